@@ -1,0 +1,36 @@
+# The two entry points: `make run` starts the editor, `make test` runs every test.
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+WERROR := $(if $(CI),ON,OFF)
+
+.PHONY: run test build-release build-test deps bench fuzz format clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-release: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUILTWORKS_WERROR=$(WERROR) >/dev/null
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build-release
+	cd examples && ../$(RELEASE_DIR)/quiltworks $(ARGS)
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTWORKS_WERROR=$(WERROR) >/dev/null
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+bench: build-release
+	$(RELEASE_DIR)/quiltworks_bench
+
+fuzz: deps
+	bash fuzz/run.sh
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

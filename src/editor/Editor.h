@@ -1,0 +1,26 @@
+#pragma once
+
+#include "editor/EditorState.h"
+#include "platform/Platform.h"
+
+namespace qw {
+
+// The context every command receives: the editor's state and the platform it runs on.
+// Nothing is global, so tests can run several editors side by side.
+struct Editor {
+  explicit Editor(Platform& platformToUse) : platform(platformToUse) {}
+
+  EditorState state;
+  Platform& platform;
+
+  Screen& screen() { return platform.screen; }
+  Files& files() { return platform.files; }
+
+  // The current cell, Tile(CurX - 1, CurY - 1).
+  float& currentCell();
+};
+
+// A command of the key table: it reads and writes the editor's state.
+using Command = void (*)(Editor&);
+
+}  // namespace qw

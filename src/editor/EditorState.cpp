@@ -1,0 +1,14 @@
+#include "editor/EditorState.h"
+
+#include <numeric>
+
+namespace qw {
+
+double TileGrid::sum() const { return std::accumulate(cells_.begin(), cells_.end(), 0.0); }
+
+ClipboardGrid::ClipboardGrid(int lastColumn, int lastRow)
+    : lastColumn_(lastColumn),
+      lastRow_(lastRow),
+      cells_(static_cast<std::size_t>((lastColumn + 1) * (lastRow + 1)), 0.0f) {}
+
+}  // namespace qw

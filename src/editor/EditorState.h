@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qw {
+
+// A 15 x 15 grid of colour values addressed (column, row) from 0.
+class TileGrid {
+ public:
+  static constexpr int kSize = 15;
+
+  float& operator()(int x, int y) { return cells_[static_cast<std::size_t>(x * kSize + y)]; }
+  float operator()(int x, int y) const { return cells_[static_cast<std::size_t>(x * kSize + y)]; }
+  void fill(float value) { cells_.fill(value); }
+  double sum() const;
+  bool operator==(const TileGrid&) const = default;
+
+ private:
+  std::array<float, kSize * kSize> cells_{};
+};
+
+// The clipboard: a grid of columns 0..lastColumn and rows 0..lastRow, re-created by each copy.
+class ClipboardGrid {
+ public:
+  ClipboardGrid() : ClipboardGrid(0, 0) {}
+  ClipboardGrid(int lastColumn, int lastRow);
+
+  int lastColumn() const { return lastColumn_; }
+  int lastRow() const { return lastRow_; }
+  float& operator()(int i, int j) { return cells_[index(i, j)]; }
+  float operator()(int i, int j) const { return cells_[index(i, j)]; }
+
+ private:
+  std::size_t index(int i, int j) const {
+    return static_cast<std::size_t>(i * (lastRow_ + 1) + j);
+  }
+  int lastColumn_;
+  int lastRow_;
+  std::vector<float> cells_;
+};
+
+// All of the editor's state. Numbers are whole values held in floats; where one is used as a
+// colour, an index or a coordinate it is rounded (toInt).
+struct EditorState {
+  float CurX = 1;
+  float CurY = 1;
+  float CurScreenX = 85;
+  float CurScreenY = 10;
+  float CurCol = 15;
+  float BackgroundCol = 21;
+  float TraceOn = 0;
+  std::string FileName = "UNTITLED";
+  float PickerX = 0;
+  float PickerY = 160;
+  std::int16_t GifFailed = 0;
+  float ImportX = 0;
+  float ImportY = 0;
+  std::string CommandLine;
+  float ClipW = 0;
+  float ClipH = 0;
+  float PasteMode = 0;
+  float PasteBackCol = 0;
+  float CutMode = 0;
+  std::string LastKey;
+  std::string PrevKey;
+
+  TileGrid Tile;
+  TileGrid ScratchTile;
+  TileGrid BufferTile;
+  TileGrid AutoUndoTile;
+  ClipboardGrid Clipboard;
+};
+
+}  // namespace qw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "editor/Editor.h"
+
+namespace qw {
+
+// How the table ends a command, in the same pass.
+enum class Then {
+  Nothing,         // the next pass of the main loop shows the change
+  Redraw,          // redrawEditor
+  ClearAndRedraw,  // clearScreen, then redrawEditor
+  Own,             // the command ends its own screen
+};
+
+struct KeyBinding {
+  std::string key;  // LastKey as the main loop leaves it: upper-cased
+  std::string_view name;
+  Command command;
+  bool snapshot;  // snapshotTile before the command
+  Then then;
+};
+
+// The editor's whole interface: one row a key, in a fixed order.
+std::span<const KeyBinding> keyTable();
+
+// Runs the command bound to LastKey, if any.
+void dispatchKey(Editor& editor);
+
+}  // namespace qw

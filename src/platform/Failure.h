@@ -1,0 +1,63 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace qw {
+
+// The numbered failures the platform raises; the full message table is failureMessage().
+enum FailureCode : int {
+  kIllegalFunctionCall = 5,
+  kOutOfMemory = 7,
+  kInternalError = 51,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kFeatureUnavailable = 73,
+  kRenameAcrossDisks = 74,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The one failure type. Raised by any platform operation, caught once at the top of the
+// program by the error report, which shows it and ends the run.
+class Failure : public std::exception {
+ public:
+  explicit Failure(int code, std::string deviceName = {}, int deviceCode = 0, int lineNumber = 0);
+
+  int code() const { return code_; }
+  const std::string& deviceName() const { return deviceName_; }
+  int deviceCode() const { return deviceCode_; }
+  int lineNumber() const { return lineNumber_; }
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  int code_;
+  std::string deviceName_;
+  int deviceCode_;
+  int lineNumber_;
+  std::string what_;
+};
+
+// The message shown for a failure code; "Unkown error" for codes without one.
+std::string_view failureMessage(int code);
+
+// Ends the program with an exit status. Thrown by the credits screen, by a closed window and
+// by a key script that has run out; caught at the top of the program.
+struct ProgramExit {
+  int status = 0;
+};
+
+}  // namespace qw

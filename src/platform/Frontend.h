@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qw {
+
+// What the program needs of a display and keyboard beyond the screen memory: the retrace, the
+// keys, the clock and the bell. Two implementations: the SDL window and the headless runner.
+// A closed window or an exhausted key script throws ProgramExit.
+class Frontend {
+ public:
+  using StateWriter = std::function<void(const std::filesystem::path&)>;
+
+  virtual ~Frontend() = default;
+
+  // Waits for the start of the next display frame (70 Hz) and shows the screen if it changed.
+  virtual void waitRetrace() = 0;
+
+  // The next key, or "" when none is waiting: one character, or character 0 and the scan code.
+  virtual std::string pollKey() = 0;
+
+  // Waits until a key is waiting (left unread) or the seconds have passed; true for a key.
+  virtual bool waitKey(std::optional<double> seconds) = 0;
+
+  // A fixed pause that no key ends.
+  virtual void pause(double seconds) = 0;
+
+  virtual double secondsSinceMidnight() = 0;
+  virtual void beep() = 0;
+
+  // Keeps the text screen of a failure report in view until a key or the window's close.
+  virtual void holdFailureScreen() = 0;
+
+  // Who writes the editor state for a script's <state:FILE> token.
+  void setStateWriter(StateWriter writer) { stateWriter_ = std::move(writer); }
+
+ protected:
+  const StateWriter& stateWriter() const { return stateWriter_; }
+
+ private:
+  StateWriter stateWriter_;
+};
+
+}  // namespace qw

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace qw {
+
+// Whole numbers live in floats, as the editor's state does. Used as a colour, an index or a
+// coordinate, a value is rounded to the nearest integer, ties to even; values beyond the int
+// range saturate instead of overflowing.
+int toInt(double value);
+
+// Digits with a leading blank for a non-negative number, or a leading "-": " 7", "-3", " 255".
+// A value with a fraction keeps it (" 2.5").
+std::string formatNumber(double value);
+
+}  // namespace qw

@@ -1,0 +1,54 @@
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Failure.h"
+
+namespace qw {
+
+Platform::Platform(std::filesystem::path folder, const FrontendFactory& makeFrontend,
+                   std::string commandLine)
+    : files(std::move(folder)),
+      frontend_(makeFrontend(screen)),
+      commandLine_(std::move(commandLine)) {}
+
+std::string Platform::pollKey() { return frontend_->pollKey(); }
+
+bool Platform::waitKey(std::optional<double> seconds) { return frontend_->waitKey(seconds); }
+
+char Platform::readKeyChar() {
+  if (pendingKeyChar_) {
+    const char pending = *pendingKeyChar_;
+    pendingKeyChar_.reset();
+    return pending;
+  }
+  std::string key;
+  while (key.empty()) {
+    frontend_->waitKey(std::nullopt);
+    key = frontend_->pollKey();
+  }
+  if (key.size() > 1) pendingKeyChar_ = key[1];
+  return key[0];
+}
+
+void Platform::saveScreen(std::string_view name) {
+  const auto pixels = screen.pixels();
+  files.writeBytes(name, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+}
+
+void Platform::loadScreen(std::string_view name) {
+  const std::string bytes = files.readWholeFile(name);
+  if (bytes.size() != static_cast<std::size_t>(Screen::kWidth * Screen::kHeight))
+    throw Failure(kInputPastEndOfFile);
+  screen.setPixels(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::string Platform::commandLineText() const {
+  std::string text = commandLine_.substr(std::min(commandLine_.find_first_not_of(' '), commandLine_.size()));
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  return text;
+}
+
+}  // namespace qw

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+#include "platform/Frontend.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+
+namespace qw {
+
+// Everything the editor takes from the machine, in one object: the screen, the files, the
+// random numbers and the front end that shows the screen and brings the keys.
+class Platform {
+ public:
+  using FrontendFactory = std::function<std::unique_ptr<Frontend>(const Screen&)>;
+
+  Platform(std::filesystem::path folder, const FrontendFactory& makeFrontend,
+           std::string commandLine = {});
+
+  Screen screen;
+  Files files;
+
+  Frontend& frontend() { return *frontend_; }
+
+  // Keyboard.
+  std::string pollKey();
+  bool waitKey(std::optional<double> seconds = std::nullopt);
+  // One key character, waiting; an extended key gives character 0 here and its scan-code
+  // character to the next call.
+  char readKeyChar();
+  void waitRetrace() { frontend_->waitRetrace(); }
+  void pause(double seconds) { frontend_->pause(seconds); }
+  void beep() { frontend_->beep(); }
+
+  // Random numbers and time.
+  double randomUnit() { return random_.randomUnit(); }
+  void seedRandom() { random_.seed(frontend_->secondsSinceMidnight()); }
+  double secondsSinceMidnight() { return frontend_->secondsSinceMidnight(); }
+
+  // The screen's 64000 bytes to a file and back.
+  void saveScreen(std::string_view name);
+  void loadScreen(std::string_view name);
+
+  // The program's argument: leading blanks skipped, a-z upper-cased.
+  std::string commandLineText() const;
+
+ private:
+  std::unique_ptr<Frontend> frontend_;
+  Random random_;
+  std::string commandLine_;
+  std::optional<char> pendingKeyChar_;
+};
+
+}  // namespace qw

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/Screen.h"
+
+namespace qw {
+
+// One line of text in the stroke font: the k-th glyph's cell origin is at
+// originX + advance * k, topY. The character 219 followed by three digits switches colour.
+void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
+              int advance);
+
+// The stroke string drawn for a character, the fallback block for characters without a glyph.
+std::string_view glyphStrokes(char character);
+
+}  // namespace qw
