@@ -8,9 +8,9 @@ void cursorUp(Editor& editor);
 void cursorDown(Editor& editor);
 void cursorLeft(Editor& editor);
 void cursorRight(Editor& editor);
-void setPixel(Editor& editor);    // SPACE
-void clearPixel(Editor& editor);  // BACKSPACE
-void eyedropper(Editor& editor);  // D
-void toggleTrace(Editor& editor); // T
+void setPixel(Editor& editor);     // SPACE
+void clearPixel(Editor& editor);   // BACKSPACE
+void eyedropper(Editor& editor);   // D
+void toggleTrace(Editor& editor);  // T
 
 }  // namespace qw

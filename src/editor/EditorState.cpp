@@ -4,7 +4,9 @@
 
 namespace qw {
 
-double TileGrid::sum() const { return std::accumulate(cells_.begin(), cells_.end(), 0.0); }
+double TileGrid::sum() const {
+  return std::accumulate(cells_.begin(), cells_.end(), 0.0);
+}
 
 ClipboardGrid::ClipboardGrid(int lastColumn, int lastRow)
     : lastColumn_(lastColumn),

@@ -34,9 +34,7 @@ class ClipboardGrid {
   float operator()(int i, int j) const { return cells_[index(i, j)]; }
 
  private:
-  std::size_t index(int i, int j) const {
-    return static_cast<std::size_t>(i * (lastRow_ + 1) + j);
-  }
+  std::size_t index(int i, int j) const { return static_cast<std::size_t>(i * (lastRow_ + 1) + j); }
   int lastColumn_;
   int lastRow_;
   std::vector<float> cells_;

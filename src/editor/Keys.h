@@ -7,7 +7,9 @@ namespace qw::keys {
 
 // Key strings as the keyboard poll returns them: one character, or character 0 followed by the
 // scan-code character.
-inline std::string extended(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string extended(char scanCode) {
+  return std::string{'\0', scanCode};
+}
 
 inline const std::string kUp = extended('H');
 inline const std::string kDown = extended('P');

@@ -13,9 +13,13 @@ Platform::Platform(std::filesystem::path folder, const FrontendFactory& makeFron
       frontend_(makeFrontend(screen)),
       commandLine_(std::move(commandLine)) {}
 
-std::string Platform::pollKey() { return frontend_->pollKey(); }
+std::string Platform::pollKey() {
+  return frontend_->pollKey();
+}
 
-bool Platform::waitKey(std::optional<double> seconds) { return frontend_->waitKey(seconds); }
+bool Platform::waitKey(std::optional<double> seconds) {
+  return frontend_->waitKey(seconds);
+}
 
 char Platform::readKeyChar() {
   if (pendingKeyChar_) {
@@ -34,7 +38,8 @@ char Platform::readKeyChar() {
 
 void Platform::saveScreen(std::string_view name) {
   const auto pixels = screen.pixels();
-  files.writeBytes(name, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+  files.writeBytes(name,
+                   std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
 }
 
 void Platform::loadScreen(std::string_view name) {
@@ -45,9 +50,11 @@ void Platform::loadScreen(std::string_view name) {
 }
 
 std::string Platform::commandLineText() const {
-  std::string text = commandLine_.substr(std::min(commandLine_.find_first_not_of(' '), commandLine_.size()));
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::string text =
+      commandLine_.substr(std::min(commandLine_.find_first_not_of(' '), commandLine_.size()));
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return text;
 }
 

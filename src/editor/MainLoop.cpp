@@ -1,0 +1,105 @@
+#include "editor/MainLoop.h"
+
+#include "editor/EditorScreen.h"
+#include "editor/KeyTable.h"
+#include "editor/Keys.h"
+#include "platform/Numbers.h"
+#include "screens/VectorFont.h"
+
+namespace qw {
+namespace {
+
+constexpr int kCursorColour = 4;
+
+std::string trimmedArgument(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// The tile file named on the command line; ".TSV" is implied when no extension is given.
+std::string commandLineTileName(const std::string& argument) {
+  std::string name = trimmedArgument(argument);
+  if (!name.empty() && name.find('.') == std::string::npos) name += ".TSV";
+  return name;
+}
+
+void resetCursorAndColours(EditorState& state) {
+  state.CurCol = 15;
+  state.BackgroundCol = 21;
+  state.PickerX = 0;
+  state.PickerY = 160;
+  state.CurScreenX = 85;
+  state.CurScreenY = 10;
+  state.CurX = 1;
+  state.CurY = 1;
+}
+
+void drawCursor(Editor& editor, int colour) {
+  Screen& screen = editor.screen();
+  const EditorState& state = editor.state;
+  const int boxX = toInt(state.CurScreenX);
+  const int boxY = toInt(state.CurScreenY);
+  screen.drawBox(boxX, boxY, boxX + 5, boxY + 5, colour);
+  const int cellX = toInt(state.CurX);
+  const int cellY = toInt(state.CurY);
+  screen.plotPixel(198, cellY + 60, colour);
+  screen.plotPixel(218, cellY + 60, colour);
+  screen.plotPixel(cellX + 200, 58, colour);
+  screen.plotPixel(cellX + 200, 78, colour);
+}
+
+void showKeyReadout(Editor& editor) {
+  Screen& screen = editor.screen();
+  EditorState& state = editor.state;
+  if (state.LastKey != state.PrevKey && !state.LastKey.empty()) screen.fillBox(0, 100, 50, 120, 0);
+  drawText(screen, "CURKEY:", 6, 92, 15, 7);
+  drawText(screen, state.LastKey, 15, 100, 15, 7);
+  state.PrevKey = state.LastKey;
+}
+
+}  // namespace
+
+void startEditor(Editor& editor) {
+  EditorState& state = editor.state;
+  state.PasteMode = 0;
+  state.PasteBackCol = 0;
+  state.CutMode = 0;
+  state.GifFailed = 0;
+  state.CommandLine = commandLineTileName(editor.platform.commandLineText());
+  state.Tile.fill(0);
+  state.ScratchTile.fill(0);
+  state.BufferTile.fill(0);
+  state.AutoUndoTile.fill(0);
+  state.Clipboard = ClipboardGrid(0, 0);
+  state.FileName = "UNTITLED";
+  editor.screen().clearScreen();
+  editor.screen().setGraphicsMode();
+  resetCursorAndColours(state);
+  redrawEditor(editor);
+}
+
+void runMainLoopPass(Editor& editor) {
+  Screen& screen = editor.screen();
+  EditorState& state = editor.state;
+  printStatusLine(editor, CurColEnding::TwoBlanks);
+  editor.platform.waitRetrace();
+  if (state.TraceOn == 1) {
+    editor.currentCell() = state.CurCol;
+    redrawEditor(editor);
+  }
+  drawCursor(editor, kCursorColour);
+  screen.setTextColour(15);
+  state.LastKey = keys::upperCased(editor.platform.pollKey());
+  if (!state.LastKey.empty()) drawCursor(editor, toInt(state.BackgroundCol));
+  dispatchKey(editor);
+  showKeyReadout(editor);
+}
+
+void runEditor(Editor& editor) {
+  startEditor(editor);
+  for (;;) runMainLoopPass(editor);
+}
+
+}  // namespace qw

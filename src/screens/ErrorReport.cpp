@@ -1,0 +1,43 @@
+#include "screens/ErrorReport.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/Numbers.h"
+
+namespace qw {
+namespace {
+
+std::vector<std::string> reportLines(const Failure& failure) {
+  std::vector<std::string> lines;
+  if (!failure.deviceName().empty() && failure.deviceCode() != 0) {
+    lines.push_back("Error on device " + failure.deviceName() +
+                    " , device error code =" + formatNumber(failure.deviceCode()) + " ");
+    lines.emplace_back();
+  }
+  lines.push_back("QBasic error code" + formatNumber(failure.code()) + " ");
+  lines.emplace_back(failureMessage(failure.code()));
+  if (failure.lineNumber() != 0) lines.push_back("Line" + formatNumber(failure.lineNumber()) + " ");
+  return lines;
+}
+
+}  // namespace
+
+void reportFailure(Platform& platform, const Failure& failure) {
+  Screen& screen = platform.screen;
+  screen.clearScreen();
+  screen.setTextMode();
+  platform.beep();
+  screen.clearScreen();
+  const auto lines = reportLines(failure);
+  for (const std::string& line : lines) {
+    screen.printText(line, true);
+    std::cerr << line << '\n';
+  }
+  std::cerr.flush();
+  platform.frontend().holdFailureScreen();
+  throw ProgramExit{1};
+}
+
+}  // namespace qw

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/Editor.h"
+#include "editor/KeyTable.h"
+#include "editor/Keys.h"
+#include "platform/Failure.h"
+#include "platform/Frontend.h"
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+namespace qw::testing {
+
+// A front end fed from a queue of keys; "" stands for a poll that finds no key. Runs on a
+// virtual clock and ends the run (ProgramExit{0}) when a key is asked for and none is left.
+class QueuedFrontend : public Frontend {
+ public:
+  std::deque<std::string> keys;
+  double clock = 0;
+  int retraces = 0;
+  int beeps = 0;
+
+  void waitRetrace() override {
+    clock += 1.0 / 70;
+    ++retraces;
+  }
+  std::string pollKey() override {
+    std::string key = next();
+    keys.pop_front();
+    return key;
+  }
+  bool waitKey(std::optional<double> seconds) override {
+    while (next().empty()) {
+      keys.pop_front();
+      if (seconds) {
+        clock += *seconds;
+        return false;
+      }
+    }
+    return true;
+  }
+  void pause(double seconds) override { clock += seconds; }
+  double secondsSinceMidnight() override { return clock; }
+  void beep() override { ++beeps; }
+  void holdFailureScreen() override {}
+
+ private:
+  const std::string& next() {
+    if (keys.empty()) throw ProgramExit{0};
+    return keys.front();
+  }
+};
+
+// One editor over a temporary folder, driven in-process: queue keys for the modal screens and
+// dispatch keys as the main loop would.
+struct EditorHarness {
+  TempFolder folder;
+  QueuedFrontend* frontend = nullptr;
+  Platform platform;
+  Editor editor;
+
+  EditorHarness()
+      : platform(folder.path(),
+                 [this](const Screen&) {
+                   auto made = std::make_unique<QueuedFrontend>();
+                   frontend = made.get();
+                   return made;
+                 }),
+        editor(platform) {}
+
+  EditorState& state() { return editor.state; }
+  Screen& screen() { return platform.screen; }
+
+  // Keys for whatever reads the keyboard next (a modal screen's loop).
+  void queue(std::initializer_list<std::string> keys) {
+    frontend->keys.insert(frontend->keys.end(), keys);
+  }
+
+  // The main loop's handling of one key: upper-cased into LastKey, then dispatched.
+  void press(const std::string& key) {
+    editor.state.LastKey = keys::upperCased(key);
+    dispatchKey(editor);
+  }
+};
+
+}  // namespace qw::testing
