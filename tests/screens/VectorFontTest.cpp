@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "screens/VectorFont.h"
+#include "support/ScreenChecks.h"
+
+namespace qw {
+namespace {
+
+using testing::countPixels;
+
+std::vector<std::uint8_t> pixelsOf(const Screen& screen) {
+  return {screen.pixels().begin(), screen.pixels().end()};
+}
+
+Screen drawn(std::string_view text, int originX = 0, int advance = 7, int colour = 15) {
+  Screen screen;
+  drawText(screen, text, originX, 20, colour, advance);
+  return screen;
+}
+
+TEST(DrawText, DrawsTheLetterAOneAdvanceRightOfTheOrigin) {
+  const Screen screen = drawn("A", 3);
+  const int x = 10;
+  for (int y = 21; y <= 25; ++y) {
+    EXPECT_EQ(screen.readPixel(x, y), 15);
+    EXPECT_EQ(screen.readPixel(x + 5, y), 15);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(screen.readPixel(x + i, 20), 15);
+    EXPECT_EQ(screen.readPixel(x + i, 22), 15);
+    EXPECT_EQ(screen.readPixel(x + i, 24), 0);
+  }
+  EXPECT_EQ(screen.readPixel(x, 20), 0);
+  EXPECT_EQ(countPixels(screen, 0, 0, 319, 199, 15), 10 + 4 + 4);
+}
+
+TEST(DrawText, LowerCaseDrawsAsUpperCase) {
+  EXPECT_EQ(pixelsOf(drawn("hello, world")), pixelsOf(drawn("HELLO, WORLD")));
+}
+
+TEST(DrawText, EmptyTextAndBlanksDrawNothing) {
+  EXPECT_EQ(countPixels(drawn(""), 0, 0, 319, 199, 0), 64000);
+  EXPECT_EQ(countPixels(drawn("   "), 0, 0, 319, 199, 0), 64000);
+}
+
+TEST(DrawText, LeadingBlanksShiftTheTextByOneAdvanceEach) {
+  Screen shifted = drawn("  B", 0);
+  Screen plain = drawn("B", 14);
+  EXPECT_EQ(pixelsOf(shifted), pixelsOf(plain));
+}
+
+TEST(DrawText, GlyphlessCharactersDrawTheFallbackBlock) {
+  for (const char c : {'{', '}', '\x80', '\xFF', '\0'}) {
+    const Screen screen = drawn(std::string(1, c));
+    EXPECT_EQ(countPixels(screen, 8, 21, 11, 25, 15), 20) << int(c);
+    EXPECT_EQ(countPixels(screen, 0, 0, 319, 199, 15), 20) << int(c);
+  }
+}
+
+TEST(DrawText, ApostropheAndGraveAccentLookAlike) {
+  EXPECT_EQ(pixelsOf(drawn("'")), pixelsOf(drawn("`")));
+}
+
+TEST(DrawText, MarkupChangesColourWithoutTakingAPosition) {
+  const Screen screen = drawn(
+      "A\xDB"
+      "001B",
+      0);
+  EXPECT_EQ(screen.readPixel(7, 21), 15);  // A at the first position in white
+  EXPECT_EQ(screen.readPixel(14, 20), 1);  // B at the second position in blue
+  EXPECT_EQ(countPixels(screen, 21, 0, 319, 199, 1), 0);
+}
+
+TEST(DrawText, OnlyTheFirstOfTwoMarkupsIsTaken) {
+  // The second markup character and its digits are drawn as glyphs, in the new colour.
+  const Screen markup = drawn(
+      "\xDB"
+      "004\xDB"
+      "015",
+      0);
+  Screen expected;
+  drawText(expected, std::string("\xDB") + "015", 0, 20, 4, 7);
+  EXPECT_EQ(pixelsOf(markup), pixelsOf(expected));
+  EXPECT_EQ(countPixels(markup, 8, 21, 11, 25, 4), 20);
+}
+
+TEST(DrawText, ATrailingMarkupDrawsAFallbackBlockInItsColour) {
+  const Screen screen = drawn(
+      "A\xDB"
+      "002",
+      0);
+  EXPECT_EQ(countPixels(screen, 15, 21, 18, 25, 2), 20);
+}
+
+TEST(DrawText, KeyNamesInTheSplashLineSitWhereTheMarkupStood) {
+  const Screen screen = drawn(
+      "Press \xDB"
+      "001F1 \xDB"
+      "015for",
+      15, 8, 15);
+  // "F" is the seventh glyph: its cell origin is at 15 + 8 * 7 = 71, drawn in colour 1.
+  EXPECT_EQ(countPixels(screen, 71, 20, 76, 20, 1), 6);
+  EXPECT_EQ(countPixels(screen, 0, 0, 319, 199, 1) > 0, true);
+}
+
+TEST(DrawText, IsCutOffAtTheRightEdge) {
+  const Screen screen = drawn("WWWWWWWWWW", 260);
+  EXPECT_GT(countPixels(screen, 300, 20, 319, 25, 15), 0);
+}
+
+}  // namespace
+}  // namespace qw
