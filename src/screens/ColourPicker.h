@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "editor/Editor.h"
 
 namespace qw {

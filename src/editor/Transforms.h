@@ -1,0 +1,15 @@
+#pragma once
+
+#include "editor/Editor.h"
+
+namespace qw {
+
+// Rearrangements of Tile's cells through ScratchTile; the key table takes the snapshot for the
+// mirrors and the turn and redraws after each.
+void flipTileX(Editor& editor);        // <  left-right mirror
+void flipTileY(Editor& editor);        // ,  top-bottom mirror
+void rotateTile(Editor& editor);       // >  quarter turn clockwise
+void scrollTileRight(Editor& editor);  // .  columns one place right, wrapping
+void scrollTileDown(Editor& editor);   // /  rows one place down, wrapping
+
+}  // namespace qw
