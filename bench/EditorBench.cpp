@@ -1,0 +1,62 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/EditorScreen.h"
+#include "editor/MainLoop.h"
+#include "platform/Frontend.h"
+#include "platform/Platform.h"
+
+namespace qw {
+namespace {
+
+// Never waits and never brings a key: measures the editor's own work per frame.
+class IdleFrontend : public Frontend {
+ public:
+  void waitRetrace() override {}
+  std::string pollKey() override { return {}; }
+  bool waitKey(std::optional<double>) override { return false; }
+  void pause(double) override {}
+  double secondsSinceMidnight() override { return 0; }
+  void beep() override {}
+  void holdFailureScreen() override {}
+};
+
+struct BenchEditor {
+  Platform platform{std::filesystem::temp_directory_path(),
+                    [](const Screen&) { return std::make_unique<IdleFrontend>(); }};
+  Editor editor{platform};
+  BenchEditor() {
+    startEditor(editor);
+    for (int x = 0; x < 15; ++x) {
+      for (int y = 0; y < 15; ++y) editor.state.Tile(x, y) = static_cast<float>(x * 15 + y);
+    }
+    editor.state.BufferTile = editor.state.Tile;
+  }
+};
+
+void BM_RedrawEditor(benchmark::State& state) {
+  BenchEditor bench;
+  for (auto _ : state) {
+    redrawEditor(bench.editor);
+    benchmark::DoNotOptimize(bench.platform.screen.pixels().data());
+  }
+}
+BENCHMARK(BM_RedrawEditor);
+
+void BM_MainLoopPassIdle(benchmark::State& state) {
+  BenchEditor bench;
+  for (auto _ : state) runMainLoopPass(bench.editor);
+}
+BENCHMARK(BM_MainLoopPassIdle);
+
+void BM_MainLoopPassTracing(benchmark::State& state) {
+  BenchEditor bench;
+  bench.editor.state.TraceOn = 1;
+  for (auto _ : state) runMainLoopPass(bench.editor);
+}
+BENCHMARK(BM_MainLoopPassTracing);
+
+}  // namespace
+}  // namespace qw
