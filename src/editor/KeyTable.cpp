@@ -13,6 +13,7 @@
 #include "editor/TestTileView.h"
 #include "editor/Transforms.h"
 #include "editor/UndoBuffers.h"
+#include "files/GifImport.h"
 #include "screens/ColourPicker.h"
 #include "screens/OptionsScreen.h"
 
@@ -47,6 +48,7 @@ const std::array kKeyTable{
     KeyBinding{"_", "paletteDownCell", paletteDownCell, true, Then::Redraw},                 // 30
     KeyBinding{"O", "staggerFill", staggerFill, false, Then::Redraw},                        // 31
     KeyBinding{"Y", "bossMessage", bossMessage, false, Then::Nothing},                       // 32
+    KeyBinding{"I", "importGifCommand", importGifCommand, true, Then::Own},                  // 33
     KeyBinding{keys::kF4, "testTile", testTile, false, Then::Own},                           // 34
     KeyBinding{keys::kF5, "autoUndo", autoUndo, false, Then::Redraw},                        // 35
     KeyBinding{keys::kF6, "copyCut", copyCut, false, Then::Redraw},                          // 36
