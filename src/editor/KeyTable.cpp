@@ -14,8 +14,11 @@
 #include "editor/Transforms.h"
 #include "editor/UndoBuffers.h"
 #include "files/GifImport.h"
+#include "files/TileCommands.h"
 #include "screens/ColourPicker.h"
+#include "screens/HelpScreens.h"
 #include "screens/OptionsScreen.h"
+#include "screens/QuitCommand.h"
 
 namespace qw {
 namespace {
@@ -30,9 +33,13 @@ const std::array kKeyTable{
     KeyBinding{std::string(1, keys::kTab), "chooseColour", chooseColour, false, Then::Own},  // 6
     KeyBinding{"F", "replaceColour", replaceColour, true, Then::Redraw},                     // 7
     KeyBinding{"\b", "clearPixel", clearPixel, false, Then::Redraw},                         // 8
+    KeyBinding{"S", "saveCommand", saveCommand, false, Then::Redraw},  // 9
+    KeyBinding{"A", "saveAsDialog", saveAsDialog, false, Then::Redraw},  // 10
+    KeyBinding{"L", "loadCommand", loadCommand, false, Then::Redraw},  // 11
     KeyBinding{"<", "flipTileX", flipTileX, true, Then::Redraw},                             // 12
     KeyBinding{",", "flipTileY", flipTileY, true, Then::Redraw},                             // 13
     KeyBinding{">", "rotateTile", rotateTile, true, Then::Redraw},                           // 14
+    KeyBinding{std::string(1, keys::kEscape), "confirmQuit", confirmQuit, false, Then::Own},  // 15
     KeyBinding{"N", "confirmNewTile", confirmNewTile, false, Then::Own},                     // 16
     KeyBinding{"D", "eyedropper", eyedropper, true, Then::Nothing},                          // 17
     KeyBinding{"T", "toggleTrace", toggleTrace, false, Then::Nothing},                       // 18
@@ -41,6 +48,8 @@ const std::array kKeyTable{
     KeyBinding{"-", "paletteDownHighlight", paletteDownHighlight, true, Then::Redraw},       // 21
     KeyBinding{keys::kF2, "bufferTile", bufferTile, false, Then::Redraw},                    // 22
     KeyBinding{keys::kF3, "unbufferTile", unbufferTile, false, Then::Redraw},                // 23
+    KeyBinding{keys::kF1, "showHelpPages", showHelpPages, false, Then::Redraw},  // 24
+    KeyBinding{"?", "showKeyHelp", showKeyHelp, false, Then::Own},  // 25
     KeyBinding{"E", "noiseAll", noiseAll, true, Then::Redraw},                               // 26
     KeyBinding{"W", "paletteUpAll", paletteUpAll, true, Then::Redraw},                       // 27
     KeyBinding{"Q", "paletteDownAll", paletteDownAll, true, Then::Redraw},                   // 28

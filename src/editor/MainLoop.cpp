@@ -3,7 +3,9 @@
 #include "editor/EditorScreen.h"
 #include "editor/KeyTable.h"
 #include "editor/Keys.h"
+#include "files/TileCommands.h"
 #include "platform/Numbers.h"
+#include "screens/SplashScreen.h"
 #include "screens/VectorFont.h"
 
 namespace qw {
@@ -68,6 +70,7 @@ void startEditor(Editor& editor) {
   state.CutMode = 0;
   state.GifFailed = 0;
   state.CommandLine = commandLineTileName(editor.platform.commandLineText());
+  showSplash(editor);
   state.Tile.fill(0);
   state.ScratchTile.fill(0);
   state.BufferTile.fill(0);
@@ -76,6 +79,7 @@ void startEditor(Editor& editor) {
   state.FileName = "UNTITLED";
   editor.screen().clearScreen();
   editor.screen().setGraphicsMode();
+  if (!state.CommandLine.empty()) loadFromCommandLine(editor);
   resetCursorAndColours(state);
   redrawEditor(editor);
 }

@@ -1,0 +1,45 @@
+#include "files/TileFile.h"
+
+#include "platform/Numbers.h"
+
+namespace qw {
+namespace {
+
+// formatNumber without the blank it puts before a non-negative number.
+std::string tileValueText(float value) {
+  std::string text = formatNumber(value);
+  if (text.starts_with(' ')) text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+std::string tileFileText(const TileGrid& tile) {
+  std::string text;
+  for (int y = 0; y < TileGrid::kSize; ++y) {
+    for (int x = 0; x < TileGrid::kSize; ++x) {
+      if (x > 0) text += ',';
+      text += tileValueText(tile(x, y));
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+void writeTileFile(Files& files, std::string_view name, const TileGrid& tile) {
+  files.openForWriting(name);
+  files.writeText(tileFileText(tile));
+  files.closeAllFiles();
+}
+
+void readTileFile(Files& files, std::string_view name, TileGrid& tile) {
+  files.openForReading(name);
+  TileGrid read;
+  for (int y = 0; y < TileGrid::kSize; ++y)
+    for (int x = 0; x < TileGrid::kSize; ++x)
+      read(x, y) = static_cast<float>(files.readNumberField());
+  files.closeAllFiles();
+  tile = read;
+}
+
+}  // namespace qw

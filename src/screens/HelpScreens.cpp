@@ -1,0 +1,210 @@
+#include "screens/HelpScreens.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/EditorScreen.h"
+#include "editor/Keys.h"
+#include "screens/VectorFont.h"
+
+namespace qw {
+namespace {
+
+struct HelpRow {
+  int topY;
+  int originX;
+  int colour;
+  std::string_view text;
+};
+
+constexpr int kAdvance = 7;
+
+// Character 219 (octal escape \333, which stops after three digits) followed by three digits
+// switches the colour inside a text: key names are blue (001), their descriptions white (015).
+constexpr HelpRow kTitle{15, 25, 4, "      The Ardle Quiltwork editor"};
+
+constexpr std::array kMainScreenPage{
+    HelpRow{32, 25, 11, "THE MAIN SCREEN:"},
+    HelpRow{40, 25, 1, "  SPACE \333015set new pixel"},
+    HelpRow{48, 25, 1, "  BACKSPACE \333015set pixel to black"},
+    HelpRow{56, 25, 1, "  TAB \333015goto color picker"},
+    HelpRow{64, 25, 1, "  D \333015eye dropper"},
+    HelpRow{72, 25, 1, "  < \333015flip x axis  \333001. \333015scroll tile left/right"},
+    HelpRow{80, 25, 1, "  , \333015flip y axis  \333001/ \333015scroll tile up/down"},
+    HelpRow{88, 25, 1, "  > \333015rotate"},
+    HelpRow{96, 25, 1, "  O \333015staggered fill"},
+    HelpRow{104, 25, 1, "  E \333015add a little noise to all col"},
+    HelpRow{112, 25, 1, "  W \333015go up the palette in all col"},
+    HelpRow{120, 25, 1, "  Q \333015go down the palette in all col"},
+    HelpRow{128, 25, 1, "  + \333015go up the palette in box"},
+    HelpRow{136, 25, 1, "  _ \333015go down the palette in box"},
+    HelpRow{144, 25, 1, "  = \333015go up the palette in highlight col"},
+    HelpRow{152, 25, 1, "  - \333015go down the palette in highlight col"},
+    HelpRow{160, 25, 1, "  R \333015add a little noise to highlight col"},
+    HelpRow{168, 25, 1, "  T \333015trace"},
+    HelpRow{184, 20, 15, "< Press Enter for more >"},
+};
+
+constexpr std::array kPickerAndOptionsPage{
+    HelpRow{32, 25, 11, "THE COLOR PICKER:"},
+    HelpRow{40, 25, 1, "  ESCAPE \333015abort color selection"},
+    HelpRow{48, 25, 1, "  ENTER \333015chose color"},
+    HelpRow{56, 25, 1, "  B \333015chose for background color"},
+    HelpRow{70, 25, 11, "THE OPTIONS:"},
+    HelpRow{78, 35, 1, "F6 CUT/COPY \333015Copy leaves selected area,"},
+    HelpRow{86, 35, 15, "            Cut clears the area."},
+    HelpRow{95, 35, 1, "F7 PASTE \333015All pastes all selection, not"},
+    HelpRow{104, 35, 15, "         back pastes all but back color,"},
+    HelpRow{113, 35, 15, "         only in back pastes only in    "},
+    HelpRow{122, 35, 15, "         back color."},
+    HelpRow{133, 35, 1, "Back color \333015The color that is to act"},
+    HelpRow{142, 35, 15, "           as the transparent color.   "},
+    HelpRow{184, 20, 15, "< Press Enter for more >"},
+};
+
+constexpr std::array kMenuFunctionsPage{
+    HelpRow{32, 25, 11, "MENU FUNCTIONS:"},
+    HelpRow{40, 25, 1, "  N \333015new tile"},
+    HelpRow{48, 25, 1, "  L \333015load tile"},
+    HelpRow{56, 25, 1, "  A \333015save new tile"},
+    HelpRow{64, 25, 1, "  S \333015save current tile"},
+    HelpRow{72, 25, 1, "  I \333015import Gif"},
+    HelpRow{80, 25, 1, "  ESC \333015quit"},
+    HelpRow{88, 25, 1, "  F1 \333015help"},
+    HelpRow{96, 25, 1, "  F2 \333015buffer a tile"},
+    HelpRow{104, 25, 1, "  F3 \333015un-buffer a tile"},
+    HelpRow{112, 25, 1, "  F4 \333015testtile a tile"},
+    HelpRow{120, 25, 1, "  F5 \333015AUTOUNDO key"},
+    HelpRow{128, 25, 1, "  F6 \333015Copy"},
+    HelpRow{136, 25, 1, "  F7 \333015Paste"},
+    HelpRow{144, 25, 1, "  F8 \333015Options"},
+    HelpRow{152, 25, 1, "  F9 \333015Update"},
+    HelpRow{184, 20, 15, "  Press enter"},
+};
+
+const std::array<std::span<const HelpRow>, 3> kHelpPages{kMainScreenPage, kPickerAndOptionsPage,
+                                                         kMenuFunctionsPage};
+
+void drawRow(Screen& screen, const HelpRow& row) {
+  drawText(screen, row.text, row.originX, row.topY, row.colour, kAdvance);
+}
+
+// One key's explanation: lines 8 pixels apart from y 120, all at one origin.
+struct KeyExplanation {
+  std::string key;
+  int originX;
+  std::vector<std::string_view> lines;
+};
+
+const std::vector<KeyExplanation>& keyExplanations() {
+  static const std::vector<KeyExplanation> explanations{
+      {" ", 25, {"Put's a pixel at current location"}},
+      {"\t", 25, {"Goto color picker"}},
+      {"F", 0, {"Change all CL color to current color"}},
+      {"B", 25, {"In color picker: changes background color"}},
+      {"\b", 25, {"deletes the pixel at current location"}},
+      {"S", 25, {"immediately saves current tile"}},
+      {"A", 25, {"openes save-as dialogue"}},
+      {"L", 25, {"Loads a tile"}},
+      {"<", 25, {"Flips tile on X-axis"}},
+      {",", 25, {"Flips tile on y-axis"}},
+      {">", 25, {"Rotate the tile"}},
+      {"\x1B", 25, {"Quits program"}},
+      {"N", 25, {"Start a new tile"}},
+      {"D", 15, {"sets current color to current location"}},
+      {"T", 25, {"Turns trace on/off"}},
+      {"R", 5, {"Slightly randomizes the CL color"}},
+      {"=", 20, {"moves all colors as CL up"}},
+      {"-", 20, {"moves all colors as CL down"}},
+      {keys::kF2, 20, {"buffer the current tile to undo space"}},
+      {keys::kF3, 25, {"undo's tile to last buffer"}},
+      {"?", 25, {"Key by Key help"}},
+      {"E", 25, {"slightly randomize entire tile"}},
+      {"W", 25, {"moves all tiles colors up"}},
+      {"Q", 25, {"moves all tiles colors down"}},
+      {"+", 25, {"moves current location color up"}},
+      {"_", 20, {"moves current location color down"}},
+      {"O", 25, {"Stagger fill entire tile"}},
+      {"Y", 25, {"general comment"}},
+      {"I", 35, {"import a gif"}},
+      {keys::kF4, 35, {"testtile a tile"}},
+      {keys::kF5,
+       1,
+       {"After major operations, saves to a different",
+        "buffer than F2, and this key undoes to last ",
+        "major oeration. ie. E, +, -, >, < and such. "}},
+      {keys::kF6, 35, {"Cut/copy a section of tile"}},
+      {keys::kF7, 35, {"paste a cut section of tile"}},
+      {keys::kF8, 50, {"Options"}},
+      {keys::kF9, 30, {"auto update, in case of error"}},
+      {".", 30, {"Shift a tile left/right"}},
+      {"/", 30, {"Shift a tile up/down"}},
+  };
+  return explanations;
+}
+
+const KeyExplanation& explanationOf(const std::string& key) {
+  static const KeyExplanation kNoHelp{"", 25, {"No help on this key"}};
+  const auto& explanations = keyExplanations();
+  const auto found = std::find_if(explanations.begin(), explanations.end(),
+                                  [&key](const KeyExplanation& e) { return e.key == key; });
+  return found == explanations.end() ? kNoHelp : *found;
+}
+
+constexpr std::string_view kKeyHelpPrompt = "Press key for info,press F1 to end";
+constexpr int kKeyHelpTopY = 120;
+// Long enough to read a line; the description's counted loop took about this long.
+constexpr double kKeyHelpPauseSeconds = 1.5;
+
+std::string awaitKey(Editor& editor) {
+  std::string key;
+  while (key.empty()) key = editor.platform.pollKey();
+  return keys::upperCased(key);
+}
+
+void drawExplanation(Screen& screen, const KeyExplanation& explanation) {
+  int topY = kKeyHelpTopY;
+  for (std::string_view line : explanation.lines) {
+    drawText(screen, line, explanation.originX, topY, 15, kAdvance);
+    topY += 8;
+  }
+}
+
+}  // namespace
+
+void showHelpPages(Editor& editor) {
+  Screen& screen = editor.screen();
+  for (const auto& page : kHelpPages) {
+    screen.clearScreen();
+    drawRow(screen, kTitle);
+    for (const HelpRow& row : page) drawRow(screen, row);
+    editor.platform.readKeyChar();
+  }
+  screen.clearScreen();
+}
+
+void showKeyHelp(Editor& editor) {
+  Screen& screen = editor.screen();
+  for (;;) {
+    drawText(screen, kKeyHelpPrompt, 25, kKeyHelpTopY, 15, kAdvance);
+    const std::string key = awaitKey(editor);
+    drawText(screen, kKeyHelpPrompt, 25, kKeyHelpTopY, 0, kAdvance);
+    const bool ends = key == keys::kF1;
+    if (!ends) {
+      drawExplanation(screen, explanationOf(key));
+      editor.platform.waitRetrace();  // show the line before the pause
+      editor.platform.pause(kKeyHelpPauseSeconds);
+    }
+    screen.fillBox(0, 110, 320, 190, 0);
+    redrawEditor(editor);
+    if (ends) break;
+  }
+  screen.clearScreen();
+  redrawEditor(editor);
+}
+
+}  // namespace qw
