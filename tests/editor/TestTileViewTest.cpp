@@ -106,5 +106,12 @@ TEST(NumberPanel, EnterShowsTheNumbersUntilTheNextKey) {
   EXPECT_EQ(harness.frontend->keys.size(), 1u);  // Enter was not pressed: one key closed it
 }
 
+TEST(NumberPanel, ACursorKeyClosesItWhole) {
+  EditorHarness harness;
+  harness.queue({kEnterKey, "", keys::kDown, "z"});
+  harness.press(keys::kF4);
+  EXPECT_EQ(harness.platform.readKeyChar(), 'z');  // nothing of the cursor key is left over
+}
+
 }  // namespace
 }  // namespace qw
