@@ -88,11 +88,30 @@ class Screen {
   std::uint64_t version() const { return version_; }
 
  private:
+  // A pixel from which the flood fill still has to scan its row.
+  struct FillSeed {
+    int x;
+    int y;
+  };
+
   void touch() { ++version_; }
   void putGlyph(int row, int column, std::uint8_t code);
   void newLine();
   void scrollUp();
   int lineColour(int colour) const;
+  int textColumns() const;
+
+  void drawRow(int x1, int x2, int y, std::uint8_t colour);
+  void drawColumn(int x, int y1, int y2, std::uint8_t colour);
+  void plotClipped(int x, int y, std::uint8_t colour) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) pixels_[y * kWidth + x] = colour;
+  }
+  void drawPatternedBox(int left, int top, int right, int bottom, std::uint8_t colour,
+                        std::uint16_t pattern);
+  bool fillable(int index, std::uint8_t border) const {
+    return pixels_[index] != border && fillMarks_[index] != fillGeneration_;
+  }
+  void movePen(int toX, int toY, bool draw, bool returnAfter);
 
   Mode mode_ = Mode::Graphics;
   std::vector<std::uint8_t> pixels_;
@@ -105,6 +124,11 @@ class Screen {
   int penY_ = 0;
   int penColour_ = 15;
   std::uint64_t version_ = 0;
+  // Flood-fill work space, kept between calls: a pixel belongs to the current fill when its
+  // mark equals fillGeneration_, so nothing needs clearing from one fill to the next.
+  std::vector<std::uint32_t> fillMarks_;
+  std::uint32_t fillGeneration_ = 0;
+  std::vector<FillSeed> fillSeeds_;
 };
 
 // The 8 x 8 glyph of a character code: 8 rows, bit 7 of each the leftmost pixel.
