@@ -45,8 +45,9 @@ void clampToPalette(float& cell) {
   cell = std::clamp(cell, 0.0f, kTopColour);
 }
 
+// Floored before the narrowing: a draw just below 1 would round up to 2 as a float.
 float coin(Editor& editor) {
-  return std::floor(static_cast<float>(editor.platform.randomUnit() * 2));
+  return static_cast<float>(std::floor(editor.platform.randomUnit() * 2));
 }
 
 // d is a first coin plus one: 1 adds a second coin, 2 takes one away. So a cell moves up with
