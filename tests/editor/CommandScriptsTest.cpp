@@ -1,0 +1,301 @@
+// Whole runs of the program over a folder, driven by key scripts: each command from its key,
+// checked in the state dump and in the screenshots. The first key of each script answers the
+// splash screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "screens/OptionsScreen.h"
+#include "screens/VectorFont.h"
+#include "support/IndexedPng.h"
+#include "support/TempFolder.h"
+
+namespace qw {
+namespace {
+
+using testing::IndexedPicture;
+using testing::TempFolder;
+
+// The number after "NAME": in the dump.
+double numberField(const std::string& json, const std::string& name) {
+  const auto at = json.find("\"" + name + "\": ");
+  if (at == std::string::npos) throw std::runtime_error("no field " + name);
+  return std::stod(json.substr(at + name.size() + 4));
+}
+
+// A grid of the dump as rows of numbers.
+std::vector<std::vector<double>> gridField(const std::string& json, const std::string& name) {
+  auto at = json.find("\"" + name + "\": [");
+  if (at == std::string::npos) throw std::runtime_error("no grid " + name);
+  at += name.size() + 5;
+  std::vector<std::vector<double>> rows;
+  while (json[at] == '[' || json[at] == ',') {
+    if (json[at] == ',') ++at;
+    ++at;  // '['
+    std::vector<double> row;
+    while (json[at] != ']') {
+      std::size_t used = 0;
+      row.push_back(std::stod(json.substr(at), &used));
+      at += used;
+      if (json[at] == ',') ++at;
+    }
+    ++at;  // ']'
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct ScriptRun {
+  TempFolder folder;
+  int status = -1;
+
+  explicit ScriptRun(const std::string& script) { status = runHeadless(folder.path(), script); }
+  std::string state(const std::string& name) const { return folder.read(name); }
+  IndexedPicture shot(const std::string& name) const {
+    return testing::readIndexedPng(folder / name);
+  }
+};
+
+// Keeps a failing shot where it can be looked at: NAME-ACTUAL.png in the working folder.
+void keepOnFailure(const ScriptRun& run, const std::string& name) {
+  if (::testing::Test::HasFailure()) {
+    const std::string stem = std::filesystem::path(name).stem().string();
+    std::filesystem::copy_file(run.folder / name, stem + "-ACTUAL.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// Every pixel of a region of the shot against a reference screen.
+void expectRegion(const IndexedPicture& shot, const Screen& expected, int x1, int y1, int x2,
+                  int y2) {
+  ASSERT_EQ(shot.width, 320);
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      ASSERT_EQ(shot.at(x, y), expected.readPixel(x, y)) << "at " << x << "," << y;
+    }
+  }
+}
+
+struct TransformScript {
+  std::string keys;  // after the splash key; the first SPACE marks cell (0, 0) in colour 15
+  int markedX, markedY;
+};
+
+class TransformScripts : public ::testing::TestWithParam<TransformScript> {};
+
+TEST_P(TransformScripts, MoveTheMarkedCell) {
+  const TransformScript transform = GetParam();
+  ScriptRun run("x<space>" + transform.keys + "<state:s.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto tile = gridField(run.state("s.json"), "Tile");
+  ASSERT_EQ(tile.size(), 15u);
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 15; ++x) {
+      const bool marked = x == transform.markedX && y == transform.markedY;
+      EXPECT_EQ(tile[y][x], marked ? 15 : 0) << transform.keys << " " << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TransformScripts,
+    ::testing::Values(TransformScript{"<lt>", 14, 0}, TransformScript{",", 0, 14},
+                      TransformScript{"<gt>", 14, 0}, TransformScript{"<gt><gt>", 14, 14},
+                      TransformScript{"..", 2, 0}, TransformScript{"///", 0, 3},
+                      TransformScript{"<lt><f5>", 0, 0}, TransformScript{"<lt>.<f5>", 0, 0}));
+
+TEST(ColourScripts, StepsClampsAndReplace) {
+  // W three times, Q once: every cell 2; + on the cursor cell; F replaces the 3 by CurCol 15.
+  ScriptRun run("xWWWq+<state:a.json>f<state:b.json><right>_<state:c.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto a = gridField(run.state("a.json"), "Tile");
+  EXPECT_EQ(a[0][0], 3);
+  EXPECT_EQ(a[0][1], 2);
+  EXPECT_EQ(a[14][14], 2);
+  const auto autoUndo = gridField(run.state("a.json"), "AutoUndoTile");
+  EXPECT_EQ(autoUndo[0][0], 2);  // the snapshot of "+"
+  const auto b = gridField(run.state("b.json"), "Tile");
+  EXPECT_EQ(b[0][0], 15);
+  EXPECT_EQ(b[0][1], 2);
+  const auto c = gridField(run.state("c.json"), "Tile");
+  EXPECT_EQ(c[0][1], 1);
+}
+
+TEST(ColourScripts, StaggerFillFollowsTheCursorColumn) {
+  ScriptRun run("xo<state:a.json><right>o<state:b.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto a = gridField(run.state("a.json"), "Tile");
+  const auto b = gridField(run.state("b.json"), "Tile");
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 15; ++x) {
+      EXPECT_EQ(a[y][x], (x + y) % 2 == 0 ? 15 : 0) << x << "," << y;
+      EXPECT_EQ(b[y][x], 15) << x << "," << y;  // the other half, from the cell (1, 0)
+    }
+  }
+}
+
+TEST(ClipboardScripts, CopyAndPasteClipped) {
+  // Mark (0, 0) and (1, 1), copy the 2 x 2 block at the cursor, paste it at (14, 14).
+  std::string script = "x<space><right><down><space><up><left>";
+  script += "<f6><right><down><down><up><enter><state:a.json>";
+  for (int i = 0; i < 14; ++i) script += "<right><down>";
+  script += "<f7><state:b.json>";
+  ScriptRun run(script);
+  ASSERT_EQ(run.status, 0);
+  const std::string a = run.state("a.json");
+  EXPECT_EQ(numberField(a, "ClipW"), 1);
+  EXPECT_EQ(numberField(a, "ClipH"), 1);
+  const auto clipboard = gridField(a, "Clipboard");
+  ASSERT_EQ(clipboard.size(), 2u);
+  EXPECT_EQ(clipboard[0], (std::vector<double>{15, 0}));
+  EXPECT_EQ(clipboard[1], (std::vector<double>{0, 15}));
+  const auto tile = gridField(run.state("b.json"), "Tile");
+  EXPECT_EQ(tile[14][14], 15);
+  EXPECT_EQ(tile[0][0], 15);
+  EXPECT_EQ(tile[1][1], 15);
+}
+
+TEST(ClipboardScripts, CutWithTheBackColourFromTheOptions) {
+  // Options from the splash's F8: cut, back colour 2.
+  ScriptRun run("<f8><right><down><down><right><right><esc><f6><right><enter><state:a.json>");
+  ASSERT_EQ(run.status, 0);
+  const std::string a = run.state("a.json");
+  EXPECT_EQ(numberField(a, "CutMode"), 1);
+  EXPECT_EQ(numberField(a, "PasteBackCol"), 2);
+  const auto tile = gridField(a, "Tile");
+  EXPECT_EQ(tile[0][0], 2);
+  EXPECT_EQ(tile[0][1], 2);
+  EXPECT_EQ(tile[0][2], 0);
+}
+
+TEST(PickerScripts, TheBoxAndTheChosenColour) {
+  ScriptRun run("x<tab><up><right><shot:p.png><enter><state:a.json><tab><left>b<state:b.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto shot = run.shot("p.png");
+  // The box on (5, 180), colour 253; the start cell's box erased to the line colour.
+  for (int i = 0; i <= 5; ++i) {
+    EXPECT_EQ(shot.at(5 + i, 180), 4);
+    EXPECT_EQ(shot.at(5 + i, 185), 4);
+    EXPECT_EQ(shot.at(5, 180 + i), 4);
+    EXPECT_EQ(shot.at(10, 180 + i), 4);
+  }
+  EXPECT_EQ(shot.at(0, 160), 21);
+  EXPECT_EQ(shot.at(0, 180), 21);
+  EXPECT_EQ(shot.at(6, 181), 253);
+  const std::string a = run.state("a.json");
+  EXPECT_EQ(numberField(a, "CurCol"), 253);
+  EXPECT_EQ(numberField(a, "PickerX"), 5);
+  EXPECT_EQ(numberField(a, "PickerY"), 180);
+  const std::string b = run.state("b.json");
+  EXPECT_EQ(numberField(b, "BackgroundCol"), 252);
+  EXPECT_EQ(numberField(b, "CurCol"), 253);
+  keepOnFailure(run, "p.png");
+}
+
+TEST(OptionsScripts, RowsAndMarkerOnThePage) {
+  ScriptRun run("x<f8><down><right><shot:o.png><esc><state:a.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto shot = run.shot("o.png");
+  Screen expected;
+  drawText(expected, "      The Ardle Quiltwork editor", 25, 15, 4, 7);
+  drawText(expected, "OPTIONS:", 80, 50, 11, 7);
+  drawText(expected, cutModeText(0), 90, 70, 15, 7);
+  drawText(expected, pasteModeText(1), 90, 80, 15, 7);
+  drawText(expected, pasteBackText(0), 90, 90, 15, 7);
+  for (const int x : {61, 65}) drawText(expected, "-", x, 80, 14, 7);
+  drawText(expected, ">", 68, 80, 14, 7);
+  expectRegion(shot, expected, 0, 0, 319, 199);
+  for (int x = 69; x <= 77; ++x) EXPECT_EQ(shot.at(x, 82), 14) << x;
+  EXPECT_EQ(numberField(run.state("a.json"), "PasteMode"), 1);
+  keepOnFailure(run, "o.png");
+}
+
+TEST(TestViewScripts, TilingAndNumberPanel) {
+  // Cell (0, 0) set to 15, cell (1, 0) raised to 1 by + (cursor moved right).
+  ScriptRun run("x<space><right>+<f4><shot:t.png><enter><shot:n.png>q<state:a.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto tiling = run.shot("t.png");
+  for (int row = 0; row < 13; ++row) {
+    for (int column = 0; column < 21; ++column) {
+      const int x = 15 * column;
+      const int y = 15 * row;
+      const bool besideTheTexts = row == 0 || row == 1 || row == 12;
+      if (besideTheTexts && x < 90) continue;  // the texts cover these copies in part
+      EXPECT_EQ(tiling.at(x, y), 15) << x << "," << y;
+      EXPECT_EQ(tiling.at(x + 1, y), 1) << x << "," << y;
+      EXPECT_EQ(tiling.at(x + 2, y + 2), 0) << x << "," << y;
+    }
+  }
+  // "TESTTILE" and the file name in colour 30, their first glyphs at x 17.
+  Screen texts;
+  drawText(texts, "testtile", 10, 10, 30, 7);
+  drawText(texts, "UNTITLED", 10, 180, 30, 7);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (texts.readPixel(x, y) == 30) EXPECT_EQ(tiling.at(x, y), 30) << x << "," << y;
+    }
+  }
+  for (int y = 8; y < 190; ++y) EXPECT_NE(tiling.at(16, y), 30) << y;
+  for (int y = 0; y < 200; ++y) EXPECT_EQ(tiling.at(315, y), 0) << y;
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(tiling.at(x, 195), 0) << x;
+
+  const auto panel = run.shot("n.png");
+  Screen expected;
+  std::string zeros;
+  for (int x = 0; x < 15; ++x) zeros += " 0  ";
+  drawText(expected, " 15  1  " + zeros.substr(8), 1, 30, 15, 5);
+  for (int y = 1; y < 15; ++y) drawText(expected, zeros, 1, 30 + 8 * y, 15, 5);
+  expectRegion(panel, expected, 10, 25, 310, 155);
+  // The digits start at x 11; the rows stand at y 30, 38, ... 142.
+  EXPECT_EQ(panel.at(10, 30), 0);
+  bool inkInLastRow = false;
+  for (int x = 11; x < 31; ++x) inkInLastRow |= panel.at(x, 142) == 15 || panel.at(x, 143) == 15;
+  EXPECT_TRUE(inkInLastRow);
+
+  const std::string a = run.state("a.json");
+  EXPECT_EQ(numberField(a, "CurX"), 2);
+  keepOnFailure(run, "n.png");
+}
+
+TEST(NewTileScripts, NoThenYes) {
+  ScriptRun run("x<space><f2>n<esc>q<shot:p.png>n<state:a.json><right>ny<state:b.json>");
+  ASSERT_EQ(run.status, 0);
+  const auto prompt = run.shot("p.png");
+  Screen expected;
+  drawText(expected, "ARE YOU SURE (Y/N)", 60, 120, 15, 7);
+  expectRegion(prompt, expected, 60, 118, 200, 128);
+  const std::string a = run.state("a.json");
+  EXPECT_EQ(gridField(a, "Tile")[0][0], 15);
+  const std::string b = run.state("b.json");
+  EXPECT_EQ(gridField(b, "Tile")[0][0], 0);
+  EXPECT_EQ(gridField(b, "BufferTile")[0][0], 15);
+  EXPECT_EQ(numberField(b, "CurX"), 1);
+  EXPECT_NE(b.find("\"FileName\": \"UNTITLED\""), std::string::npos);
+  keepOnFailure(run, "p.png");
+}
+
+TEST(BossScripts, TwoMessagesThenTheSameScreen) {
+  ScriptRun run("x<space><shot:a.png>y<shot:m.png><idle:1><shot:n.png><idle:1><shot:b.png>");
+  ASSERT_EQ(run.status, 0);
+  const auto before = run.shot("a.png");
+  const auto after = run.shot("b.png");
+  // Only the key readout (SPACE before, Y after) may differ.
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (x <= 50 && y >= 90 && y <= 120) continue;
+      ASSERT_EQ(after.at(x, y), before.at(x, y)) << x << "," << y;
+    }
+  }
+  Screen first;
+  drawText(first, "Who is the boss of you?", 65, 120, 4, 7);
+  expectRegion(run.shot("m.png"), first, 60, 118, 250, 128);
+  Screen second;
+  drawText(second, "ME!  I am the boss of you!", 55, 120, 4, 7);
+  expectRegion(run.shot("n.png"), second, 60, 118, 250, 128);
+}
+
+}  // namespace
+}  // namespace qw
