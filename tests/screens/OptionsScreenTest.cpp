@@ -117,5 +117,16 @@ TEST(OptionsScreen, StartValuesWithTheMarkerOnTheFirstRow) {
   EXPECT_GT(testing::countPixels(screen, 97, 70, 102, 76, 15), 0);
 }
 
+TEST(OptionsScreen, ReopensWithTheValuesInForce) {
+  EditorHarness harness;
+  harness.state().CutMode = 1;
+  harness.state().PasteMode = 2;
+  harness.state().PasteBackCol = 77;
+  harness.queue({""});
+  EXPECT_THROW(showOptions(harness.editor), ProgramExit);
+  expectSameScreen(harness.screen(), expectedPage("F6        :  CUT", "PASTE     :  only in back",
+                                                  "PASTE BACK:  77", 70));
+}
+
 }  // namespace
 }  // namespace qw
