@@ -1,0 +1,145 @@
+#include "Application.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "editor/Editor.h"
+#include "editor/MainLoop.h"
+#include "editor/StateJson.h"
+#include "platform/Failure.h"
+#include "platform/HeadlessFrontend.h"
+#include "platform/KeyScript.h"
+#include "platform/Platform.h"
+#include "platform/ScriptPlayer.h"
+#include "platform/SdlFrontend.h"
+#include "screens/ErrorReport.h"
+
+namespace qw {
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int complain(std::string_view message) {
+  std::cerr << "quiltworks: " << message << '\n';
+  return kBadUsage;
+}
+
+void writeStateFile(const std::filesystem::path& path, const std::string& json) {
+  std::ofstream out(path, std::ios::binary);
+  out << json;
+  out.close();
+  if (!out) throw ScriptOutputError("key script: cannot write state " + path.string());
+}
+
+// Start-up and the main loop on one platform; a failure goes to the report. The exit status.
+int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFactory& makeFrontend,
+                std::string commandLine) {
+  Platform platform(folder, makeFrontend, std::move(commandLine));
+  Editor editor(platform);
+  platform.frontend().setStateWriter([&editor](const std::filesystem::path& path) {
+    writeStateFile(path, stateToJson(editor.state));
+  });
+  try {
+    try {
+      runEditor(editor);
+    } catch (const Failure& failure) {
+      reportFailure(platform, failure);
+    } catch (const std::bad_alloc&) {
+      reportFailure(platform, Failure(kOutOfMemory));
+    }
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (const ScriptOutputError& error) {
+    return complain(error.what());
+  }
+  return 0;
+}
+
+Platform::FrontendFactory headlessFactory(std::vector<ScriptToken> script,
+                                          const std::filesystem::path& folder) {
+  return [script = std::move(script), folder](const Screen& screen) {
+    return std::make_unique<HeadlessFrontend>(screen, script, folder);
+  };
+}
+
+Platform::FrontendFactory windowFactory(std::optional<std::vector<ScriptToken>> script,
+                                        const std::filesystem::path& folder,
+                                        const WindowOptions& window) {
+  return [script = std::move(script), folder, window](const Screen& screen) {
+    std::optional<ScriptPlayer> player;
+    if (script) player.emplace(*script, screen, folder);
+    return std::make_unique<SdlFrontend>(screen, window, std::move(player));
+  };
+}
+
+std::string readScriptFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throw KeyScriptError("cannot read key script file " + name);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw KeyScriptError("cannot read key script file " + name);
+  return text;
+}
+
+std::optional<std::vector<ScriptToken>> scriptOf(const ProgramOptions& options) {
+  if (options.keys) return parseKeyScript(*options.keys);
+  if (options.keysFile) return parseKeyScript(readScriptFile(*options.keysFile));
+  return std::nullopt;
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  ProgramOptions options;
+  std::optional<std::vector<ScriptToken>> script;
+  try {
+    options = parseProgramOptions(std::span<const char* const>(argv + 1, argv + argc));
+    if (options.help) {
+      std::cout << usageText();
+      return 0;
+    }
+    if (options.version) {
+      std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
+      return 0;
+    }
+    script = scriptOf(options);
+  } catch (const UsageError& error) {
+    return complain(std::string(error.what()) + " (see --help)");
+  } catch (const KeyScriptError& error) {
+    return complain(error.what());
+  }
+  const std::filesystem::path folder = std::filesystem::current_path();
+  if (options.headless) {
+    return runEditorOn(folder, headlessFactory(script.value_or(std::vector<ScriptToken>{}), folder),
+                       options.argument);
+  }
+  try {
+    return runEditorOn(
+        folder,
+        windowFactory(std::move(script), folder, WindowOptions{options.scale, options.fullscreen}),
+        options.argument);
+  } catch (const DisplayUnavailable& error) {
+    return complain(std::string("cannot open a window (") + error.what() +
+                    "); use --headless to run without one");
+  }
+}
+
+int runHeadless(const std::filesystem::path& folder, std::string_view script,
+                std::string_view commandLine) {
+  std::vector<ScriptToken> tokens;
+  try {
+    tokens = parseKeyScript(script);
+  } catch (const KeyScriptError& error) {
+    return complain(error.what());
+  }
+  return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine));
+}
+
+}  // namespace qw

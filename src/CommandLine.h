@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace qw {
+
+// What the command line asks for.
+struct ProgramOptions {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> keys;      // a script given on the command line
+  std::optional<std::string> keysFile;  // a file holding a script
+  int scale = 3;
+  bool fullscreen = false;
+  std::string argument;  // every non-option argument, joined by single blanks
+};
+
+// A bad option; the message names it.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The options of the arguments after the program's name. Throws UsageError.
+ProgramOptions parseProgramOptions(std::span<const char* const> arguments);
+
+std::string usageText();
+
+}  // namespace qw

@@ -1,0 +1,210 @@
+#include "platform/KeyScript.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+namespace qw {
+namespace {
+
+constexpr int kMaxIdleCount = 1'000'000;
+
+std::string extendedKey(int scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+std::string plainKey(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+
+std::string lowerCased(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lower;
+}
+
+// The PC scan code of each letter key, a to z.
+constexpr std::array<int, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                  36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                  31, 20, 22, 47, 17, 45, 21, 44};
+
+std::optional<int> numberIn(std::string_view digits, int low, int high) {
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// "f7" -> 7 for the function keys f1..f12; nullopt otherwise.
+std::optional<int> functionKeyNumber(std::string_view name) {
+  if (name.size() < 2 || name[0] != 'f') return std::nullopt;
+  return numberIn(name.substr(1), 1, 12);
+}
+
+// Scan codes of F1..F12, plain and with Shift, Ctrl or Alt.
+int functionKeyScanCode(int number, int modifierRow) {
+  constexpr std::array<int, 4> kF1To10 = {59, 84, 94, 104};
+  constexpr std::array<int, 4> kF11 = {133, 135, 137, 139};
+  if (number <= 10) return kF1To10[modifierRow] + number - 1;
+  return kF11[modifierRow] + number - 11;
+}
+
+std::optional<std::string> namedFunctionKey(std::string_view name) {
+  constexpr std::array<std::pair<std::string_view, int>, 3> kModifiers = {
+      {{"shift-", 1}, {"ctrl-", 2}, {"alt-", 3}}};
+  int row = 0;
+  for (const auto& [prefix, modifierRow] : kModifiers) {
+    if (name.starts_with(prefix)) {
+      name.remove_prefix(prefix.size());
+      row = modifierRow;
+      break;
+    }
+  }
+  const auto number = functionKeyNumber(name);
+  if (!number) return std::nullopt;
+  return extendedKey(functionKeyScanCode(*number, row));
+}
+
+std::optional<std::string> namedLetterChord(std::string_view name) {
+  const bool ctrl = name.starts_with("ctrl-");
+  const bool alt = name.starts_with("alt-");
+  if (!ctrl && !alt) return std::nullopt;
+  name.remove_prefix(ctrl ? 5 : 4);
+  if (name.size() != 1 || name[0] < 'a' || name[0] > 'z') return std::nullopt;
+  const int letter = name[0] - 'a';
+  return ctrl ? plainKey(letter + 1) : extendedKey(kLetterScanCodes[letter]);
+}
+
+std::optional<std::string> namedSimpleKey(std::string_view name) {
+  constexpr std::array<std::pair<std::string_view, int>, 7> kPlain = {
+      {{"enter", 13}, {"esc", 27}, {"tab", 9}, {"bs", 8}, {"space", 32}, {"lt", '<'}, {"gt", '>'}}};
+  constexpr std::array<std::pair<std::string_view, int>, 10> kExtended = {{{"up", 72},
+                                                                           {"down", 80},
+                                                                           {"left", 75},
+                                                                           {"right", 77},
+                                                                           {"home", 71},
+                                                                           {"end", 79},
+                                                                           {"pgup", 73},
+                                                                           {"pgdn", 81},
+                                                                           {"ins", 82},
+                                                                           {"del", 83}}};
+  for (const auto& [keyName, code] : kPlain)
+    if (name == keyName) return plainKey(code);
+  for (const auto& [keyName, code] : kExtended)
+    if (name == keyName) return extendedKey(code);
+  return std::nullopt;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view script) : script_(script) {}
+
+  std::vector<ScriptToken> tokens() {
+    std::vector<ScriptToken> tokens;
+    while (at_ < script_.size()) {
+      const char c = script_[at_];
+      if (c == '\r' || c == '\n') {
+        advance(1);
+      } else if (c == '<') {
+        tokens.push_back(bracketed());
+      } else {
+        ScriptToken token = startToken();
+        token.key = std::string(1, c);
+        advance(1);
+        tokens.push_back(std::move(token));
+      }
+    }
+    return tokens;
+  }
+
+ private:
+  ScriptToken startToken() const {
+    ScriptToken token;
+    token.line = line_;
+    token.column = column_;
+    return token;
+  }
+
+  void advance(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, ++at_) {
+      if (script_[at_] == '\n') {
+        ++line_;
+        column_ = 1;
+      } else {
+        ++column_;
+      }
+    }
+  }
+
+  [[noreturn]] void fail(const ScriptToken& at, std::string_view what,
+                         std::string_view text) const {
+    throw KeyScriptError("key script: " + std::string(what) + " \"" + std::string(text) +
+                         "\" at line " + std::to_string(at.line) + ", column " +
+                         std::to_string(at.column));
+  }
+
+  ScriptToken bracketed() {
+    ScriptToken token = startToken();
+    const std::size_t close = script_.find('>', at_);
+    if (close == std::string_view::npos) {
+      fail(token, "unclosed <",
+           script_.substr(at_, std::min<std::size_t>(20, script_.size() - at_)));
+    }
+    const std::string_view text = script_.substr(at_, close - at_ + 1);
+    const std::string_view inside = text.substr(1, text.size() - 2);
+    interpret(token, text, inside);
+    advance(text.size());
+    return token;
+  }
+
+  void interpret(ScriptToken& token, std::string_view text, std::string_view inside) const {
+    const std::string lower = lowerCased(inside);
+    if (lower.starts_with("shot:") || lower.starts_with("state:")) {
+      token.kind = lower.starts_with("shot:") ? ScriptToken::Kind::Shot : ScriptToken::Kind::State;
+      token.file = std::string(inside.substr(inside.find(':') + 1));
+      if (token.file.empty()) fail(token, "missing file name in", text);
+      return;
+    }
+    if (lower == "idle" || lower.starts_with("idle:")) {
+      token.kind = ScriptToken::Kind::Idle;
+      const auto count = lower == "idle"
+                             ? std::optional<int>(1)
+                             : numberIn(std::string_view(lower).substr(5), 1, kMaxIdleCount);
+      if (!count) fail(token, "idle count not in 1..1000000 in", text);
+      token.idleCount = *count;
+      return;
+    }
+    if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
+      const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
+      if (!code) fail(token, "character number not in 0..255 in", text);
+      token.key = lower.starts_with("chr:") ? plainKey(*code) : extendedKey(*code);
+      return;
+    }
+    for (const auto lookup : {namedSimpleKey, namedFunctionKey, namedLetterChord}) {
+      if (auto key = lookup(lower)) {
+        token.key = std::move(*key);
+        return;
+      }
+    }
+    fail(token, "unknown key name", text);
+  }
+
+  std::string_view script_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace
+
+std::vector<ScriptToken> parseKeyScript(std::string_view script) {
+  return Parser(script).tokens();
+}
+
+}  // namespace qw

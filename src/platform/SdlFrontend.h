@@ -1,0 +1,109 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Frontend.h"
+#include "platform/Screen.h"
+#include "platform/ScriptPlayer.h"
+
+namespace qw {
+
+struct WindowOptions {
+  int scale = 3;
+  bool fullscreen = false;
+};
+
+// No window could be opened: no display, or SDL could not use it.
+class DisplayUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The screen in an SDL window, the PC keyboard from its key events, a 70 Hz retrace clock and
+// the bell through SDL audio. An optional script supplies keys before the live keyboard.
+class SdlFrontend : public Frontend {
+ public:
+  static constexpr std::size_t kTypeAheadKeys = 15;
+
+  SdlFrontend(const Screen& screen, const WindowOptions& options,
+              std::optional<ScriptPlayer> script = std::nullopt);
+  ~SdlFrontend() override;
+  SdlFrontend(const SdlFrontend&) = delete;
+  SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+  void waitRetrace() override;
+  std::string pollKey() override;
+  bool waitKey(std::optional<double> seconds) override;
+  void pause(double seconds) override;
+  double secondsSinceMidnight() override;
+  void beep() override;
+  void holdFailureScreen() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct SdlSession {
+    SdlSession();
+    ~SdlSession() { SDL_Quit(); }
+  };
+  struct WindowCloser {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct RendererCloser {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  };
+  struct TextureCloser {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+  using TexturePointer = std::unique_ptr<SDL_Texture, TextureCloser>;
+
+  // True while the script still has tokens, after carrying out its pending shots and states.
+  bool scriptPlaying();
+  Clock::time_point nextRetrace() const;
+  // Handles events until the deadline (none: no limit), or until a key is buffered.
+  void waitFor(std::optional<Clock::time_point> deadline, bool untilKey);
+  void pumpEvents();
+  void handleEvent(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& event);
+  void handleText(const SDL_TextInputEvent& event);
+  void bufferKey(std::string key);
+  void toggleFullscreen();
+  void presentIfChanged();
+  void present();
+  SDL_Texture* textureFor(int width, int height);
+  bool openAudio();
+
+  const Screen& screen_;
+  std::optional<ScriptPlayer> script_;
+  SdlSession session_;
+  std::unique_ptr<SDL_Window, WindowCloser> window_;
+  std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
+  TexturePointer graphicsTexture_;
+  TexturePointer textTexture_;
+  std::vector<std::uint32_t> frame_;
+
+  std::deque<std::string> typeAhead_;
+  bool textBelongsToPress_ = false;  // the last key press gave a key, so its text is dropped
+  bool waitedSincePoll_ = false;
+  Clock::time_point retraceEpoch_;
+
+  bool presentedOnce_ = false;
+  bool windowDamaged_ = false;
+  std::uint64_t presentedVersion_ = 0;
+  Screen::Mode presentedMode_ = Screen::Mode::Graphics;
+
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioFailed_ = false;
+};
+
+}  // namespace qw

@@ -1,0 +1,216 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Application.h"
+#include "CommandLine.h"
+#include "platform/PngReadBack.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace qw {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::TempFolder;
+
+ProgramOptions parsed(std::vector<const char*> arguments) {
+  return parseProgramOptions(arguments);
+}
+
+TEST(CommandLine, ArgumentsThatAreNoOptionsAreJoinedByBlanks) {
+  EXPECT_EQ(parsed({}).argument, "");
+  EXPECT_EQ(parsed({"cave"}).argument, "cave");
+  EXPECT_EQ(parsed({"my", "--headless", "cave", " x "}).argument, "my cave  x ");
+  EXPECT_EQ(parsed({"--", "--scale", "a"}).argument, "--scale a");
+}
+
+TEST(CommandLine, OptionsAndTheirValues) {
+  const ProgramOptions options =
+      parsed({"--headless", "--keys", "--up", "--scale", "16", "--fullscreen", "t"});
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.keys, "--up");  // a value is taken whatever it looks like
+  EXPECT_FALSE(options.keysFile);
+  EXPECT_EQ(options.scale, 16);
+  EXPECT_TRUE(options.fullscreen);
+  EXPECT_EQ(options.argument, "t");
+  EXPECT_EQ(parsed({}).scale, 3);
+  EXPECT_EQ(parsed({"--keys-file", "k.txt"}).keysFile, "k.txt");
+  EXPECT_TRUE(parsed({"--help"}).help);
+  EXPECT_TRUE(parsed({"--version"}).version);
+}
+
+TEST(CommandLine, BadOptionsAreNamed) {
+  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+      {{"--bogus"}, "--bogus"},
+      {{"-x", "--Headless"}, "--Headless"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale", "0"}, "\"0\""},
+      {{"--scale", "17"}, "\"17\""},
+      {{"--scale", "3x"}, "\"3x\""},
+      {{"--scale", ""}, "\"\""},
+      {{"--keys", "a", "--keys", "b"}, "twice"},
+      {{"--keys", "a", "--keys-file", "b"}, "--keys-file"},
+  };
+  for (const auto& [arguments, mentions] : table) {
+    try {
+      parsed(arguments);
+      ADD_FAILURE() << "accepted " << arguments.front();
+    } catch (const UsageError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(mentions));
+    }
+  }
+}
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The built program in a folder, never through a shell; killed if it outlives the timeout.
+Run runProgram(const TempFolder& folder, std::vector<std::string> arguments,
+               bool withDisplay = true) {
+  std::vector<char*> argv;
+  std::string program = QUILTWORKS_BINARY;
+  argv.push_back(program.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    if (!withDisplay && (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
+      continue;
+    environment.push_back(*variable);
+  }
+  environment.push_back(nullptr);
+
+  const std::string outPath = (folder / ".stdout").string();
+  const std::string errPath = (folder / ".stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Run run;
+  if (spawned != 0) return run;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end";
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = folder.read(".stdout");
+  run.err = folder.read(".stderr");
+  return run;
+}
+
+int lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {
+  TempFolder folder;
+  folder.write("bad.keys", "ab\n  <nope>");
+  const std::vector<std::pair<std::vector<std::string>, const char*>> table = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--scale", "99", "--headless"}, "--scale"},
+      {{"--headless", "--keys", "x<chr:300>"}, "\"<chr:300>\" at line 1, column 2"},
+      {{"--headless", "--keys-file", "bad.keys"}, "\"<nope>\" at line 2, column 3"},
+      {{"--headless", "--keys-file", "missing.keys"}, "missing.keys"},
+      {{"--keys", "<unclosed"}, "unclosed"},  // found before any window is opened
+  };
+  for (const auto& [arguments, mentions] : table) {
+    const Run run = runProgram(folder, arguments);
+    EXPECT_EQ(run.status, 2) << arguments.front();
+    EXPECT_THAT(run.err, HasSubstr(mentions));
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(ProgramRun, HelpAndVersionGoToStandardOutput) {
+  TempFolder folder;
+  const Run help = runProgram(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, HasSubstr("Usage: quiltworks [OPTIONS] [TILE...]"));
+  EXPECT_THAT(help.out, HasSubstr("--keys-file FILE"));
+  const Run version = runProgram(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("quiltworks ") + QUILTWORKS_VERSION + "\n");
+}
+
+TEST(ProgramRun, HeadlessEndsAtTheFirstKeyRequestWithoutScript) {
+  TempFolder folder;
+  const Run run = runProgram(folder, {"--headless"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ProgramRun, HeadlessJoinsTheArgumentsIntoTheTileName) {
+  TempFolder folder;
+  const Run run =
+      runProgram(folder, {"--headless", "--keys", "<state:s.json>", "my", "cave", "tile"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CommandLine\": \"MY CAVE TILE.TSV\""));
+}
+
+TEST(ProgramRun, FailureReportEndsWithStatusOne) {
+  TempFolder folder;
+  const Run run = runProgram(folder, {"--headless", "--keys", "x<shot:report.png>", "absent"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("File not found"));
+}
+
+TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {
+  TempFolder folder;
+  const Run run = runProgram(folder, {}, false);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, HasSubstr("--headless"));
+  EXPECT_EQ(lines(run.err), 1) << run.err;
+}
+
+TEST(RunHeadless, ShotOfTheEditorAfterTypingAPixel) {
+  TempFolder folder;
+  // Any key leaves the opening page; then right and a blank set cell (1, 0).
+  EXPECT_EQ(runHeadless(folder.path(), "x<right> <idle><shot:editor.png>"), 0);
+  const auto png = testing::readPng(folder / "editor.png");
+  ASSERT_EQ(png.pixels.size(), 320u * 200u);
+  for (int y = 11; y <= 14; ++y) {
+    for (int x = 91; x <= 94; ++x) EXPECT_EQ(png.pixels[y * 320 + x], 15) << x << ", " << y;
+    for (int x = 86; x <= 89; ++x) EXPECT_EQ(png.pixels[y * 320 + x], 0) << x << ", " << y;
+  }
+}
+
+TEST(RunHeadless, BadScriptIsStatusTwo) {
+  TempFolder folder;
+  EXPECT_EQ(runHeadless(folder.path(), "<what>"), 2);
+}
+
+}  // namespace
+}  // namespace qw

@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/KeyScript.h"
+
+namespace qw {
+namespace {
+
+std::string ext(int code) {
+  return std::string{'\0', static_cast<char>(code)};
+}
+std::string chr(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+
+std::vector<std::string> keysOf(std::string_view script) {
+  std::vector<std::string> keys;
+  for (const ScriptToken& token : parseKeyScript(script)) {
+    EXPECT_EQ(token.kind, ScriptToken::Kind::Key) << script;
+    keys.push_back(token.key);
+  }
+  return keys;
+}
+
+struct NamedKey {
+  const char* script;
+  std::string key;
+};
+
+TEST(KeyScript, EveryNamedKeyGivesItsBytes) {
+  const std::vector<NamedKey> table = {
+      {"<enter>", chr(13)},    {"<esc>", chr(27)},        {"<tab>", chr(9)},
+      {"<bs>", chr(8)},        {"<space>", chr(32)},      {"<lt>", "<"},
+      {"<gt>", ">"},           {"<ctrl-a>", chr(1)},      {"<ctrl-m>", chr(13)},
+      {"<ctrl-z>", chr(26)},   {"<up>", ext(72)},         {"<down>", ext(80)},
+      {"<left>", ext(75)},     {"<right>", ext(77)},      {"<home>", ext(71)},
+      {"<end>", ext(79)},      {"<pgup>", ext(73)},       {"<pgdn>", ext(81)},
+      {"<ins>", ext(82)},      {"<del>", ext(83)},        {"<f1>", ext(59)},
+      {"<f9>", ext(67)},       {"<f10>", ext(68)},        {"<f11>", ext(133)},
+      {"<f12>", ext(134)},     {"<shift-f1>", ext(84)},   {"<shift-f10>", ext(93)},
+      {"<ctrl-f1>", ext(94)},  {"<ctrl-f10>", ext(103)},  {"<alt-f1>", ext(104)},
+      {"<alt-f10>", ext(113)}, {"<shift-f11>", ext(135)}, {"<ctrl-f12>", ext(138)},
+      {"<alt-f12>", ext(140)}, {"<alt-q>", ext(16)},      {"<alt-p>", ext(25)},
+      {"<alt-a>", ext(30)},    {"<alt-l>", ext(38)},      {"<alt-z>", ext(44)},
+      {"<alt-m>", ext(50)},    {"<alt-b>", ext(48)},      {"<chr:0>", chr(0)},
+      {"<chr:255>", chr(255)}, {"<ext:0>", ext(0)},       {"<ext:255>", ext(255)},
+      {"<ENTER>", chr(13)},    {"<Shift-F2>", ext(85)},   {"<ALT-X>", ext(45)},
+      {"<chr:007>", chr(7)},
+  };
+  for (const NamedKey& entry : table) {
+    EXPECT_THAT(keysOf(entry.script), ::testing::ElementsAre(entry.key)) << entry.script;
+  }
+}
+
+TEST(KeyScript, PlainCharactersAreKeysAndLineEndsAreSkipped) {
+  EXPECT_THAT(keysOf("a \r\nZ\n>\xE9"),
+              ::testing::ElementsAre("a", " ", "Z", ">", std::string("\xE9")));
+  EXPECT_TRUE(parseKeyScript("").empty());
+  EXPECT_TRUE(parseKeyScript("\r\n\n").empty());
+}
+
+TEST(KeyScript, IdleCountsAndFileCommands) {
+  const auto tokens = parseKeyScript("<idle><IDLE:7><idle:1000000><shot:Out/A.png><STATE:s.json>");
+  ASSERT_EQ(tokens.size(), 5u);
+  EXPECT_EQ(tokens[0].kind, ScriptToken::Kind::Idle);
+  EXPECT_EQ(tokens[0].idleCount, 1);
+  EXPECT_EQ(tokens[1].idleCount, 7);
+  EXPECT_EQ(tokens[2].idleCount, 1000000);
+  EXPECT_EQ(tokens[3].kind, ScriptToken::Kind::Shot);
+  EXPECT_EQ(tokens[3].file, "Out/A.png");  // the name keeps its case
+  EXPECT_EQ(tokens[4].kind, ScriptToken::Kind::State);
+  EXPECT_EQ(tokens[4].file, "s.json");
+}
+
+TEST(KeyScript, TokensKnowWhereTheyStand) {
+  const auto tokens = parseKeyScript("ab\r\n<up>\nc");
+  ASSERT_EQ(tokens.size(), 4u);
+  EXPECT_EQ(std::pair(tokens[1].line, tokens[1].column), std::pair(1, 2));
+  EXPECT_EQ(std::pair(tokens[2].line, tokens[2].column), std::pair(2, 1));
+  EXPECT_EQ(std::pair(tokens[3].line, tokens[3].column), std::pair(3, 1));
+}
+
+struct BadScript {
+  const char* script;
+  const char* mentions;  // the token and its position in the message
+};
+
+TEST(KeyScript, MalformedTokensAreErrorsNamingTokenAndPosition) {
+  const std::vector<BadScript> table = {
+      {"ab<foo>", "\"<foo>\" at line 1, column 3"},
+      {"x\n <up", "\"<up\" at line 2, column 2"},
+      {"<", "unclosed"},
+      {"<>", "\"<>\""},
+      {"<chr:256>", "\"<chr:256>\""},
+      {"<chr:-1>", "\"<chr:-1>\""},
+      {"<chr:>", "\"<chr:>\""},
+      {"<ext:1x>", "\"<ext:1x>\""},
+      {"<ext:99999999999>", "\"<ext:99999999999>\""},
+      {"<idle:0>", "\"<idle:0>\""},
+      {"<idle:1000001>", "\"<idle:1000001>\""},
+      {"<idle:>", "\"<idle:>\""},
+      {"<shot:>", "\"<shot:>\""},
+      {"<state:>", "\"<state:>\""},
+      {"<f13>", "\"<f13>\""},
+      {"<f0>", "\"<f0>\""},
+      {"<shift-a>", "\"<shift-a>\""},
+      {"<ctrl-1>", "\"<ctrl-1>\""},
+      {"<alt-ab>", "\"<alt-ab>\""},
+      {"< up>", "\"< up>\""},
+  };
+  for (const BadScript& entry : table) {
+    try {
+      parseKeyScript(entry.script);
+      ADD_FAILURE() << "accepted " << entry.script;
+    } catch (const KeyScriptError& error) {
+      const std::string message = error.what();
+      EXPECT_THAT(message, ::testing::HasSubstr(entry.mentions)) << entry.script;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << entry.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qw

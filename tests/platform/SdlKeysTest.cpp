@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/SdlKeys.h"
+
+namespace qw {
+namespace {
+
+std::string ext(int code) {
+  return std::string{'\0', static_cast<char>(code)};
+}
+std::string chr(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+
+struct Press {
+  SDL_Keycode key;
+  Uint16 modifiers;
+  std::optional<std::string> gives;
+};
+
+TEST(SdlKeys, PressesGiveThePcKeyStrings) {
+  const std::vector<Press> table = {
+      {SDLK_RETURN, KMOD_NONE, chr(13)},
+      {SDLK_KP_ENTER, KMOD_NONE, chr(13)},
+      {SDLK_ESCAPE, KMOD_NONE, chr(27)},
+      {SDLK_TAB, KMOD_LSHIFT, chr(9)},
+      {SDLK_BACKSPACE, KMOD_NONE, chr(8)},
+      {SDLK_UP, KMOD_NONE, ext(72)},
+      {SDLK_DOWN, KMOD_NONE, ext(80)},
+      {SDLK_LEFT, KMOD_NONE, ext(75)},
+      {SDLK_RIGHT, KMOD_LSHIFT, ext(77)},
+      {SDLK_HOME, KMOD_NONE, ext(71)},
+      {SDLK_END, KMOD_NONE, ext(79)},
+      {SDLK_PAGEUP, KMOD_NONE, ext(73)},
+      {SDLK_PAGEDOWN, KMOD_NONE, ext(81)},
+      {SDLK_INSERT, KMOD_NONE, ext(82)},
+      {SDLK_DELETE, KMOD_NONE, ext(83)},
+      {SDLK_F1, KMOD_NONE, ext(59)},
+      {SDLK_F10, KMOD_NONE, ext(68)},
+      {SDLK_F11, KMOD_NONE, ext(133)},
+      {SDLK_F12, KMOD_NONE, ext(134)},
+      {SDLK_F1, KMOD_RSHIFT, ext(84)},
+      {SDLK_F10, KMOD_LCTRL, ext(103)},
+      {SDLK_F3, KMOD_LALT, ext(106)},
+      {SDLK_F12, KMOD_LALT, ext(140)},
+      {SDLK_a, KMOD_LCTRL, chr(1)},
+      {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, chr(26)},
+      {SDLK_q, KMOD_LALT, ext(16)},
+      {SDLK_m, KMOD_LALT, ext(50)},
+      {SDLK_KP_4, KMOD_NONE, ext(75)},  // keypad as cursor keys without Num Lock
+      {SDLK_KP_PERIOD, KMOD_NONE, ext(83)},
+      // These type text instead, so the press itself gives nothing.
+      {SDLK_a, KMOD_NONE, std::nullopt},
+      {SDLK_a, KMOD_LSHIFT, std::nullopt},
+      {SDLK_SPACE, KMOD_NONE, std::nullopt},
+      {SDLK_1, KMOD_NONE, std::nullopt},
+      {SDLK_e, KMOD_LCTRL | KMOD_RALT, std::nullopt},  // AltGr
+      {SDLK_KP_4, KMOD_NUM, std::nullopt},
+      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+  };
+  for (const Press& press : table) {
+    EXPECT_EQ(keyForPress(press.key, press.modifiers), press.gives)
+        << SDL_GetKeyName(press.key) << " with modifiers " << press.modifiers;
+  }
+}
+
+TEST(SdlKeys, TypedTextGivesLatin1KeysOnly) {
+  using ::testing::ElementsAre;
+  EXPECT_THAT(keysForText("a"), ElementsAre("a"));
+  EXPECT_THAT(keysForText("A "), ElementsAre("A", " "));
+  EXPECT_THAT(keysForText("\xC3\xA9\xC2\xA3"), ElementsAre(chr(0xE9), chr(0xA3)));  // é £
+  EXPECT_THAT(keysForText("\xE2\x82\xAC"
+                          "b"),
+              ElementsAre("b"));  // € has no PC code here
+  EXPECT_THAT(keysForText("\xF0\x9F\x98\x80"), ElementsAre());
+  EXPECT_THAT(keysForText("\xC3"
+                          "c"),
+              ElementsAre("c"));  // a broken sequence is skipped
+}
+
+}  // namespace
+}  // namespace qw
