@@ -244,6 +244,10 @@ struct PictureCase {
   int colourBits;
 };
 
+void PrintTo(const PictureCase& shape, std::ostream* out) {
+  *out << shape.what;
+}
+
 class GiflibDifferential : public GifReaderTest,
                            public ::testing::WithParamInterface<PictureCase> {};
 

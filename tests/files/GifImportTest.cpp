@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "editor/EditorScreen.h"
+#include "editor/KeyTable.h"
+#include "editor/Keys.h"
+#include "files/GifImport.h"
+#include "screens/VectorFont.h"
+#include "support/EditorHarness.h"
+#include "support/GifFixtures.h"
+#include "support/IndexedPng.h"
+#include "support/ScreenChecks.h"
+#include "support/TempFolder.h"
+
+namespace qw {
+namespace {
+
+using testing::GifPicture;
+
+const std::string kEnter(1, keys::kEnter);
+const std::string kEscape(1, keys::kEscape);
+
+// Stands in the key queue for "copy the screen here".
+const std::string kShot = "\x01shot";
+
+// The queued front end that also copies the screen whenever kShot reaches the head of the queue.
+class ShootingFrontend : public testing::QueuedFrontend {
+ public:
+  explicit ShootingFrontend(const Screen& screen) : screen_(screen) {}
+
+  std::string pollKey() override {
+    takeShots();
+    return QueuedFrontend::pollKey();
+  }
+  bool waitKey(std::optional<double> seconds) override {
+    takeShots();
+    return QueuedFrontend::waitKey(seconds);
+  }
+
+  std::vector<std::vector<std::uint8_t>> shots;
+
+ private:
+  void takeShots() {
+    while (!keys.empty() && keys.front() == kShot) {
+      shots.emplace_back(screen_.pixels().begin(), screen_.pixels().end());
+      keys.pop_front();
+    }
+  }
+  const Screen& screen_;
+};
+
+// A picture in which every pixel tells its place apart from its neighbours and from the box.
+GifPicture placePicture() {
+  GifPicture picture = testing::noisePicture(0, 0, Screen::kWidth, Screen::kHeight, false, 7, 77);
+  picture.image.pixels[185 * Screen::kWidth] = 3;  // keeps the coordinate line in colour 15
+  return picture;
+}
+
+class GifImportTest : public ::testing::Test {
+ protected:
+  GifImportTest()
+      : platform(folder.path(),
+                 [this](const Screen& screen) {
+                   auto made = std::make_unique<ShootingFrontend>(screen);
+                   frontend = made.get();
+                   return made;
+                 }),
+        editor(platform) {}
+
+  void writePicture(const GifPicture& picture, const std::string& name = "pic.gif") {
+    folder.write(name, testing::encodeWithGiflib(picture));
+  }
+
+  // I from the main loop, with the keys its screens read.
+  void importWith(std::initializer_list<std::string> keysToQueue) {
+    frontend->keys.insert(frontend->keys.end(), keysToQueue);
+    editor.state.LastKey = "I";
+    dispatchKey(editor);
+  }
+
+  void expectTileFrom(const GifPicture& picture, int left, int top) {
+    for (int y = 0; y < TileGrid::kSize; ++y) {
+      for (int x = 0; x < TileGrid::kSize; ++x) {
+        ASSERT_EQ(
+            editor.state.Tile(x, y),
+            picture.image.pixels[static_cast<std::size_t>(top + y) * Screen::kWidth + left + x])
+            << "cell " << x << "," << y;
+      }
+    }
+  }
+
+  // The editor screen as a clear and a redraw leave it.
+  void expectEditorScreen() {
+    const std::vector<std::uint8_t> shown(screen().pixels().begin(), screen().pixels().end());
+    screen().clearScreen();
+    redrawEditor(editor);
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), screen().pixels().begin()));
+  }
+
+  void expectNoTemporaryFiles() {
+    EXPECT_FALSE(std::filesystem::exists(folder / "bsvtemp.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "files.tmp"));
+  }
+
+  Screen& screen() { return platform.screen; }
+
+  testing::TempFolder folder;
+  ShootingFrontend* frontend = nullptr;
+  Platform platform;
+  Editor editor;
+};
+
+// The selection screen: the picture with the coordinate line, the dots and, between keys, the box.
+Screen selectionScreen(const GifPicture& picture, std::string_view info, int infoColour, int step,
+                       int boxX, int boxY) {
+  Screen expected;
+  expected.setPixels(testing::expectedScreen(picture));
+  drawText(expected, info, 0, 190, infoColour, 7);
+  drawText(expected, std::string(static_cast<std::size_t>(step), '.'), 0, 180, 4, 3);
+  expected.drawBox(boxX, boxY, boxX + 14, boxY + 14, 30);
+  return expected;
+}
+
+void expectShot(const std::vector<std::uint8_t>& shot, const Screen& expected) {
+  ASSERT_EQ(shot.size(), expected.pixels().size());
+  for (std::size_t i = 0; i < shot.size(); ++i) {
+    ASSERT_EQ(shot[i], expected.pixels()[i])
+        << "at " << i % Screen::kWidth << "," << i / Screen::kWidth;
+  }
+}
+
+TEST_F(GifImportTest, FirstImportTakesTheTileAtTheOrigin) {
+  const GifPicture picture = placePicture();
+  writePicture(picture);
+  editor.state.Tile(3, 4) = 99;
+  const TileGrid before = editor.state.Tile;
+
+  importWith({kEnter, "", kShot, kEnter});
+
+  ASSERT_EQ(frontend->shots.size(), 1u);
+  expectShot(frontend->shots[0], selectionScreen(picture, "X: 0 Y: 0 -- X: 14 Y: 14", 15, 1, 0, 0));
+  expectTileFrom(picture, 0, 0);
+  EXPECT_EQ(editor.state.AutoUndoTile, before);
+  EXPECT_EQ(editor.state.FileName, "pic");
+  EXPECT_EQ(editor.state.GifFailed, 0);
+  EXPECT_EQ(screen().palette(), defaultPalette());
+  expectNoTemporaryFiles();
+  expectEditorScreen();
+  EXPECT_TRUE(frontend->keys.empty());
+}
+
+TEST_F(GifImportTest, PickerShowsTitleAndPaletteWarning) {
+  writePicture(placePicture());
+  importWith({kShot, kEscape});
+  ASSERT_EQ(frontend->shots.size(), 1u);
+  Screen shown;
+  shown.setPixels(frontend->shots[0]);
+  EXPECT_TRUE(testing::textShows(shown, 4, 12, "IMPORT FILE:?", 15));
+  EXPECT_TRUE(testing::textShows(shown, 20, 1, "Since this editor uses QB's default", 15));
+  EXPECT_TRUE(testing::textShows(shown, 21, 1, "palette,gifs without a qb color", 15));
+  EXPECT_TRUE(testing::textShows(shown, 22, 1, "    scheme will color shift.", 15));
+  EXPECT_TRUE(testing::textShows(shown, 13, 12, "pic.gif     ", 15));
+}
+
+// A key wipes the box and the text off the picture; the next pass draws them at the new place.
+TEST_F(GifImportTest, KeysRedrawTheBoxAtItsNewPlace) {
+  const GifPicture picture = placePicture();
+  writePicture(picture);
+  importWith({kEnter, keys::kRight, kShot, "", kShot, "=", "", kShot, kEnter});
+  ASSERT_EQ(frontend->shots.size(), 3u);
+  expectShot(frontend->shots[0], [&] {
+    Screen clean;
+    clean.setPixels(testing::expectedScreen(picture));
+    return clean;
+  }());
+  expectShot(frontend->shots[1], selectionScreen(picture, "X: 1 Y: 0 -- X: 15 Y: 14", 15, 1, 1, 0));
+  expectShot(frontend->shots[2], selectionScreen(picture, "X: 1 Y: 0 -- X: 15 Y: 14", 15, 2, 1, 0));
+  expectTileFrom(picture, 1, 0);
+}
+
+TEST_F(GifImportTest, WhiteAtTheProbeTurnsTheCoordinateLineGrey) {
+  GifPicture picture = placePicture();
+  picture.image.pixels[185 * Screen::kWidth] = 15;
+  writePicture(picture);
+  importWith({kEnter, "", kShot, kEnter});
+  ASSERT_EQ(frontend->shots.size(), 1u);
+  expectShot(frontend->shots[0], selectionScreen(picture, "X: 0 Y: 0 -- X: 14 Y: 14", 24, 1, 0, 0));
+}
+
+struct MoveCase {
+  const char* what;
+  float startX;
+  float startY;
+  std::vector<std::string> keys;  // in the selection step, before Enter
+  int endX;
+  int endY;
+};
+
+std::vector<std::string> repeated(const std::string& key, int count) {
+  return std::vector<std::string>(static_cast<std::size_t>(count), key);
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(GifImportTest, MovesAreTakenBackWholeAtTheEdges) {
+  const std::vector<MoveCase> cases = {
+      {"= twenty times gives a step of 14", 0, 0, joined({repeated("=", 20), {keys::kRight}}), 14,
+       0},
+      {"- at step 1 does nothing", 0, 0, {"-", keys::kRight}, 1, 0},
+      {"step 6 from y 180 stays", 0, 180, joined({repeated("=", 5), {keys::kDown}}), 0, 180},
+      {"step 5 from y 180 reaches 185", 0, 180, joined({repeated("=", 4), {keys::kDown}}), 0, 185},
+      {"step 10 from x 300 stays", 300, 0, joined({repeated("=", 9), {keys::kRight}}), 300, 0},
+      {"up and left at the origin", 0, 0, {keys::kUp, keys::kLeft}, 0, 0},
+      {"all four ways",
+       20,
+       30,
+       {keys::kRight, keys::kDown, keys::kDown, keys::kLeft, keys::kUp, keys::kUp, keys::kUp},
+       20,
+       29},
+      {"escape, letters and + do nothing", 5, 5, {kEscape, "x", "+", "_", keys::kF1}, 5, 5},
+      {"to the far corner", 0, 0,
+       joined({repeated("=", 13),
+               repeated(keys::kRight, 22),
+               repeated(keys::kDown, 14),
+               repeated("-", 3),
+               {keys::kRight},
+               repeated("-", 8),
+               {keys::kDown, keys::kDown}}),
+       305, 185},
+  };
+  const GifPicture picture = placePicture();
+  writePicture(picture);
+  for (const MoveCase& move : cases) {
+    SCOPED_TRACE(move.what);
+    editor.state.ImportX = move.startX;
+    editor.state.ImportY = move.startY;
+    frontend->keys.push_back(kEnter);
+    frontend->keys.insert(frontend->keys.end(), move.keys.begin(), move.keys.end());
+    importWith({kEnter});
+    EXPECT_EQ(editor.state.ImportX, static_cast<float>(move.endX));
+    EXPECT_EQ(editor.state.ImportY, static_cast<float>(move.endY));
+    expectTileFrom(picture, move.endX, move.endY);
+    EXPECT_TRUE(frontend->keys.empty());
+  }
+}
+
+TEST_F(GifImportTest, SecondImportStartsWhereTheFirstWasTaken) {
+  const GifPicture picture = placePicture();
+  writePicture(picture);
+  importWith({kEnter, keys::kRight, keys::kRight, keys::kDown, kEnter});
+  importWith({kEnter, "", kShot, kEnter});
+  expectTileFrom(picture, 2, 1);
+  ASSERT_EQ(frontend->shots.size(), 1u);
+  // The step starts again at 1.
+  expectShot(frontend->shots[0], selectionScreen(picture, "X: 2 Y: 1 -- X: 16 Y: 15", 15, 1, 2, 1));
+}
+
+TEST_F(GifImportTest, EscapeInThePickerLeavesTheTile) {
+  writePicture(placePicture());
+  editor.state.Tile(0, 0) = 7;
+  editor.state.FileName = "CAVE";
+  importWith({kEscape});
+  EXPECT_EQ(editor.state.Tile(0, 0), 7);
+  EXPECT_EQ(editor.state.FileName, "CAVE");
+  expectNoTemporaryFiles();
+  expectEditorScreen();
+}
+
+TEST_F(GifImportTest, WithoutPicturesTheEditorComesBack) {
+  importWith({});
+  EXPECT_EQ(editor.state.FileName, "UNTITLED");
+  expectNoTemporaryFiles();
+  expectEditorScreen();
+}
+
+TEST_F(GifImportTest, RejectedFileShowsTheProblemAndWaitsForAKey) {
+  GifPicture picture = placePicture();
+  std::string bytes = testing::encodeWithGiflib(picture);
+  bytes[4] = '9';  // GIF89a
+  folder.write("bad.gif", bytes);
+  editor.state.Tile(1, 1) = 5;
+  editor.state.FileName = "CAVE";
+
+  importWith({kEnter, kShot, "k"});
+
+  ASSERT_EQ(frontend->shots.size(), 1u);
+  Screen expected;
+  for (std::string_view line :
+       {"There is a problem with the Gif", "you are trying to load.  It must",
+        "be 320*200*256 in 87a format."}) {
+    expected.printText(line, true);
+  }
+  expectShot(frontend->shots[0], expected);
+  EXPECT_TRUE(frontend->keys.empty());  // the key was taken
+  EXPECT_EQ(editor.state.Tile(1, 1), 5);
+  EXPECT_EQ(editor.state.FileName, "CAVE");
+  EXPECT_EQ(editor.state.GifFailed, 0);
+  EXPECT_EQ(screen().palette(), defaultPalette());
+  expectNoTemporaryFiles();
+  expectEditorScreen();
+}
+
+// A stream cut short is no rejection: the part drawn is there to choose from.
+TEST_F(GifImportTest, StreamCutShortStillOffersWhatWasDrawn) {
+  GifPicture picture = placePicture();
+  picture.image.height = 40;
+  picture.image.pixels.resize(40 * Screen::kWidth);
+  picture.background = 0;
+  const std::string bytes = testing::encodeWithGiflib(picture);
+  folder.write("cut.gif", bytes.substr(0, bytes.size() * 6 / 10));
+  importWith({kEnter, kEnter});
+  EXPECT_EQ(editor.state.FileName, "cut");
+  expectTileFrom(picture, 0, 0);
+}
+
+// --- whole runs ---
+
+std::vector<std::vector<double>> gridField(const std::string& json, const std::string& name) {
+  std::size_t at = json.find("\"" + name + "\": [");
+  if (at == std::string::npos) throw std::runtime_error("no grid " + name);
+  at += name.size() + 5;
+  std::vector<std::vector<double>> rows(TileGrid::kSize);
+  for (auto& row : rows) {
+    at = json.find('[', at) + 1;
+    for (int x = 0; x < TileGrid::kSize; ++x) {
+      std::size_t used = 0;
+      row.push_back(std::stod(json.substr(at), &used));
+      at += used + 1;
+    }
+  }
+  return rows;
+}
+
+std::string textField(const std::string& json, const std::string& name) {
+  const std::size_t at = json.find("\"" + name + "\": \"");
+  if (at == std::string::npos) throw std::runtime_error("no text " + name);
+  const std::size_t start = at + name.size() + 5;
+  return json.substr(start, json.find('"', start) - start);
+}
+
+void expectTileIn(const std::string& json, const GifPicture& picture, int left, int top) {
+  const auto tile = gridField(json, "Tile");
+  for (int y = 0; y < TileGrid::kSize; ++y) {
+    for (int x = 0; x < TileGrid::kSize; ++x) {
+      ASSERT_EQ(tile[y][x],
+                picture.image.pixels[static_cast<std::size_t>(top + y) * Screen::kWidth + left + x])
+          << x << "," << y;
+    }
+  }
+}
+
+// Keeps a failing shot where it can be looked at: NAME-ACTUAL.png in the working folder.
+void expectShotFile(const testing::TempFolder& folder, const std::string& name,
+                    const Screen& expected) {
+  const testing::IndexedPicture shot = testing::readIndexedPng(folder / name);
+  ASSERT_EQ(shot.width, Screen::kWidth);
+  ASSERT_EQ(shot.height, Screen::kHeight);
+  bool same = true;
+  for (int y = 0; y < Screen::kHeight && same; ++y) {
+    for (int x = 0; x < Screen::kWidth && same; ++x) {
+      same = shot.at(x, y) == expected.readPixel(x, y);
+      EXPECT_TRUE(same) << name << " at " << x << "," << y;
+    }
+  }
+  if (!same) {
+    std::filesystem::copy_file(folder / name,
+                               std::filesystem::path(name).stem().string() + "-ACTUAL.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// The first key of each script answers the splash screen.
+TEST(GifImportScripts, ImportsAtTheOriginAndTheFarCornerThenSaves) {
+  testing::TempFolder folder;
+  const GifPicture picture = placePicture();
+  folder.write("PIC.GIF", testing::encodeWithGiflib(picture));
+  const std::string toCorner = std::string(13, '=') + [] {
+    std::string keys;
+    for (int i = 0; i < 21; ++i) keys += "<right>";
+    for (int i = 0; i < 13; ++i) keys += "<down>";
+    return keys;
+  }() + "---<right>--------<down>";
+  const std::string script = " i<enter><enter><state:origin.json>i<enter>" + toCorner +
+                             "<idle:1><shot:corner.png><enter><state:corner.json>"
+                             "i<enter><enter><state:again.json>s";
+  ASSERT_EQ(runHeadless(folder.path(), script), 0);
+
+  const std::string origin = folder.read("origin.json");
+  expectTileIn(origin, picture, 0, 0);
+  EXPECT_EQ(textField(origin, "FileName"), "PIC");
+  expectShotFile(folder, "corner.png",
+                 selectionScreen(picture, "X: 305 Y: 185 -- X: 319 Y: 199", 15, 3, 305, 185));
+  expectTileIn(folder.read("corner.json"), picture, 305, 185);
+  expectTileIn(folder.read("again.json"), picture, 305, 185);
+  EXPECT_TRUE(std::filesystem::exists(folder / "PIC.tsv"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "bsvtemp.tmp"));
+}
+
+TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {
+  testing::TempFolder folder;
+  std::string bytes = testing::encodeWithGiflib(placePicture());
+  bytes[4] = '9';
+  folder.write("old.gif", bytes);
+  ASSERT_EQ(runHeadless(folder.path(),
+                        " <space>i<esc><state:escaped.json>i<enter><shot:problem.png>k"
+                        "<state:rejected.json>"),
+            0);
+  for (const char* name : {"escaped.json", "rejected.json"}) {
+    SCOPED_TRACE(name);
+    const std::string json = folder.read(name);
+    EXPECT_EQ(textField(json, "FileName"), "UNTITLED");
+    EXPECT_EQ(gridField(json, "Tile")[0][0], 15);  // the SPACE before the import
+    EXPECT_EQ(gridField(json, "AutoUndoTile")[0][0], 15);
+  }
+  Screen expected;
+  expected.printText("There is a problem with the Gif", true);
+  expected.printText("you are trying to load.  It must", true);
+  expected.printText("be 320*200*256 in 87a format.", true);
+  expectShotFile(folder, "problem.png", expected);
+}
+
+}  // namespace
+}  // namespace qw
