@@ -49,7 +49,10 @@ class Files {
   std::filesystem::path resolve(std::string_view name) const;
 
  private:
+  enum class Mode { kText, kBytes, kWrite };
   struct OpenFile;
+  OpenFile& openFor(Mode mode);  // the open file, when it is open in that mode
+
   std::filesystem::path folder_;
   std::unique_ptr<OpenFile> open_;
 };

@@ -1,0 +1,113 @@
+#include "platform/FileNames.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "platform/Failure.h"
+#include "platform/FileErrors.h"
+
+namespace qw {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned char foldCase(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// The components of a name, with "." dropped and ".." applied.
+std::vector<std::string> nameComponents(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos || isSeparator(name[0]))
+    throw Failure(kBadFileName);
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const auto end = std::find_if(name.begin() + start, name.end(), isSeparator) - name.begin();
+    const std::string_view component = name.substr(start, end - start);
+    if (component == "..") {
+      if (components.empty()) throw Failure(kBadFileName);
+      components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.emplace_back(component);
+    }
+    start = static_cast<std::size_t>(end) + 1;
+  }
+  if (components.empty()) throw Failure(kBadFileName);
+  return components;
+}
+
+// The entry of the folder that a component names, if any.
+std::optional<std::string> findEntry(const fs::path& folder, const std::string& component) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(folder / component, error))) return component;
+  std::optional<std::string> best;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (sameNameIgnoringCase(entry, component) && (!best || entry < *best)) best = std::move(entry);
+  }
+  return best;
+}
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         sameNameIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+// A listing line is read back as one text field, so a name with a comma or a line end in it, or
+// a leading blank, would come back as something else.
+bool fitsListingLine(std::string_view name) {
+  return name.find_first_of(",\r\n") == std::string_view::npos && name.front() != ' ';
+}
+
+}  // namespace
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return foldCase(x) == foldCase(y); });
+}
+
+bool nameLess(std::string_view a, std::string_view b) {
+  const auto folded = [](char x, char y) { return foldCase(x) < foldCase(y); };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
+  return a < b;
+}
+
+fs::path resolveName(const fs::path& folder, std::string_view name) {
+  fs::path resolved = folder;
+  bool existing = true;  // once a component matches nothing, no later one can match
+  for (const std::string& component : nameComponents(name)) {
+    std::optional<std::string> entry;
+    if (existing) entry = findEntry(resolved, component);
+    existing = entry.has_value();
+    resolved /= entry.value_or(component);
+  }
+  return resolved;
+}
+
+std::vector<std::string> listMatchingNames(const fs::path& folder, std::string_view suffix,
+                                           const fs::path& excluded) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
+    if (error) break;
+    std::string name = it->path().filename().string();
+    std::error_code ignored;
+    if (name.front() == '.' || !endsWithIgnoringCase(name, suffix) || !fitsListingLine(name) ||
+        !it->is_regular_file(ignored) || it->path() == excluded)
+      continue;
+    names.push_back(std::move(name));
+  }
+  if (error) raiseFileError(error.value(), folder);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+  return names;
+}
+
+}  // namespace qw
