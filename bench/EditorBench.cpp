@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "editor/EditorScreen.h"
 #include "editor/MainLoop.h"
@@ -11,16 +12,20 @@
 namespace qw {
 namespace {
 
-// Never waits and never brings a key: measures the editor's own work per frame.
+// Never waits and, after the key that passes the splash screen, never brings a key: measures
+// the editor's own work per frame.
 class IdleFrontend : public Frontend {
  public:
   void waitRetrace() override {}
-  std::string pollKey() override { return {}; }
+  std::string pollKey() override { return std::exchange(splashKey_, ""); }
   bool waitKey(std::optional<double>) override { return false; }
   void pause(double) override {}
   double secondsSinceMidnight() override { return 0; }
   void beep() override {}
   void holdFailureScreen() override {}
+
+ private:
+  std::string splashKey_ = " ";
 };
 
 struct BenchEditor {

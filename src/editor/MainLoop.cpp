@@ -38,18 +38,19 @@ void resetCursorAndColours(EditorState& state) {
   state.CurY = 1;
 }
 
-void drawCursor(Editor& editor, int colour) {
+// The cursor box around the current cell and the four markers on the preview's frame.
+void drawCursor(Editor& editor, int boxColour, int markerColour) {
   Screen& screen = editor.screen();
   const EditorState& state = editor.state;
   const int boxX = toInt(state.CurScreenX);
   const int boxY = toInt(state.CurScreenY);
-  screen.drawBox(boxX, boxY, boxX + 5, boxY + 5, colour);
+  screen.drawBox(boxX, boxY, boxX + 5, boxY + 5, boxColour);
   const int cellX = toInt(state.CurX);
   const int cellY = toInt(state.CurY);
-  screen.plotPixel(198, cellY + 60, colour);
-  screen.plotPixel(218, cellY + 60, colour);
-  screen.plotPixel(cellX + 200, 58, colour);
-  screen.plotPixel(cellX + 200, 78, colour);
+  screen.plotPixel(198, cellY + 60, markerColour);
+  screen.plotPixel(218, cellY + 60, markerColour);
+  screen.plotPixel(cellX + 200, 58, markerColour);
+  screen.plotPixel(cellX + 200, 78, markerColour);
 }
 
 void showKeyReadout(Editor& editor) {
@@ -93,10 +94,13 @@ void runMainLoopPass(Editor& editor) {
     editor.currentCell() = state.CurCol;
     redrawEditor(editor);
   }
-  drawCursor(editor, kCursorColour);
+  drawCursor(editor, kCursorColour, toInt(state.CurCol));
   screen.setTextColour(15);
   state.LastKey = keys::upperCased(editor.platform.pollKey());
-  if (!state.LastKey.empty()) drawCursor(editor, toInt(state.BackgroundCol));
+  if (!state.LastKey.empty()) {
+    const int lineColour = toInt(state.BackgroundCol);
+    drawCursor(editor, lineColour, lineColour);
+  }
   dispatchKey(editor);
   showKeyReadout(editor);
 }

@@ -14,7 +14,7 @@ using testing::textShows;
 TEST(StartEditor, BeginsWithAnEmptyTileAndTheStartValues) {
   EditorHarness harness;
   harness.state().Tile(3, 3) = 5;
-  startEditor(harness.editor);
+  harness.start();
   const EditorState& state = harness.state();
   EXPECT_EQ(state.Tile.sum() + state.BufferTile.sum() + state.AutoUndoTile.sum(), 0);
   EXPECT_EQ(state.CurX, 1);
@@ -28,7 +28,7 @@ TEST(StartEditor, BeginsWithAnEmptyTileAndTheStartValues) {
 
 TEST(MainLoopPass, DrawsTheCursorAndErasesItWhenAKeyComes) {
   EditorHarness harness;
-  startEditor(harness.editor);
+  harness.start();
   harness.queue({""});
   runMainLoopPass(harness.editor);
   EXPECT_EQ(countPixels(harness.screen(), 85, 10, 90, 15, 4), 20);
@@ -44,7 +44,7 @@ TEST(MainLoopPass, DrawsTheCursorAndErasesItWhenAKeyComes) {
 
 TEST(MainLoopPass, StatusLineNumberIsFollowedByTwoErasingBlanks) {
   EditorHarness harness;
-  startEditor(harness.editor);
+  harness.start();
   harness.state().CurCol = 255;
   harness.queue({""});
   runMainLoopPass(harness.editor);
@@ -54,7 +54,7 @@ TEST(MainLoopPass, StatusLineNumberIsFollowedByTwoErasingBlanks) {
 // The readout box is cleared for a new key, but not for the same key pressed again.
 TEST(KeyReadout, ClearsOnlyForAKeyThatDiffersFromThePreviousPass) {
   EditorHarness harness;
-  startEditor(harness.editor);
+  harness.start();
   harness.queue({"1", "1"});
   runMainLoopPass(harness.editor);
   harness.screen().plotPixel(2, 118, 77);
@@ -69,7 +69,7 @@ TEST(KeyReadout, ClearsOnlyForAKeyThatDiffersFromThePreviousPass) {
 
 TEST(KeyReadout, ShowsAnExtendedKeyAsTheFallbackBlockAndItsScanCode) {
   EditorHarness harness;
-  startEditor(harness.editor);
+  harness.start();
   harness.queue({std::string{'\0', 'D'}});  // F10: bound to nothing
   runMainLoopPass(harness.editor);
   // The fallback block of the first glyph fills columns 1..4, rows 1..5 of the cell at x 22.
@@ -91,7 +91,8 @@ TEST(Dispatch, LowerCaseLettersRunTheCommandsOfUpperCaseOnes) {
 TEST(Dispatch, UnboundKeysRunNothing) {
   EditorHarness harness;
   const EditorState before = harness.state();
-  for (const std::string key : {"1", "\r", "Z", std::string{'\0', 'G'}, std::string{'\0', 'S'}}) {
+  for (const std::string key :
+       std::vector<std::string>{"1", "\r", "Z", std::string{'\0', 'G'}, std::string{'\0', 'S'}}) {
     harness.press(key);
   }
   EXPECT_EQ(harness.state().Tile, before.Tile);

@@ -79,7 +79,7 @@ TEST(DrawText, OnlyTheFirstOfTwoMarkupsIsTaken) {
       "015",
       0);
   Screen expected;
-  drawText(expected, std::string("\xDB") + "015", 0, 20, 4, 7);
+  drawText(expected, "{015", 0, 20, 4, 7);  // "{" has no glyph of its own either
   EXPECT_EQ(pixelsOf(markup), pixelsOf(expected));
   EXPECT_EQ(countPixels(markup, 8, 21, 11, 25, 4), 20);
 }

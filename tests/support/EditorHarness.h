@@ -9,6 +9,7 @@
 #include "editor/Editor.h"
 #include "editor/KeyTable.h"
 #include "editor/Keys.h"
+#include "editor/MainLoop.h"
 #include "platform/Failure.h"
 #include "platform/Frontend.h"
 #include "platform/Platform.h"
@@ -79,6 +80,12 @@ struct EditorHarness {
   // Keys for whatever reads the keyboard next (a modal screen's loop).
   void queue(std::initializer_list<std::string> keys) {
     frontend->keys.insert(frontend->keys.end(), keys);
+  }
+
+  // Start-up as the program runs it, with a key for the splash screen.
+  void start() {
+    queue({" "});
+    startEditor(editor);
   }
 
   // The main loop's handling of one key: upper-cased into LastKey, then dispatched.
