@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/FilePicker.h"
+#include "support/EditorHarness.h"
+#include "support/ScreenChecks.h"
+
+namespace qw {
+namespace {
+
+using testing::EditorHarness;
+using testing::textShows;
+
+const std::string kEnter = "\r";
+const std::string kEscape = "\x1B";
+
+void writeTiles(EditorHarness& harness, const std::vector<std::string>& names) {
+  for (const auto& name : names) harness.folder.write(name, "0");
+}
+
+TEST(ListFiles, GivesTheMatchingNamesAndRemovesTheListing) {
+  EditorHarness harness;
+  writeTiles(harness, {"A.tsv", "B.TSV", "C.gif", "D.txt"});
+  std::vector<std::string> names = listFiles(harness.platform, "*.tsv");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.tsv", "B.TSV"}));
+  EXPECT_FALSE(std::filesystem::exists(harness.folder / "files.tmp"));
+}
+
+struct Movement {
+  const char* name;
+  int count;  // files NAME1.TSV, NAME2.TSV, ... in the folder
+  std::vector<std::string> keys;
+  std::string chosen;
+};
+void PrintTo(const Movement& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class PickerMovement : public ::testing::TestWithParam<Movement> {};
+
+TEST_P(PickerMovement, OneKeyMovesTheSelectionOneEntryWithinTheList) {
+  const Movement& movement = GetParam();
+  EditorHarness harness;
+  std::vector<std::string> names;
+  for (int i = 1; i <= movement.count; ++i) names.push_back("NAME" + std::to_string(i) + ".TSV");
+  writeTiles(harness, names);
+  for (const auto& key : movement.keys) harness.queue({key});
+  harness.queue({kEnter});
+  const PickedFile picked = pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13);
+  EXPECT_EQ(picked.outcome, PickedFile::Outcome::Chosen);
+  EXPECT_EQ(picked.name, movement.chosen);
+  EXPECT_TRUE(harness.frontend->keys.empty());
+}
+
+const std::vector<std::string> kDownFiveTimes(5, keys::kDown);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PickerMovement,
+    ::testing::Values(
+        Movement{"FirstNameSelectedAtTheStart", 3, {}, "NAME1.TSV"},
+        Movement{"OneNameStaysSelected", 1, {keys::kUp, keys::kDown}, "NAME1.TSV"},
+        Movement{"DownStopsAtTheLastName", 3, kDownFiveTimes, "NAME3.TSV"},
+        Movement{"UpStopsAtTheFirstName", 3, {keys::kDown, keys::kUp, keys::kUp}, "NAME1.TSV"},
+        Movement{"OtherKeysOnlyRedraw",
+                 3,
+                 {"a", keys::kLeft, keys::kRight, keys::kDown, "z"},
+                 "NAME2.TSV"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Picker, EscapeCancelsAndAnEmptyListingDrawsNothing) {
+  EditorHarness harness;
+  EXPECT_EQ(pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13).outcome,
+            PickedFile::Outcome::NoNames);
+  EXPECT_EQ(testing::countPixels(harness.screen(), 0, 0, 319, 199, 0), 320 * 200);
+
+  writeTiles(harness, {"ONLY.TSV"});
+  harness.queue({keys::kDown, kEscape});
+  EXPECT_EQ(pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13).outcome,
+            PickedFile::Outcome::Cancelled);
+  EXPECT_FALSE(std::filesystem::exists(harness.folder / "files.tmp"));
+}
+
+// The window as it stands when Enter is pressed: title, markers, five rows fading from the
+// white selection in row 13, every name padded (or cut) to 12 columns.
+TEST(Picker, WindowShowsTheSelectionBetweenMarkersWithFadingNeighbours) {
+  EditorHarness harness;
+  writeTiles(harness, {"A.TSV", "B.TSV", "averyveryverylongname.tsv"});
+  harness.queue({keys::kDown, kEnter});
+  const std::string extra[] = {"first extra line", "second"};
+  const std::string_view extraLines[] = {extra[0], extra[1]};
+  const PickedFile picked = pickFile(harness.platform, "*.tsv", "TITLE", 12, extraLines);
+
+  // The listing order is the platform's: find which name sits where from the result.
+  std::vector<std::string> listed = listFiles(harness.platform, "*.tsv");
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(picked.name, listed[1]);
+  const Screen& screen = harness.screen();
+  EXPECT_TRUE(textShows(screen, 4, 12, "TITLE", 15));
+  EXPECT_TRUE(textShows(screen, 20, 1, "first extra line", 15));
+  EXPECT_TRUE(textShows(screen, 21, 1, "second", 15));
+  EXPECT_TRUE(textShows(screen, 13, 10, ">", 15));
+  EXPECT_TRUE(textShows(screen, 13, 25, "<", 15));
+  auto shown = [](const std::string& name) {
+    std::string field = name.substr(0, 12);
+    field.resize(12, ' ');
+    return field;
+  };
+  // Window top 0 after one Down: rows 11..15 show entries -1 (blank), 1, 2, 3 and 4 (blank).
+  EXPECT_TRUE(textShows(screen, 11, 12, std::string(12, ' '), 21));
+  EXPECT_TRUE(textShows(screen, 12, 12, shown(listed[0]), 25));
+  EXPECT_TRUE(textShows(screen, 13, 12, shown(listed[1]), 15));
+  EXPECT_TRUE(textShows(screen, 14, 12, shown(listed[2]), 25));
+  EXPECT_TRUE(textShows(screen, 15, 12, std::string(12, ' '), 21));
+  // Nothing of a name spills past its field, however long it is.
+  EXPECT_EQ(testing::countPixels(screen, 24 * 8, 10 * 8, 319, 12 * 8 - 1, 0), (320 - 24 * 8) * 16);
+}
+
+// Row 13 shows the first name, then the second, then the first again: whichever of the two is
+// the longer, a shorter name is printed over it once, and row 12 turns from a name to blanks.
+TEST(Picker, AShorterNameLeavesNothingOfALongerOneInItsRow) {
+  EditorHarness harness;
+  writeTiles(harness, {"ABCDEFGH.TSV", "B.TSV"});
+  const std::vector<std::string> listed = listFiles(harness.platform, "*.tsv");
+  ASSERT_EQ(listed.size(), 2u);
+  auto field = [](const std::string& name) { return (name + std::string(12, ' ')).substr(0, 12); };
+
+  harness.queue({keys::kDown, kEnter});
+  pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13);
+  EXPECT_TRUE(textShows(harness.screen(), 13, 12, field(listed[1]), 15));
+
+  harness.queue({keys::kUp, kEnter});
+  pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13);
+  EXPECT_TRUE(textShows(harness.screen(), 13, 12, field(listed[0]), 15));
+  EXPECT_TRUE(textShows(harness.screen(), 12, 12, std::string(12, ' '), 25));
+}
+
+}  // namespace
+}  // namespace qw

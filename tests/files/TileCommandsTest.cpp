@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "files/TileCommands.h"
+#include "files/TileFile.h"
+#include "support/EditorHarness.h"
+
+namespace qw {
+namespace {
+
+using testing::EditorHarness;
+using testing::TempFolder;
+
+TileGrid patternTile() {
+  TileGrid tile;
+  for (int x = 0; x < TileGrid::kSize; ++x)
+    for (int y = 0; y < TileGrid::kSize; ++y)
+      tile(x, y) = static_cast<float>((x * 17 + y * 31) % 256);
+  return tile;
+}
+
+std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string kEnter = "\r";
+const std::string kEscape = "\x1B";
+const std::string kBackspace = "\b";
+
+struct Dialogue {
+  const char* name;
+  std::vector<std::string> keys;
+  std::vector<std::string> filesAfter;
+  std::string fileNameAfter;
+};
+void PrintTo(const Dialogue& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class SaveAsDialogue : public ::testing::TestWithParam<Dialogue> {};
+
+TEST_P(SaveAsDialogue, TakesOnlyLettersAndDigitsUpToEightAndWritesTheChosenKind) {
+  const Dialogue& dialogue = GetParam();
+  EditorHarness harness;
+  harness.state().Tile = patternTile();
+  for (const auto& key : dialogue.keys) harness.queue({key});
+  harness.press("a");
+
+  EXPECT_EQ(folderNames(harness.folder.path()), dialogue.filesAfter);
+  EXPECT_EQ(harness.state().FileName, dialogue.fileNameAfter);
+  EXPECT_TRUE(harness.frontend->keys.empty()) << "the dialogue stopped before its last key";
+  if (!dialogue.filesAfter.empty() && dialogue.filesAfter[0].ends_with(".tsv")) {
+    TileGrid read;
+    readTileFile(harness.platform.files, dialogue.filesAfter[0], read);
+    EXPECT_EQ(read, patternTile());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SaveAsDialogue,
+    ::testing::Values(
+        Dialogue{"LowerCaseIsUpperCased", {"s", "k", "y", kEnter, "n"}, {"SKY.tsv"}, "SKY"},
+        Dialogue{"PunctuationAndBlanksIgnored",
+                 {"a", "-", "_", ".", " ", "b", kEnter, "n"},
+                 {"AB.tsv"},
+                 "AB"},
+        Dialogue{"NinthCharacterIgnored",
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", kEnter, "n"},
+                 {"12345678.tsv"},
+                 "12345678"},
+        Dialogue{"BackspaceRemovesAndIsHarmlessWhenEmpty",
+                 {kBackspace, "x", kBackspace, kBackspace, "y", kEnter, "n"},
+                 {"Y.tsv"},
+                 "Y"},
+        Dialogue{"EnterOnAnEmptyNameAndPollsWithoutKeysIgnored",
+                 {"", kEnter, "", "q", "", kEnter, "", "n"},
+                 {"Q.tsv"},
+                 "Q"},
+        Dialogue{"ExtendedKeysIgnored", {keys::kUp, "z", keys::kF1, kEnter, "n"}, {"Z.tsv"}, "Z"},
+        Dialogue{"DataStatementsAfterIgnoringEscapeAndOtherKeys",
+                 {"d", kEnter, kEscape, "x", "y"},
+                 {"D.bas"},
+                 "D"},
+        Dialogue{"EscapeAtTheNameWritesNothing", {"e", kEscape}, {}, "UNTITLED"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveCommand, AnUntitledTileOpensTheDialogueANamedOneIsWrittenAtOnce) {
+  EditorHarness harness;
+  harness.state().Tile = patternTile();
+  harness.queue({"u", kEnter, "n"});
+  harness.press("S");
+  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"U.tsv"});
+
+  harness.state().Tile(0, 0) = 99;
+  harness.press("s");  // no keys queued: a prompt would end the run
+  TileGrid read;
+  readTileFile(harness.platform.files, "U.tsv", read);
+  EXPECT_EQ(read(0, 0), 99);
+  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"U.tsv"});
+}
+
+TEST(SaveCommand, AfterADataExportSWritesTheTileFileOfTheTypedName) {
+  EditorHarness harness;
+  harness.queue({"d", kEnter, "y"});
+  harness.press("A");
+  harness.press("S");
+  EXPECT_EQ(folderNames(harness.folder.path()), (std::vector<std::string>{"D.bas", "D.tsv"}));
+}
+
+TEST(LoadCommand, TheChosenFileReplacesTheTileAndNamesIt) {
+  EditorHarness harness;
+  harness.folder.write("STONE.tsv", tileFileText(patternTile()));
+  harness.queue({kEnter});
+  harness.press("L");
+  EXPECT_EQ(harness.state().Tile, patternTile());
+  EXPECT_EQ(harness.state().FileName, "STONE");
+  EXPECT_EQ(harness.state().AutoUndoTile, TileGrid{}) << "a load takes no undo snapshot";
+  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"STONE.tsv"});
+}
+
+TEST(LoadCommand, EscapeLeavesTileAndNameAndRemovesTheListing) {
+  EditorHarness harness;
+  harness.folder.write("STONE.tsv", tileFileText(patternTile()));
+  harness.state().FileName = "KEEP";
+  harness.queue({keys::kDown, kEscape});
+  harness.press("L");
+  EXPECT_EQ(harness.state().Tile, TileGrid{});
+  EXPECT_EQ(harness.state().FileName, "KEEP");
+  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"STONE.tsv"});
+}
+
+TEST(LoadCommand, AFolderWithoutTileFilesShowsTheMessageAndLeavesItsKeyUnread) {
+  EditorHarness harness;
+  harness.folder.write("NOTES.TXT", "1,2,3");
+  harness.state().Tile(4, 4) = 12;
+  harness.queue({"", "L"});
+  harness.press("L");
+  EXPECT_EQ(harness.state().Tile(4, 4), 12);
+  EXPECT_EQ(harness.state().FileName, "UNTITLED");
+  ASSERT_EQ(harness.frontend->keys.size(), 1u);
+  EXPECT_EQ(harness.frontend->keys.front(), "L") << "the closing key is the next command";
+  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"NOTES.TXT"});
+}
+
+// The no-tile-files message, line by line from the top-left text cell, before the key closes it.
+TEST(LoadCommand, TheNoTileFilesMessageReadsLineByLine) {
+  struct SnapshotAtWait : testing::QueuedFrontend {
+    const Screen* screen = nullptr;
+    std::optional<std::vector<std::uint8_t>> seen;
+    bool waitKey(std::optional<double> seconds) override {
+      if (!seen) seen.emplace(screen->pixels().begin(), screen->pixels().end());
+      return QueuedFrontend::waitKey(seconds);
+    }
+  };
+  TempFolder folder;
+  SnapshotAtWait* frontend = nullptr;
+  Platform platform(folder.path(), [&frontend](const Screen& screen) {
+    auto made = std::make_unique<SnapshotAtWait>();
+    made->screen = &screen;
+    frontend = made.get();
+    return made;
+  });
+  Editor editor(platform);
+  frontend->keys = {"x"};
+  loadCommand(editor);
+  ASSERT_TRUE(frontend->seen);
+  Screen shown;
+  shown.setPixels(*frontend->seen);
+  const std::vector<std::string> lines{"There has been a loading error!",
+                                       "",
+                                       "It can be caused by having no",
+                                       "TSV files in the directory, or",
+                                       "this program is being run on an",
+                                       "older dos.",
+                                       "",
+                                       "If it is the latter that is the",
+                                       "problem you may still load the",
+                                       "tile by typing the filename after",
+                                       "the EXE name."};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Screen expected;
+    expected.locateText(static_cast<int>(i) + 1, 1);
+    expected.printText(lines[i], true);
+    for (int x = 0; x < Screen::kWidth; ++x)
+      for (int y = int(i) * 8; y < int(i) * 8 + 8; ++y)
+        ASSERT_EQ(shown.readPixel(x, y), expected.readPixel(x, y)) << "line " << i + 1;
+  }
+}
+
+// Restores the file-size limit a test lowered, and the signal it ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(SaveCommand, AFailingWriteIsReportedAndTheOldFileSurvivesWhole) {
+  EditorHarness harness;
+  TileGrid old;
+  const std::string oldText = tileFileText(old);  // 465 bytes
+  harness.folder.write("SKY.tsv", oldText);
+  harness.state().FileName = "SKY";
+  harness.state().Tile.fill(255);  // 915 bytes, more than the disk takes
+  std::optional<int> code;
+  {
+    FileSizeLimit limit(600);
+    try {
+      saveTile(harness.editor);
+    } catch (const Failure& failure) {
+      code = failure.code();
+    }
+  }
+  ASSERT_TRUE(code) << "a write past the disk's room was reported as success";
+  EXPECT_NE(*code, 0);
+  EXPECT_EQ(harness.folder.read("SKY.tsv"), oldText);
+  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"SKY.tsv"});
+}
+
+// End to end: the headless program over a folder, a key script and a command line. Its first
+// key closes the splash screen.
+struct CaseRun {
+  const char* name;
+  std::string fileOnDisk;
+  std::string commandLine;
+  std::string script;
+  std::vector<std::string> filesAfter;
+  std::string rewritten;  // the file that holds the changed tile afterwards
+};
+void PrintTo(const CaseRun& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class NamesIgnoreCase : public ::testing::TestWithParam<CaseRun> {};
+
+TEST_P(NamesIgnoreCase, TheTileIsFoundAndTheSaveOverwritesTheFileThatWasRead) {
+  const CaseRun& run = GetParam();
+  TempFolder folder;
+  folder.write(run.fileOnDisk, tileFileText(patternTile()));
+  // SPACE sets the cell under the cursor, (0, 0), to colour 15; S saves.
+  ASSERT_EQ(runHeadless(folder.path(), run.script, run.commandLine), 0);
+  EXPECT_EQ(folderNames(folder.path()), run.filesAfter);
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  Files files(folder.path());
+  TileGrid saved;
+  readTileFile(files, run.rewritten, saved);
+  EXPECT_EQ(saved, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NamesIgnoreCase,
+    ::testing::Values(
+        CaseRun{"CommandLineLowerCase", "SKY.tsv", "sky", "x<space>S", {"SKY.tsv"}, "SKY.tsv"},
+        CaseRun{"CommandLineUpperCase", "SKY.tsv", "SKY.TSV", "x<space>S", {"SKY.tsv"}, "SKY.tsv"},
+        CaseRun{"CommandLineWithBlanks", "sky.TSV", "  Sky  ", "x<space>S", {"sky.TSV"}, "sky.TSV"},
+        CaseRun{"LoadCommand", "SKY.tsv", "", "xL<enter><space>S", {"SKY.tsv"}, "SKY.tsv"},
+        CaseRun{"OtherExtensionSavesBesideIt",
+                "sky.txt",
+                "sky.txt",
+                "x<space>S",
+                {"SKY.tsv", "sky.txt"},
+                "SKY.tsv"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedStart {
+  const char* name;
+  std::string fileOnDisk;
+  std::string contents;
+  std::string message;
+};
+void PrintTo(const FailedStart& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class StartUpLoadFailure : public ::testing::TestWithParam<FailedStart> {};
+
+TEST_P(StartUpLoadFailure, EndsWithTheFailureReportAndStatusOne) {
+  const FailedStart& start = GetParam();
+  TempFolder folder;
+  if (!start.fileOnDisk.empty()) folder.write(start.fileOnDisk, start.contents);
+  ::testing::internal::CaptureStderr();
+  const int status = runHeadless(folder.path(), "x", "cave");
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(report.find(start.message), std::string::npos) << report;
+  if (!start.fileOnDisk.empty()) {
+    EXPECT_EQ(folder.read(start.fileOnDisk), start.contents) << "a failed load changed the file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartUpLoadFailure,
+                         ::testing::Values(FailedStart{"Missing", "", "", "File not found"},
+                                           FailedStart{"TooFewNumbers", "CAVE.TSV", "1,2,3\r\n",
+                                                       "Input past end of file"},
+                                           FailedStart{"Empty", "cave.tsv", "",
+                                                       "Input past end of file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qw

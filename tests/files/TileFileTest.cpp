@@ -1,0 +1,278 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/DataExport.h"
+#include "files/TileFile.h"
+#include "platform/Failure.h"
+#include "platform/Files.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace qw {
+namespace {
+
+using testing::TempFolder;
+
+// Every colour index from 0 to 255 at least once, in no simple order.
+TileGrid patternTile() {
+  TileGrid tile;
+  for (int x = 0; x < TileGrid::kSize; ++x)
+    for (int y = 0; y < TileGrid::kSize; ++y)
+      tile(x, y) = static_cast<float>((x * 17 + y * 31) % 256);
+  return tile;
+}
+
+TileGrid filledTile(float value) {
+  TileGrid tile;
+  tile.fill(value);
+  return tile;
+}
+
+// Splits at CR LF; every line, the last included, must end with it.
+std::vector<std::string> crlfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "text after the last line end: " << text.substr(start);
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string repeated(const std::string& value, const std::string& separator, int count) {
+  std::string text = value;
+  for (int i = 1; i < count; ++i) text += separator + value;
+  return text;
+}
+
+struct Layout {
+  const char* name;
+  float value;
+  std::size_t fileBytes;
+  std::string tileLine;
+  std::string dataLine;
+};
+void PrintTo(const Layout& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class FileLayouts : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(FileLayouts, FifteenEqualLinesOfTheExpectedBytes) {
+  const Layout& layout = GetParam();
+  TempFolder folder;
+  Files files(folder.path());
+  const TileGrid tile = filledTile(layout.value);
+  writeTileFile(files, "T.tsv", tile);
+  writeDataFile(files, "T.bas", tile);
+
+  const std::string tileText = folder.read("T.tsv");
+  EXPECT_EQ(tileText.size(), layout.fileBytes);
+  EXPECT_EQ(crlfLines(tileText), std::vector<std::string>(15, layout.tileLine));
+  EXPECT_EQ(crlfLines(folder.read("T.bas")), std::vector<std::string>(15, layout.dataLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, FileLayouts,
+                         ::testing::Values(Layout{"AllZero", 0, 465, repeated("0", ",", 15),
+                                                  "DATA " + repeated(" 0 ", ",", 15)},
+                                           Layout{"ThreeDigits", 255, 915, repeated("255", ",", 15),
+                                                  "DATA " + repeated(" 255 ", ",", 15)},
+                                           Layout{"Negative", -3, 690, repeated("-3", ",", 15),
+                                                  "DATA " + repeated("-3 ", ",", 15)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileLayouts, DataRowsAre66And96BytesWithTheirLineEnds) {
+  TileGrid tile;
+  for (int x = 0; x < 15; ++x) tile(x, 1) = 255;
+  const std::string text = dataFileText(tile);
+  const std::vector<std::string> lines = crlfLines(text);
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0].size() + 2, 66u);
+  EXPECT_EQ(lines[1].size() + 2, 96u);
+  EXPECT_EQ(text.size(), 14 * 66u + 96u);
+}
+
+TEST(FileLayouts, ValuesRunLeftToRightAndRowsTopToBottom) {
+  TileGrid tile;
+  tile(1, 0) = 15;
+  tile(14, 0) = 7;
+  tile(0, 14) = 200;
+  const std::vector<std::string> tileLines = crlfLines(tileFileText(tile));
+  ASSERT_EQ(tileLines.size(), 15u);
+  EXPECT_EQ(tileLines[0], "0,15,0,0,0,0,0,0,0,0,0,0,0,0,7");
+  EXPECT_EQ(tileLines[14], "200,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+  const std::vector<std::string> dataLines = crlfLines(dataFileText(tile));
+  ASSERT_EQ(dataLines.size(), 15u);
+  EXPECT_EQ(dataLines[0], "DATA  0 , 15 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 7 ");
+}
+
+// The text of a tile written in other layouts the reader must accept.
+struct LooseLayout {
+  const char* name;
+  std::string (*write)(const TileGrid&);
+};
+void PrintTo(const LooseLayout& param, std::ostream* out) {
+  *out << param.name;
+}
+
+std::string withBlanksAfterCommas(const TileGrid& tile) {
+  std::string text;
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 15; ++x) text += (x ? ",  " : "") + std::to_string(int(tile(x, y)));
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string oneValueALine(const TileGrid& tile) {
+  std::string text;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 15; ++x) text += std::to_string(int(tile(x, y))) + "\r\n";
+  return text;
+}
+
+std::string withASixteenthLine(const TileGrid& tile) {
+  return tileFileText(tile) + "999,not a number,,\r\n";
+}
+
+std::string allOnOneLineOfBlanks(const TileGrid& tile) {
+  std::string text;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 15; ++x) text += " " + std::to_string(int(tile(x, y)));
+  return text;
+}
+
+class TileReader : public ::testing::TestWithParam<LooseLayout> {};
+
+TEST_P(TileReader, TakesTheSameTileFromAnyLayoutOfTheNumbers) {
+  TempFolder folder;
+  folder.write("LOOSE.TSV", GetParam().write(patternTile()));
+  Files files(folder.path());
+  TileGrid tile;
+  readTileFile(files, "LOOSE.TSV", tile);
+  EXPECT_EQ(tile, patternTile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TileReader,
+                         ::testing::Values(LooseLayout{"BlanksAfterCommas", withBlanksAfterCommas},
+                                           LooseLayout{"OneValueALine", oneValueALine},
+                                           LooseLayout{"SixteenthLine", withASixteenthLine},
+                                           LooseLayout{"Blanks", allOnOneLineOfBlanks}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TileReader, RoundTripsEveryValueTheFileCanHold) {
+  TempFolder folder;
+  Files files(folder.path());
+  TileGrid written = patternTile();
+  written(3, 4) = -1;
+  written(5, 6) = 256;
+  written(7, 8) = 300;
+  writeTileFile(files, "R.tsv", written);
+  TileGrid read;
+  readTileFile(files, "R.tsv", read);
+  EXPECT_EQ(read, written);
+}
+
+TEST(TileReader, AShortFileFailsWithInputPastEndAndLeavesTheTileAsItWas) {
+  TempFolder folder;
+  std::string text = tileFileText(patternTile());
+  text.erase(text.rfind(','));  // 224 numbers
+  folder.write("SHORT.tsv", text);
+  Files files(folder.path());
+  TileGrid tile = filledTile(9);
+  try {
+    readTileFile(files, "SHORT.tsv", tile);
+    FAIL() << "a file of 224 numbers was read as a tile";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kInputPastEndOfFile);
+  }
+  EXPECT_EQ(tile, filledTile(9));
+}
+
+TEST(TileReader, AMissingFileFailsWithFileNotFound) {
+  TempFolder folder;
+  Files files(folder.path());
+  TileGrid tile;
+  try {
+    readTileFile(files, "NONE.TSV", tile);
+    FAIL() << "a missing file was read";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kFileNotFound);
+  }
+}
+
+// Runs bwbasic directly (no shell) on the program, with a time limit; its standard output.
+std::string runBasic(const std::filesystem::path& program, const std::filesystem::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string interpreter = "/usr/bin/bwbasic";
+  std::string argument = program.string();
+  char* argv[] = {interpreter.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, interpreter.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "bwbasic could not be started: " << spawned;
+    return {};
+  }
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 200) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "bwbasic did not finish in 10 seconds";
+      return {};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "bwbasic status " << status;
+  std::ifstream in(output, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DataExport, ABasicInterpreterReadsBackTheTilesNumbers) {
+  if (!std::filesystem::exists("/usr/bin/bwbasic")) GTEST_SKIP() << "bwbasic is not installed";
+  TempFolder folder;
+  Files files(folder.path());
+  TileGrid tile = patternTile();
+  tile(2, 3) = -7;
+  writeDataFile(files, "TILE.bas", tile);
+
+  const std::string readLoop =
+      "FOR I = 1 TO 225\r\nREAD V\r\nPRINT \"=\"; V\r\nNEXT I\r\nSYSTEM\r\n";
+  folder.write("READER.BAS", readLoop + folder.read("TILE.bas"));
+  std::istringstream output(runBasic(folder / "READER.BAS", folder / "OUT.TXT"));
+
+  std::vector<float> printed;
+  for (std::string line; std::getline(output, line);)
+    if (line.starts_with('=')) printed.push_back(std::stof(line.substr(1)));
+  std::vector<float> expected;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 15; ++x) expected.push_back(tile(x, y));
+  EXPECT_EQ(printed, expected);
+}
+
+}  // namespace
+}  // namespace qw

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/EditorScreen.h"
+#include "files/TileFile.h"
+#include "screens/CreditsScreen.h"
+#include "screens/QuitCommand.h"
+#include "screens/SplashScreen.h"
+#include "screens/VectorFont.h"
+#include "support/EditorHarness.h"
+#include "support/ScreenChecks.h"
+
+namespace qw {
+namespace assets {
+extern const std::string_view MakerLogo;
+}
+
+namespace {
+
+using testing::EditorHarness;
+
+std::vector<std::uint8_t> pixelsOf(const Screen& screen) {
+  return {screen.pixels().begin(), screen.pixels().end()};
+}
+
+std::vector<int> logoValues() {
+  std::vector<int> values;
+  std::string_view text = assets::MakerLogo;
+  for (const char* at = text.data(); at < text.data() + text.size();) {
+    int value = 0;
+    const auto [next, error] = std::from_chars(at, text.data() + text.size(), value);
+    if (error == std::errc()) {
+      values.push_back(value);
+      at = next;
+    } else {
+      ++at;
+    }
+  }
+  return values;
+}
+
+TEST(MakerLogo, HoldsFortyOneRowsOfFortySixColours) {
+  std::string_view text = assets::MakerLogo;
+  std::size_t rows = 0;
+  for (std::size_t start = 0; start < text.size(); ++rows) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view row = text.substr(start, end - start);
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 45) << "row " << rows;
+    start = end + 1;
+  }
+  EXPECT_EQ(rows, 41u);
+  const std::vector<int> values = logoValues();
+  ASSERT_EQ(values.size(), 46u * 41u);
+  EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](int v) { return v >= 0 && v <= 255; }));
+}
+
+struct Text {
+  std::string text;
+  int originX;
+  int topY;
+  int colour;
+  int advance;
+};
+
+// The splash as it waits for its key: the keys run out while it polls.
+TEST(Splash, ShowsLogoTitleAndTextsAtTheirPlaces) {
+  EditorHarness harness;
+  harness.queue({"", ""});
+  EXPECT_THROW(showSplash(harness.editor), ProgramExit);
+
+  Screen expected;
+  const std::vector<int> logo = logoValues();
+  for (int r = 0; r < 41; ++r)
+    for (int c = 0; c < 46; ++c) expected.plotPixel(130 + c, 60 + r, logo[r * 46 + c]);
+  std::vector<Text> texts;
+  for (int i = 0; i <= 10; ++i) texts.push_back({"Quiltworks", 105 + i, 15 + i, 18 + i, 7});
+  texts.push_back({"Quiltworks", 116, 26, 15, 7});
+  texts.push_back({"from", 80, 80, 1, 7});
+  texts.push_back({"productions", 180, 80, 1, 7});
+  texts.push_back({"Creates the tiles used with CAVE SIM", 10, 150, 15, 8});
+  texts.push_back(
+      {"Press \333001F1 \333015for help or \333001F8 \333015for Options", 15, 175, 15, 8});
+  for (const Text& t : texts) drawText(expected, t.text, t.originX, t.topY, t.colour, t.advance);
+  EXPECT_EQ(pixelsOf(harness.screen()), pixelsOf(expected));
+}
+
+TEST(Splash, AnyKeyLeavesWithAClearScreen) {
+  EditorHarness harness;
+  harness.queue({"", "q"});
+  showSplash(harness.editor);
+  EXPECT_EQ(testing::countPixels(harness.screen(), 0, 0, 319, 199, 0), 320 * 200);
+  EXPECT_TRUE(harness.frontend->keys.empty());
+}
+
+TEST(Splash, F1ShowsTheThreeHelpPagesFirst) {
+  EditorHarness harness;
+  harness.queue({keys::kF1, "1", "2", "3", "left for the editor"});
+  showSplash(harness.editor);
+  ASSERT_EQ(harness.frontend->keys.size(), 1u);
+  EXPECT_EQ(testing::countPixels(harness.screen(), 0, 0, 319, 199, 0), 320 * 200);
+}
+
+TEST(Splash, F8OpensTheOptionsAndItsChangesStay) {
+  EditorHarness harness;
+  // The options page: Right changes the first row (cut or copy), Escape leaves.
+  harness.queue({keys::kF8, keys::kRight, "\x1B"});
+  showSplash(harness.editor);
+  EXPECT_EQ(harness.state().CutMode, 1);
+  EXPECT_EQ(testing::countPixels(harness.screen(), 0, 0, 319, 199, 0), 320 * 200);
+}
+
+// The credits as they wait for their last key.
+Screen creditsOver(EditorHarness& harness) {
+  EXPECT_THROW(showCredits(harness.editor), ProgramExit);
+  Screen shown;
+  shown.setPixels(harness.screen().pixels());
+  return shown;
+}
+
+const int kRamp[15][15] = {
+    {22, 22, 23, 23, 23, 24, 24, 24, 24, 25, 25, 26, 26, 28, 28},
+    {22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26, 28},
+    {21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26},
+    {21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26},
+    {21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25},
+    {20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25},
+    {20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 24},
+    {19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24},
+    {19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24},
+    {19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24},
+    {18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23},
+    {18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23},
+    {17, 18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23},
+    {17, 17, 18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22},
+    {16, 17, 17, 18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22},
+};
+
+// The whole credits picture: the tile in the 15-pixel margin, black beyond x 314 and y 194, the
+// white frame around a black panel, and the texts.
+Screen expectedCredits(const std::function<int(int, int)>& tilePixel) {
+  Screen expected;
+  for (int y = 0; y < 195; ++y)
+    for (int x = 0; x < 315; ++x) expected.plotPixel(x, y, tilePixel(x % 15, y % 15));
+  expected.fillBox(15, 15, 299, 179, 0);
+  expected.drawBox(15, 15, 299, 179, 15);
+  const std::vector<Text> texts{
+      {"Quiltworks", 110, 20, 12, 7},
+      {"By       productions", 80, 35, 15, 7},
+      {"Ardle", 100, 35, 4, 7},
+      {"   If you have any problem with this", 1, 60, 15, 7},
+      {"   program or want to report any errors", 1, 70, 15, 7},
+      {"   please write to:", 1, 80, 15, 7},
+      {std::string(20, ' ') + QUILTWORKS_CONTACT, 1, 85, 11, 7},
+      {" This program created by T.W.R. of Ardle", 8, 155, 15, 7},
+  };
+  for (const Text& t : texts) drawText(expected, t.text, t.originX, t.topY, t.colour, t.advance);
+  return expected;
+}
+
+TEST(Credits, WithoutTileFilesTheGreyRampCoversTheMarginAndTheTextsStandInThePanel) {
+  EditorHarness harness;
+  const Screen shown = creditsOver(harness);
+  const Screen expected = expectedCredits([](int x, int y) { return kRamp[y][x]; });
+  EXPECT_EQ(pixelsOf(shown), pixelsOf(expected));
+  EXPECT_FALSE(std::filesystem::exists(harness.folder / "files.tmp"));
+}
+
+TEST(Credits, TheOnlyTileFileIsTheBackgroundDrawnWithTheLowEightBits) {
+  EditorHarness harness;
+  TileGrid tile;
+  for (int x = 0; x < 15; ++x)
+    for (int y = 0; y < 15; ++y) tile(x, y) = static_cast<float>(x * 15 + y + 200);  // up to 424
+  writeTileFile(harness.platform.files, "MINE.tsv", tile);
+  const Screen shown = creditsOver(harness);
+  const Screen expected = expectedCredits([&tile](int x, int y) { return int(tile(x, y)) & 255; });
+  EXPECT_EQ(pixelsOf(shown), pixelsOf(expected));
+}
+
+TEST(Credits, EachOfSeveralTilesCanBeTheBackground) {
+  std::set<int> seen;
+  for (int run = 0; run < 40 && seen.size() < 3; ++run) {
+    EditorHarness harness;
+    harness.frontend->clock = run * 1.7;  // the seed comes from the time of day
+    for (int colour : {50, 60, 70}) {
+      TileGrid tile;
+      tile.fill(static_cast<float>(colour));
+      writeTileFile(harness.platform.files, "T" + std::to_string(colour) + ".tsv", tile);
+    }
+    seen.insert(creditsOver(harness).readPixel(20, 5));
+  }
+  EXPECT_EQ(seen, (std::set<int>{50, 60, 70}));
+}
+
+TEST(Credits, AShortTileFileEndsInTheFailureReportInsteadOfTheCredits) {
+  EditorHarness harness;
+  harness.folder.write("BAD.tsv", "1,2,3\r\n");
+  try {
+    showCredits(harness.editor);
+    FAIL() << "the credits ended normally";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kInputPastEndOfFile);
+  }
+}
+
+TEST(Credits, ThePanelOpensOverAboutASecond) {
+  EditorHarness harness;
+  creditsOver(harness);
+  EXPECT_GE(harness.frontend->clock, 0.8);
+  EXPECT_LE(harness.frontend->clock, 1.5);
+}
+
+TEST(ConfirmQuit, OtherKeysAreIgnoredAndNRedrawsTheUnchangedEditor) {
+  EditorHarness harness;
+  harness.state().Tile(2, 2) = 33;
+  redrawEditor(harness.editor);
+  const auto editorScreen = pixelsOf(harness.screen());
+  const EditorState before = harness.state();
+  harness.queue({"", "x", "\x1B", "n"});
+  harness.press("\x1B");
+  EXPECT_EQ(pixelsOf(harness.screen()), editorScreen);
+  EXPECT_EQ(harness.state().Tile, before.Tile);
+  EXPECT_EQ(harness.state().LastKey, "N");
+  EXPECT_TRUE(harness.frontend->keys.empty());
+}
+
+TEST(ConfirmQuit, YShowsTheCreditsAndItsKeyEndsTheProgramWithStatusZero) {
+  EditorHarness harness;
+  harness.queue({"y", "", "any"});
+  try {
+    harness.press("\x1B");
+    FAIL() << "the program did not end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_TRUE(harness.frontend->keys.empty()) << "the credits wait for their key";
+  EXPECT_EQ(harness.screen().readPixel(15, 15), 15);
+}
+
+}  // namespace
+}  // namespace qw
