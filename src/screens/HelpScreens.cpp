@@ -196,7 +196,6 @@ void showKeyHelp(Editor& editor) {
     const bool ends = key == keys::kF1;
     if (!ends) {
       drawExplanation(screen, explanationOf(key));
-      editor.platform.waitRetrace();  // show the line before the pause
       editor.platform.pause(kKeyHelpPauseSeconds);
     }
     screen.fillBox(0, 110, 320, 190, 0);

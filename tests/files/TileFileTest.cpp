@@ -208,6 +208,28 @@ TEST(TileReader, AShortFileFailsWithInputPastEndAndLeavesTheTileAsItWas) {
   EXPECT_EQ(tile, filledTile(9));
 }
 
+// A word where a number belongs reads as the number it begins with, 0 when none: the file
+// still loads, and a file of too few fields still fails.
+TEST(TileReader, WordsReadAsTheirLeadingNumber) {
+  TempFolder folder;
+  std::string words = "12abc,red";
+  for (int i = 2; i < 225; ++i) words += ",green";
+  folder.write("WORDS.tsv", words + "\r\n");
+  folder.write("FEW.tsv", "red,green,blue\r\n");
+  Files files(folder.path());
+  TileGrid tile = filledTile(9);
+  readTileFile(files, "WORDS.tsv", tile);
+  TileGrid expected;
+  expected(0, 0) = 12;
+  EXPECT_EQ(tile, expected);
+  try {
+    readTileFile(files, "FEW.tsv", tile);
+    FAIL() << "three words were read as a tile";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kInputPastEndOfFile);
+  }
+}
+
 TEST(TileReader, AMissingFileFailsWithFileNotFound) {
   TempFolder folder;
   Files files(folder.path());
