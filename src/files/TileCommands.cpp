@@ -1,6 +1,7 @@
 #include "files/TileCommands.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,10 @@ std::string upperCasedPoll(Editor& editor) {
   return keys::upperCased(editor.platform.pollKey());
 }
 
-// The name prompt, polling without waiting; false for Escape.
-bool readFileName(Editor& editor, std::string& name) {
+// The name prompt, polling without waiting; nothing for Escape.
+std::optional<std::string> readFileName(Editor& editor) {
   Screen& screen = editor.screen();
+  std::string name;
   const std::string backspace(1, keys::kBackspace);
   const std::string escape(1, keys::kEscape);
   const std::string enter(1, keys::kEnter);
@@ -54,8 +56,8 @@ bool readFileName(Editor& editor, std::string& name) {
     if (key == backspace && !name.empty()) name.pop_back();
     screen.locateText(6, 3);
     screen.printText(name + "_ ", true);  // the blank wipes what a Backspace left behind
-    if (key == escape) return false;
-    if (key == enter && !name.empty()) return true;
+    if (key == escape) return std::nullopt;
+    if (key == enter && !name.empty()) return name;
   }
 }
 
@@ -100,17 +102,17 @@ void saveAsDialog(Editor& editor) {
   screen.setGraphicsMode();
   screen.locateText(5, 3);
   screen.printText("Enter file name:", true);
-  std::string name;
-  if (!readFileName(editor, name)) {
+  const std::optional<std::string> name = readFileName(editor);
+  if (!name) {
     screen.clearScreen();
     return;
   }
   const bool asDataStatements = askForDataStatements(editor);
-  editor.state.FileName = name;
+  editor.state.FileName = *name;
   if (asDataStatements) {
-    writeDataFile(editor.files(), name + ".bas", editor.state.Tile);
+    writeDataFile(editor.files(), *name + ".bas", editor.state.Tile);
   } else {
-    writeTileFile(editor.files(), name + ".tsv", editor.state.Tile);
+    writeTileFile(editor.files(), *name + ".tsv", editor.state.Tile);
   }
   editor.files().closeAllFiles();
   screen.clearScreen();
