@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "platform/Failure.h"
@@ -22,10 +24,29 @@ std::string sdlError(const char* what) {
   return std::string(what) + ": " + SDL_GetError();
 }
 
+// The drivers that show a picture; SDL would otherwise fall back to an invisible offscreen one.
+// Wayland is asked for only where it runs, since probing it elsewhere prints complaints.
+std::string displayDrivers() {
+  std::string drivers = "x11,";
+  if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
+  return drivers + "KMSDRM";
+}
+
+bool showsPicture(std::string_view driver) {
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
 }  // namespace
 
 SdlFrontend::SdlSession::SdlSession() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("SDL video"));
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_DEFAULT);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || !showsPicture(driver)) {
+    SDL_Quit();
+    throw DisplayUnavailable(std::string("no display: the ") + (driver ? driver : "chosen") +
+                             " video driver shows nothing");
+  }
 }
 
 SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
@@ -213,10 +234,22 @@ void SdlFrontend::toggleFullscreen() {
 }
 
 void SdlFrontend::presentIfChanged() {
-  if (!presentedOnce_ || windowDamaged_ || screen_.version() != presentedVersion_ ||
-      screen_.mode() != presentedMode_) {
+  if (!presentedOnce_ || windowDamaged_) {
     present();
+    return;
   }
+  if (screen_.version() == presentedVersion_ && screen_.mode() == presentedMode_) return;
+  presentedVersion_ = screen_.version();
+  // The main loop reprints the same status text every frame; only a real change is shown.
+  if (!showsSameAsPresented()) present();
+}
+
+bool SdlFrontend::showsSameAsPresented() const {
+  if (screen_.mode() != presentedMode_ || screen_.palette() != presentedPalette_) return false;
+  const auto content =
+      screen_.mode() == Screen::Mode::Text ? screen_.textCells() : screen_.pixels();
+  return std::equal(content.begin(), content.end(), presentedContent_.begin(),
+                    presentedContent_.end());
 }
 
 SDL_Texture* SdlFrontend::textureFor(int width, int height) {
@@ -248,6 +281,10 @@ void SdlFrontend::present() {
   windowDamaged_ = false;
   presentedVersion_ = screen_.version();
   presentedMode_ = screen_.mode();
+  presentedPalette_ = screen_.palette();
+  const auto content =
+      screen_.mode() == Screen::Mode::Text ? screen_.textCells() : screen_.pixels();
+  presentedContent_.assign(content.begin(), content.end());
 }
 
 bool SdlFrontend::openAudio() {

@@ -79,6 +79,7 @@ class SdlFrontend : public Frontend {
   void bufferKey(std::string key);
   void toggleFullscreen();
   void presentIfChanged();
+  bool showsSameAsPresented() const;
   void present();
   SDL_Texture* textureFor(int width, int height);
   bool openAudio();
@@ -101,6 +102,8 @@ class SdlFrontend : public Frontend {
   bool windowDamaged_ = false;
   std::uint64_t presentedVersion_ = 0;
   Screen::Mode presentedMode_ = Screen::Mode::Graphics;
+  Palette presentedPalette_{};
+  std::vector<std::uint8_t> presentedContent_;  // the pixels or text cells last shown
 
   SDL_AudioDeviceID audio_ = 0;
   bool audioFailed_ = false;

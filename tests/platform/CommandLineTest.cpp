@@ -74,15 +74,15 @@ TEST(CommandLine, BadOptionsAreNamed) {
   }
 }
 
-struct Run {
+struct ProgramResult {
   int status = -1;
   std::string out;
   std::string err;
 };
 
 // The built program in a folder, never through a shell; killed if it outlives the timeout.
-Run runProgram(const TempFolder& folder, std::vector<std::string> arguments,
-               bool withDisplay = true) {
+ProgramResult runProgram(const TempFolder& folder, std::vector<std::string> arguments,
+                         bool withDisplay = true) {
   std::vector<char*> argv;
   std::string program = QUILTWORKS_BINARY;
   argv.push_back(program.data());
@@ -111,7 +111,7 @@ Run runProgram(const TempFolder& folder, std::vector<std::string> arguments,
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
-  Run run;
+  ProgramResult run;
   if (spawned != 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
@@ -146,7 +146,7 @@ TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {
       {{"--keys", "<unclosed"}, "unclosed"},  // found before any window is opened
   };
   for (const auto& [arguments, mentions] : table) {
-    const Run run = runProgram(folder, arguments);
+    const ProgramResult run = runProgram(folder, arguments);
     EXPECT_EQ(run.status, 2) << arguments.front();
     EXPECT_THAT(run.err, HasSubstr(mentions));
     EXPECT_EQ(lines(run.err), 1) << run.err;
@@ -156,25 +156,25 @@ TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {
 
 TEST(ProgramRun, HelpAndVersionGoToStandardOutput) {
   TempFolder folder;
-  const Run help = runProgram(folder, {"--help"});
+  const ProgramResult help = runProgram(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, HasSubstr("Usage: quiltworks [OPTIONS] [TILE...]"));
   EXPECT_THAT(help.out, HasSubstr("--keys-file FILE"));
-  const Run version = runProgram(folder, {"--version"});
+  const ProgramResult version = runProgram(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("quiltworks ") + QUILTWORKS_VERSION + "\n");
 }
 
 TEST(ProgramRun, HeadlessEndsAtTheFirstKeyRequestWithoutScript) {
   TempFolder folder;
-  const Run run = runProgram(folder, {"--headless"});
+  const ProgramResult run = runProgram(folder, {"--headless"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
 }
 
 TEST(ProgramRun, HeadlessJoinsTheArgumentsIntoTheTileName) {
   TempFolder folder;
-  const Run run =
+  const ProgramResult run =
       runProgram(folder, {"--headless", "--keys", "<state:s.json>", "my", "cave", "tile"});
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CommandLine\": \"MY CAVE TILE.TSV\""));
@@ -182,14 +182,15 @@ TEST(ProgramRun, HeadlessJoinsTheArgumentsIntoTheTileName) {
 
 TEST(ProgramRun, FailureReportEndsWithStatusOne) {
   TempFolder folder;
-  const Run run = runProgram(folder, {"--headless", "--keys", "x<shot:report.png>", "absent"});
+  const ProgramResult run =
+      runProgram(folder, {"--headless", "--keys", "x<shot:report.png>", "absent"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, HasSubstr("File not found"));
 }
 
 TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {
   TempFolder folder;
-  const Run run = runProgram(folder, {}, false);
+  const ProgramResult run = runProgram(folder, {}, false);
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, HasSubstr("--headless"));
   EXPECT_EQ(lines(run.err), 1) << run.err;
