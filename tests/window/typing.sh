@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Types into the real window under a virtual X server and checks the magnified grid: Right then
-# SPACE sets cell (1, 0) to the drawing colour (white) and leaves cell (0, 0) black. Then quits
-# through the credits and checks the exit status.
+# SPACE sets cell (1, 0) to the drawing colour (white) and leaves cell (0, 0) black; one W
+# raises cell (0, 0) to colour 1 exactly. Then quits through the credits and checks the exit
+# status.
 set -euo pipefail
 
-program=${1:?usage: typing.sh PATH-TO-QUILTWORKS}
+program=$(realpath "${1:?usage: typing.sh PATH-TO-QUILTWORKS}")
 scale=3
 
 if ! command -v Xvfb >/dev/null; then
@@ -69,6 +70,16 @@ black=$(cell_brightness 86 11)
 echo "cell (1, 0): $white, cell (0, 0): $black"
 [ "$white" = "1" ] || fail "cell (1, 0) is not white ($white)"
 [ "$black" = "0" ] || fail "cell (0, 0) is not black ($black)"
+
+# W raises every cell by one: a press that gave two keys would raise cell (0, 0) to colour 2.
+press w
+import -window "$window" "$work/raised.png"
+raised=$(convert "$work/raised.png" -format "%[pixel:p{$((87 * scale)),$((12 * scale))}]" info:)
+echo "cell (0, 0) after W: $raised"
+case "$raised" in
+  "srgb(0,0,170)" | "rgb(0,0,170)") ;;
+  *) fail "cell (0, 0) is not colour 1 after one W ($raised)" ;;
+esac
 
 press Escape y
 sleep 2  # the credits open their panel before they take a key
