@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "editor/Clipboard.h"
 #include "editor/EditorScreen.h"
 #include "support/EditorHarness.h"
+#include "support/KeyNames.h"
 
 namespace qw {
 namespace {
@@ -32,6 +34,11 @@ struct SelectionCase {
   std::vector<std::string> keys;  // before Enter
   int columns, rows;
 };
+
+void PrintTo(const SelectionCase& selection, std::ostream* out) {
+  *out << "from " << selection.curX << "," << selection.curY << " "
+       << testing::keyNames(selection.keys);
+}
 
 class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -118,6 +125,10 @@ struct PasteCase {
   float tileCell;
   float expected;
 };
+
+void PrintTo(const PasteCase& paste, std::ostream* out) {
+  *out << "mode " << paste.mode << ", clipboard " << paste.clipCell << " onto " << paste.tileCell;
+}
 
 class PasteModes : public ::testing::TestWithParam<PasteCase> {};
 

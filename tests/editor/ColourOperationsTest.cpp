@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "editor/EditorScreen.h"
 #include "platform/Random.h"
 #include "support/EditorHarness.h"
+#include "support/KeyNames.h"
 
 namespace qw {
 namespace {
@@ -24,6 +26,10 @@ struct StepCase {
   float start;  // every cell
   float expected;
 };
+
+void PrintTo(const StepCase& step, std::ostream* out) {
+  *out << step.key << " on " << step.start;
+}
 
 class PaletteSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -118,6 +124,10 @@ struct StaggerCase {
   int filledParity;  // of x + y
   bool cursorCellFilled;
 };
+
+void PrintTo(const StaggerCase& fill, std::ostream* out) {
+  *out << "cursor " << fill.curX << "," << fill.curY;
+}
 
 class StaggerFill : public ::testing::TestWithParam<StaggerCase> {};
 

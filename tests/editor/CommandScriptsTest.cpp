@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct TransformScript {
   std::string keys;  // after the splash key; the first SPACE marks cell (0, 0) in colour 15
   int markedX, markedY;
 };
+
+void PrintTo(const TransformScript& transform, std::ostream* out) {
+  *out << transform.keys;
+}
 
 class TransformScripts : public ::testing::TestWithParam<TransformScript> {};
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/EditorHarness.h"
+#include "support/KeyNames.h"
 
 namespace qw {
 namespace {
@@ -22,6 +24,11 @@ struct MarkedCellMove {
   int fromX, fromY;
   int toX, toY;
 };
+
+void PrintTo(const MarkedCellMove& move, std::ostream* out) {
+  *out << testing::keyName(move.key) << " (" << move.fromX << "," << move.fromY << ") to ("
+       << move.toX << "," << move.toY << ")";
+}
 
 class MarkedCell : public ::testing::TestWithParam<MarkedCellMove> {};
 
@@ -51,6 +58,10 @@ struct Repetition {
   std::string key;
   int presses;
 };
+
+void PrintTo(const Repetition& repetition, std::ostream* out) {
+  *out << repetition.presses << " x " << repetition.key;
+}
 
 class RepeatedTransform : public ::testing::TestWithParam<Repetition> {};
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "editor/EditorScreen.h"
 #include "screens/ColourPicker.h"
 #include "support/EditorHarness.h"
+#include "support/KeyNames.h"
 #include "support/ScreenChecks.h"
 
 namespace qw {
@@ -22,6 +24,10 @@ struct Move {
   std::string key;
   PickerPosition to;
 };
+
+void PrintTo(const Move& move, std::ostream* out) {
+  *out << testing::keyName(move.key) << " from " << move.from.x << "," << move.from.y;
+}
 
 class PickerMoves : public ::testing::TestWithParam<Move> {};
 

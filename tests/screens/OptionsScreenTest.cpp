@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "screens/OptionsScreen.h"
 #include "screens/VectorFont.h"
 #include "support/EditorHarness.h"
+#include "support/KeyNames.h"
 #include "support/ScreenChecks.h"
 
 namespace qw {
@@ -21,6 +23,10 @@ struct OptionsCase {
   std::vector<std::string> keys;
   float cutMode, pasteMode, pasteBackCol;
 };
+
+void PrintTo(const OptionsCase& options, std::ostream* out) {
+  *out << testing::keyNames(options.keys);
+}
 
 class OptionsCycling : public ::testing::TestWithParam<OptionsCase> {};
 
