@@ -119,6 +119,25 @@ TEST(SaveCommand, AfterADataExportSWritesTheTileFileOfTheTypedName) {
   EXPECT_EQ(folderNames(harness.folder.path()), (std::vector<std::string>{"D.bas", "D.tsv"}));
 }
 
+TEST(SaveAndLoad, ATileSavedWithAOrSComesBackWithL) {
+  EditorHarness harness;
+  TileGrid tile = patternTile();
+  tile(7, 7) = 300;  // only a file can bring such a value, and it must survive
+  harness.state().Tile = tile;
+  harness.queue({"r", "t", kEnter, "n"});
+  harness.press("A");
+  harness.state().Tile(0, 0) = 1;
+  harness.press("S");
+  tile(0, 0) = 1;
+
+  harness.state().Tile = TileGrid{};
+  harness.state().FileName = "UNTITLED";
+  harness.queue({kEnter});
+  harness.press("L");
+  EXPECT_EQ(harness.state().Tile, tile);
+  EXPECT_EQ(harness.state().FileName, "RT");
+}
+
 TEST(LoadCommand, TheChosenFileReplacesTheTileAndNamesIt) {
   EditorHarness harness;
   harness.folder.write("STONE.tsv", tileFileText(patternTile()));
