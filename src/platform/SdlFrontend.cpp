@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -30,6 +31,15 @@ std::string displayDrivers() {
   std::string drivers = "x11,";
   if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
   return drivers + "KMSDRM";
+}
+
+// ALSA without a sound card fills standard error with complaints, so it is tried only when the
+// machine has one.
+std::string soundDrivers() {
+  std::string drivers = "pipewire,pulseaudio";
+  std::error_code ignored;
+  if (std::filesystem::exists("/dev/snd", ignored)) drivers += ",alsa";
+  return drivers;
 }
 
 bool showsPicture(std::string_view driver) {
@@ -290,6 +300,7 @@ void SdlFrontend::present() {
 bool SdlFrontend::openAudio() {
   if (audio_ != 0) return true;
   if (audioFailed_) return false;
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, soundDrivers().c_str(), SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = kBellSampleRate;
