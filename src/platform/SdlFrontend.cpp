@@ -119,14 +119,12 @@ std::string SdlFrontend::pollKey() {
     return {};
   }
   pumpEvents();
-  if (typeAhead_.empty() && !waited) {
+  if (keyboard_.empty() && !waited) {
     presentIfChanged();
     waitFor(nextRetrace(), true);
   }
-  if (typeAhead_.empty()) return {};
-  std::string key = std::move(typeAhead_.front());
-  typeAhead_.pop_front();
-  return key;
+  if (keyboard_.empty()) return {};
+  return keyboard_.take();
 }
 
 bool SdlFrontend::waitKey(std::optional<double> seconds) {
@@ -146,7 +144,7 @@ bool SdlFrontend::waitKey(std::optional<double> seconds) {
     }
   }
   waitFor(deadline, true);
-  return !typeAhead_.empty();
+  return !keyboard_.empty();
 }
 
 void SdlFrontend::pause(double seconds) {
@@ -171,7 +169,7 @@ double SdlFrontend::secondsSinceMidnight() {
 void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, bool untilKey) {
   for (;;) {
     if (windowDamaged_) present();
-    if (untilKey && !typeAhead_.empty()) return;
+    if (untilKey && !keyboard_.empty()) return;
     SDL_Event event;
     int got = 0;
     if (deadline) {
@@ -203,38 +201,15 @@ void SdlFrontend::handleEvent(const SDL_Event& event) {
       windowDamaged_ = true;
       break;
     case SDL_KEYDOWN:
-      handleKeyDown(event.key);
+      if (!keyboard_.press(event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat)
+        toggleFullscreen();
       break;
     case SDL_TEXTINPUT:
-      handleText(event.text);
+      keyboard_.typed(event.text.text);
       break;
     default:
       break;
   }
-}
-
-void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& event) {
-  const SDL_Keycode key = event.keysym.sym;
-  const Uint16 modifiers = event.keysym.mod;
-  textBelongsToPress_ = false;
-  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT)) {
-    if (!event.repeat) toggleFullscreen();
-    textBelongsToPress_ = true;
-    return;
-  }
-  if (auto pressed = keyForPress(key, modifiers)) {
-    bufferKey(std::move(*pressed));
-    textBelongsToPress_ = true;
-  }
-}
-
-void SdlFrontend::handleText(const SDL_TextInputEvent& event) {
-  if (std::exchange(textBelongsToPress_, false)) return;
-  for (std::string& key : keysForText(event.text)) bufferKey(std::move(key));
-}
-
-void SdlFrontend::bufferKey(std::string key) {
-  if (typeAhead_.size() < kTypeAheadKeys) typeAhead_.push_back(std::move(key));
 }
 
 void SdlFrontend::toggleFullscreen() {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
 #include "platform/ScriptPlayer.h"
+#include "platform/SdlKeys.h"
 
 namespace qw {
 
@@ -33,8 +33,6 @@ class DisplayUnavailable : public std::runtime_error {
 // the bell through SDL audio. An optional script supplies keys before the live keyboard.
 class SdlFrontend : public Frontend {
  public:
-  static constexpr std::size_t kTypeAheadKeys = 15;
-
   SdlFrontend(const Screen& screen, const WindowOptions& options,
               std::optional<ScriptPlayer> script = std::nullopt);
   ~SdlFrontend() override;
@@ -74,9 +72,6 @@ class SdlFrontend : public Frontend {
   void waitFor(std::optional<Clock::time_point> deadline, bool untilKey);
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
-  void handleKeyDown(const SDL_KeyboardEvent& event);
-  void handleText(const SDL_TextInputEvent& event);
-  void bufferKey(std::string key);
   void toggleFullscreen();
   void presentIfChanged();
   bool showsSameAsPresented() const;
@@ -93,8 +88,7 @@ class SdlFrontend : public Frontend {
   TexturePointer textTexture_;
   std::vector<std::uint32_t> frame_;
 
-  std::deque<std::string> typeAhead_;
-  bool textBelongsToPress_ = false;  // the last key press gave a key, so its text is dropped
+  KeyboardBuffer keyboard_;
   bool waitedSincePoll_ = false;
   Clock::time_point retraceEpoch_;
 

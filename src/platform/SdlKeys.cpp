@@ -120,4 +120,32 @@ std::vector<std::string> keysForText(std::string_view utf8) {
   return keys;
 }
 
+bool KeyboardBuffer::press(SDL_Keycode key, Uint16 modifiers) {
+  textBelongsToPress_ = false;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT)) {
+    textBelongsToPress_ = true;
+    return false;
+  }
+  if (auto pressed = keyForPress(key, modifiers)) {
+    add(std::move(*pressed));
+    textBelongsToPress_ = true;
+  }
+  return true;
+}
+
+void KeyboardBuffer::typed(std::string_view utf8) {
+  if (std::exchange(textBelongsToPress_, false)) return;
+  for (std::string& key : keysForText(utf8)) add(std::move(key));
+}
+
+std::string KeyboardBuffer::take() {
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+void KeyboardBuffer::add(std::string key) {
+  if (keys_.size() < kCapacity) keys_.push_back(std::move(key));  // a full buffer drops keys
+}
+
 }  // namespace qw

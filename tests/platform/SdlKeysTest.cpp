@@ -83,5 +83,46 @@ TEST(SdlKeys, TypedTextGivesLatin1KeysOnly) {
               ElementsAre("c"));  // a broken sequence is skipped
 }
 
+std::vector<std::string> drained(KeyboardBuffer& buffer) {
+  std::vector<std::string> keys;
+  while (!buffer.empty()) keys.push_back(buffer.take());
+  return keys;
+}
+
+TEST(KeyboardBuffer, EveryPressGivesOneKey) {
+  using ::testing::ElementsAre;
+  KeyboardBuffer buffer;
+  // Events as SDL delivers them: a press, then the text it types, if any.
+  buffer.press(SDLK_a, KMOD_LSHIFT);
+  buffer.typed("A");
+  buffer.press(SDLK_a, KMOD_LCTRL);
+  buffer.typed("a");  // some systems still type the letter under Ctrl
+  buffer.press(SDLK_RIGHT, KMOD_NONE);
+  buffer.press(SDLK_SPACE, KMOD_NONE);
+  buffer.typed(" ");
+  buffer.press(SDLK_q, KMOD_LALT);
+  buffer.typed("q");
+  buffer.press(SDLK_e, KMOD_LCTRL | KMOD_RALT);  // AltGr: the typed character is the key
+  buffer.typed("\xE2\x82\xAC");                  // a euro sign has no key, and none is made up
+  buffer.press(SDLK_LSHIFT, KMOD_LSHIFT);
+  buffer.typed("\xC3\xA9");  // composed text arrives after a press that gave no key
+  EXPECT_THAT(drained(buffer), ElementsAre("A", chr(1), ext(77), " ", ext(16), chr(0xE9)));
+}
+
+TEST(KeyboardBuffer, AltEnterGivesNoKeyAndAFullBufferDropsKeys) {
+  KeyboardBuffer buffer;
+  EXPECT_FALSE(buffer.press(SDLK_RETURN, KMOD_LALT));
+  buffer.typed("\r");
+  EXPECT_TRUE(buffer.empty());
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(buffer.press(SDLK_F1, KMOD_NONE));
+  }
+  buffer.press(SDLK_x, KMOD_NONE);
+  buffer.typed("x");
+  const auto keys = drained(buffer);
+  EXPECT_EQ(keys.size(), KeyboardBuffer::kCapacity);
+  EXPECT_EQ(keys.back(), ext(59));
+}
+
 }  // namespace
 }  // namespace qw
