@@ -21,24 +21,23 @@ bool isSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
-// The components of a name, with "." dropped and ".." applied.
+bool isDotComponent(std::string_view component) {
+  return component == "." || component == "..";
+}
+
+// The components of a name. "." and ".." are kept for the file system to apply: a name typed
+// by the user may reach beyond the folder, as a path on the command line does.
 std::vector<std::string> nameComponents(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos || isSeparator(name[0]))
-    throw Failure(kBadFileName);
+  if (name.empty() || name.find('\0') != std::string_view::npos) throw Failure(kBadFileName);
   std::vector<std::string> components;
   std::size_t start = 0;
   while (start <= name.size()) {
     const auto end = std::find_if(name.begin() + start, name.end(), isSeparator) - name.begin();
     const std::string_view component = name.substr(start, end - start);
-    if (component == "..") {
-      if (components.empty()) throw Failure(kBadFileName);
-      components.pop_back();
-    } else if (!component.empty() && component != ".") {
-      components.emplace_back(component);
-    }
+    if (!component.empty()) components.emplace_back(component);
     start = static_cast<std::size_t>(end) + 1;
   }
-  if (components.empty()) throw Failure(kBadFileName);
+  if (components.empty() || isDotComponent(components.back())) throw Failure(kBadFileName);
   return components;
 }
 
@@ -80,9 +79,13 @@ bool nameLess(std::string_view a, std::string_view b) {
 }
 
 fs::path resolveName(const fs::path& folder, std::string_view name) {
-  fs::path resolved = folder;
+  fs::path resolved = isSeparator(name.front()) ? fs::path("/") : folder;
   bool existing = true;  // once a component matches nothing, no later one can match
   for (const std::string& component : nameComponents(name)) {
+    if (isDotComponent(component)) {
+      resolved /= component;
+      continue;
+    }
     std::optional<std::string> entry;
     if (existing) entry = findEntry(resolved, component);
     existing = entry.has_value();

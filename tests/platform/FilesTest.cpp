@@ -188,17 +188,26 @@ TEST(Names, PreferTheExactMatchElseTheFirstInOrder) {
   EXPECT_EQ(files.readWholeFile("sKY.tsv"), "upper");  // "SKY.TSV" sorts first
 }
 
-TEST(Names, ThatLeaveTheFolderOrNameNothingAreBad) {
+TEST(Names, ThatNameNoFileAreBad) {
   TempFolder folder;
   Files files(folder.path());
-  for (const std::string& name :
-       {std::string(), std::string("/etc/passwd"), std::string("\\SKY.TSV"),
-        std::string("../SKY.TSV"), std::string("..\\SKY.TSV"), std::string("a/../../SKY.TSV"),
-        std::string("."), std::string("a\0b", 3)}) {
+  for (const std::string& name : {std::string(), std::string("."), std::string(".."),
+                                  std::string("a/.."), std::string("/"), std::string("a\0b", 3)}) {
     EXPECT_EQ(failureOf([&] { files.openForWriting(name); }), kBadFileName) << name;
     EXPECT_EQ(failureOf([&] { files.openForReading(name); }), kBadFileName) << name;
   }
   EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+// A path typed on the command line is the user's own: it may lead out of the folder.
+TEST(Names, MayReachBeyondTheFolderCaseInsensitively) {
+  TempFolder parent;
+  fs::create_directory(parent / "work");
+  parent.write("SKY.TSV", "above");
+  Files files(parent / "work");
+  EXPECT_EQ(files.readWholeFile("..\\sky.tsv"), "above");
+  EXPECT_EQ(files.readWholeFile((parent / "Sky.Tsv").string()), "above");
+  EXPECT_EQ(files.readWholeFile("./../work/../SKY.tsv"), "above");
 }
 
 TEST(Names, MissingFilesAndFoldersAndUnusablePaths) {
