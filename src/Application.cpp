@@ -25,6 +25,7 @@
 namespace qw {
 namespace {
 
+constexpr int kFailureReported = 1;
 constexpr int kBadUsage = 2;
 
 int complain(std::string_view message) {
@@ -59,6 +60,10 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
     return exit.status;
   } catch (const ScriptOutputError& error) {
     return complain(error.what());
+  } catch (const Failure& failure) {
+    // The report itself failed: the message still reaches the user, and the status says failure.
+    std::cerr << "quiltworks: " << failure.what() << '\n';
+    return kFailureReported;
   }
   return 0;
 }
