@@ -87,6 +87,13 @@ SdlFrontend::~SdlFrontend() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
 }
 
+SdlFrontend::Clock::time_point SdlFrontend::secondsFromNow(double seconds) {
+  // Bounded, so that an absurd wait cannot overflow the clock's arithmetic.
+  constexpr double kLongestWait = 1e6;
+  const std::chrono::duration<double> wait(std::clamp(seconds, 0.0, kLongestWait));
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
+}
+
 bool SdlFrontend::scriptPlaying() {
   if (!script_) return false;
   script_->carryOutActions(stateWriter());
@@ -131,10 +138,7 @@ bool SdlFrontend::waitKey(std::optional<double> seconds) {
   waitedSincePoll_ = true;
   presentIfChanged();
   std::optional<Clock::time_point> deadline;
-  if (seconds) {
-    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(std::max(0.0, *seconds)));
-  }
+  if (seconds) deadline = secondsFromNow(*seconds);
   while (scriptPlaying()) {
     if (script_->atKey()) return true;
     script_->takeIdle();
@@ -150,9 +154,7 @@ bool SdlFrontend::waitKey(std::optional<double> seconds) {
 void SdlFrontend::pause(double seconds) {
   waitedSincePoll_ = true;
   presentIfChanged();
-  waitFor(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                             std::chrono::duration<double>(std::max(0.0, seconds))),
-          false);
+  waitFor(secondsFromNow(seconds), false);
 }
 
 double SdlFrontend::secondsSinceMidnight() {

@@ -68,6 +68,7 @@ class SdlFrontend : public Frontend {
   // True while the script still has tokens, after carrying out its pending shots and states.
   bool scriptPlaying();
   Clock::time_point nextRetrace() const;
+  static Clock::time_point secondsFromNow(double seconds);
   // Handles events until the deadline (none: no limit), or until a key is buffered.
   void waitFor(std::optional<Clock::time_point> deadline, bool untilKey);
   void pumpEvents();
