@@ -24,7 +24,7 @@ test: build-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 bench: build-release
-	$(RELEASE_DIR)/quiltworks_bench
+	$(RELEASE_DIR)/bench/quiltworks_bench
 
 fuzz: deps
 	bash fuzz/run.sh
