@@ -246,11 +246,17 @@ class PixelWriter {
   bool done_ = false;
 };
 
+// A table code: the code of its prefix string and its last pixel, side by side so that one
+// fetch brings both.
+struct TableEntry {
+  std::uint16_t prefix = 0;
+  std::uint16_t suffix = 0;
+};
+
 // The LZW string table. Every code links only to an earlier one, so a string ends within
 // kTableSize steps and fits the stack.
 struct CodeTable {
-  std::array<std::uint16_t, kTableSize> prefix{};
-  std::array<std::uint16_t, kTableSize> suffix{};
+  std::array<TableEntry, kTableSize> entries{};
   std::array<std::uint16_t, kTableSize> stack{};
 };
 
@@ -299,8 +305,9 @@ class LzwDecoder {
     }
     while (current >= firstCode_) {
       if (depth == table.stack.size()) return false;
-      table.stack[depth++] = table.suffix[static_cast<std::size_t>(current)];
-      current = table.prefix[static_cast<std::size_t>(current)];
+      const TableEntry entry = table.entries[static_cast<std::size_t>(current)];
+      table.stack[depth++] = entry.suffix;
+      current = entry.prefix;
     }
     lastPixel_ = current;
     pixels.put(current);
@@ -324,9 +331,8 @@ class LzwDecoder {
   // A full table stays as it is until the next clear code.
   void addCode() {
     if (nextCode_ >= kTableSize) return;
-    CodeTable& table = *table_;
-    table.prefix[static_cast<std::size_t>(nextCode_)] = static_cast<std::uint16_t>(lastCode_);
-    table.suffix[static_cast<std::size_t>(nextCode_)] = static_cast<std::uint16_t>(lastPixel_);
+    table_->entries[static_cast<std::size_t>(nextCode_)] = {static_cast<std::uint16_t>(lastCode_),
+                                                            static_cast<std::uint16_t>(lastPixel_)};
     ++nextCode_;
     if (nextCode_ > maxCode_ && codeSize_ < kMaxCodeBits) {
       ++codeSize_;
