@@ -13,4 +13,15 @@ ClipboardGrid::ClipboardGrid(int lastColumn, int lastRow)
       lastRow_(lastRow),
       cells_(static_cast<std::size_t>((lastColumn + 1) * (lastRow + 1)), 0.0f) {}
 
+void resetCursorAndColours(EditorState& state) {
+  state.CurCol = 15;
+  state.BackgroundCol = 21;
+  state.PickerX = 0;
+  state.PickerY = 160;
+  state.CurScreenX = 85;
+  state.CurScreenY = 10;
+  state.CurX = 1;
+  state.CurY = 1;
+}
+
 }  // namespace qw

@@ -72,4 +72,8 @@ struct EditorState {
   ClipboardGrid Clipboard;
 };
 
+// The cursor at the top-left cell, the drawing and background colours and the colour picker
+// back at their start values: a new run and a new tile both begin so.
+void resetCursorAndColours(EditorState& state);
+
 }  // namespace qw

@@ -27,17 +27,6 @@ std::string commandLineTileName(const std::string& argument) {
   return name;
 }
 
-void resetCursorAndColours(EditorState& state) {
-  state.CurCol = 15;
-  state.BackgroundCol = 21;
-  state.PickerX = 0;
-  state.PickerY = 160;
-  state.CurScreenX = 85;
-  state.CurScreenY = 10;
-  state.CurX = 1;
-  state.CurY = 1;
-}
-
 // The cursor box around the current cell and the four markers on the preview's frame.
 void drawCursor(Editor& editor, int boxColour, int markerColour) {
   Screen& screen = editor.screen();

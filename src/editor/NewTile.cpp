@@ -33,14 +33,7 @@ void confirmNewTile(Editor& editor) {
 
 void resetNewTile(Editor& editor) {
   auto& state = editor.state;
-  state.CurCol = 15;
-  state.BackgroundCol = 21;
-  state.PickerX = 0;
-  state.PickerY = 160;
-  state.CurScreenX = 85;
-  state.CurScreenY = 10;
-  state.CurX = 1;
-  state.CurY = 1;
+  resetCursorAndColours(state);
   state.Tile.fill(0);
   state.ScratchTile.fill(0);
   editor.screen().clearScreen();
