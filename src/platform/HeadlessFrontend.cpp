@@ -36,6 +36,10 @@ bool HeadlessFrontend::waitKey(std::optional<double> seconds) {
   }
 }
 
+void HeadlessFrontend::holdFailureScreen() {
+  script_.carryOutActions(stateWriter());
+}
+
 double HeadlessFrontend::secondsSinceMidnight() {
   constexpr double kDay = 24 * 60 * 60;
   return std::fmod(clock_, kDay);

@@ -29,7 +29,8 @@ class HeadlessFrontend : public Frontend {
   void pause(double seconds) override { clock_ += std::max(0.0, seconds); }
   double secondsSinceMidnight() override;
   void beep() override {}
-  void holdFailureScreen() override {}
+  // Takes no key, but writes the shots and states due now, so a script can capture the report.
+  void holdFailureScreen() override;
 
  private:
   // Carries out the pending shots and states; ends the run when nothing is left.

@@ -22,7 +22,9 @@ extern char** environ;
 namespace qw {
 namespace {
 
+using testing::DecodedPng;
 using ::testing::HasSubstr;
+using testing::readPng;
 using testing::TempFolder;
 
 ProgramOptions parsed(std::vector<const char*> arguments) {
@@ -186,6 +188,11 @@ TEST(ProgramRun, FailureReportEndsWithStatusOne) {
       runProgram(folder, {"--headless", "--keys", "x<shot:report.png>", "absent"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, HasSubstr("File not found"));
+  // The shot due after the splash's key shows the report on the 640 x 400 text screen.
+  const DecodedPng shot = readPng(folder.path() / "report.png");
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 400);
+  EXPECT_GT(std::count(shot.pixels.begin(), shot.pixels.begin() + 640 * 32, 7), 0);
 }
 
 TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {
