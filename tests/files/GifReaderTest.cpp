@@ -215,7 +215,8 @@ TEST_F(GifReaderTest, WithoutGlobalMapThePaletteStaysDefault) {
   EXPECT_EQ(screen.readPixel(319, 199), 4);
 }
 
-TEST_F(GifReaderTest, ExtensionsBeforeTheImageAreSkipped) {
+// Extensions before the image are skipped; nothing after its code stream is looked at.
+TEST_F(GifReaderTest, ExtensionsBeforeTheImageAreSkippedAndNothingAfterItIsRead) {
   GifBytes file;
   file.width = 3;
   file.codeStream = asSubBlocks(testing::lzwEncode({1, 2, 3}, 8));
@@ -226,6 +227,7 @@ TEST_F(GifReaderTest, ExtensionsBeforeTheImageAreSkipped) {
                                10) +
                            std::string("!\xF9\x04\x01\x02\x03\x04\0", 8) +
                            std::string("!\x01\0", 3);
+  file.trailer = std::string("\0\x7F,\0\0\0\0\x05\0\x05\0\x80\x08", 13);
   ASSERT_TRUE(read(file.bytes()));
   EXPECT_EQ(screen.readPixel(0, 0), 1);
   EXPECT_EQ(screen.readPixel(1, 0), 2);
