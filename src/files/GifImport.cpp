@@ -116,7 +116,10 @@ void reportProblem(Editor& editor) {
   editor.state.GifFailed = 0;
   screen.clearScreen();
   for (std::string_view line : kProblemMessage) screen.printText(line, true);
-  editor.platform.readKeyChar();
+  // The whole key is taken: the scan code of a cursor or function key would otherwise linger
+  // and answer the next screen's wait.
+  editor.platform.waitKey();
+  editor.platform.pollKey();
 }
 
 void importPicture(Editor& editor, const std::string& name) {

@@ -309,6 +309,14 @@ TEST_F(GifImportTest, RejectedFileShowsTheProblemAndWaitsForAKey) {
   expectEditorScreen();
 }
 
+TEST_F(GifImportTest, ACursorKeyEndsTheProblemMessageWhole) {
+  std::string bytes = testing::encodeWithGiflib(placePicture());
+  bytes[4] = '9';
+  folder.write("bad.gif", bytes);
+  importWith({kEnter, keys::kDown, "z"});
+  EXPECT_EQ(platform.readKeyChar(), 'z');  // nothing of the cursor key is left over
+}
+
 // A stream cut short is no rejection: the part drawn is there to choose from.
 TEST_F(GifImportTest, StreamCutShortStillOffersWhatWasDrawn) {
   GifPicture picture = placePicture();
