@@ -9,7 +9,8 @@ namespace qw {
 
 // Reads a GIF87a picture and draws its first image straight onto the graphics screen, after
 // programming the palette from the global colour map and filling the screen with the
-// background colour. A name without "." gets ".gif".
+// background colour. A name without "." gets ".gif"; an empty name is rejected at once, as
+// there is no keyboard here to ask for one.
 //
 // Returns false when the file is rejected: a one-line message is printed at the text cursor of
 // the screen as it was, and nothing else on the screen changes. A code stream that is corrupt
