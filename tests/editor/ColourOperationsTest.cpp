@@ -88,6 +88,25 @@ TEST(HighlightSteps, MergeTheCursorColourIntoItsNeighbour) {
   EXPECT_EQ(state.Tile(5, 5), 7);
 }
 
+// A cell above 255 (only a tile file brings one in) that is not of the cursor cell's colour:
+// "=" holds every cell at 255, matched or not; "R" and the cell keys leave it alone.
+class OutOfRangeCell : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(OutOfRangeCell, IsHeldAtTheTopOnlyByTheWholeTileRules) {
+  const StepCase step = GetParam();
+  EditorHarness harness;
+  harness.state().Tile.fill(10);
+  harness.state().Tile(5, 5) = step.start;
+  harness.press(step.key);
+  EXPECT_EQ(harness.state().Tile(5, 5), step.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Above255, OutOfRangeCell,
+                         ::testing::Values(StepCase{"=", 300, 255}, StepCase{"-", 300, 300},
+                                           StepCase{"W", 300, 255}, StepCase{"Q", 300, 299},
+                                           StepCase{"E", 300, 255}, StepCase{"R", 300, 300},
+                                           StepCase{"+", 300, 300}, StepCase{"_", 300, 300}));
+
 TEST(ReplaceColour, ReplacesEveryCellOfTheCursorColourOnly) {
   EditorHarness harness;
   EditorState& state = harness.state();
