@@ -43,8 +43,6 @@ void resetNewTile(Editor& editor) {
 }
 
 // The rebuild is the key table's clear-and-redraw ending of F9; the command changes no state.
-// F9 rebuilds the editor screen from the state; its key-table row clears the screen and
-// redraws, so nothing is left to do here.
 void updateScreen(Editor&) {}
 
 void bossMessage(Editor& editor) {
