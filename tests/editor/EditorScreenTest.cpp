@@ -83,6 +83,22 @@ TEST(RedrawEditor, UndoThumbnailAppearsOnlyForANonEmptyBuffer) {
   EXPECT_EQ(harness.screen().readPixel(248, 58), 21);
 }
 
+// The redraw never erases the thumbnail itself: after F2 on a black tile the old one stays.
+TEST(RedrawEditor, AnEmptiedBufferLeavesTheOldThumbnailUntilTheScreenIsCleared) {
+  EditorHarness harness;
+  harness.state().BufferTile(2, 3) = 40;
+  redrawEditor(harness.editor);
+  harness.state().BufferTile.fill(0);
+  redrawEditor(harness.editor);
+  EXPECT_TRUE(textShows(harness.screen(), 7, 30, "UNDO TO:", 15));
+  EXPECT_EQ(harness.screen().readPixel(252, 63), 40);
+
+  harness.screen().clearScreen();
+  redrawEditor(harness.editor);
+  EXPECT_FALSE(textShows(harness.screen(), 7, 30, "UNDO TO:", 15));
+  EXPECT_EQ(countPixels(harness.screen(), 248, 58, 266, 76, 0), 19 * 19);
+}
+
 TEST(RedrawEditor, ClipboardThumbnailIsFramedOnlyWhenItHoldsColour) {
   EditorHarness harness;
   redrawEditor(harness.editor);

@@ -106,6 +106,8 @@ TEST(DrawText, KeyNamesInTheSplashLineSitWhereTheMarkupStood) {
 TEST(DrawText, IsCutOffAtTheRightEdge) {
   const Screen screen = drawn("WWWWWWWWWW", 260);
   EXPECT_GT(countPixels(screen, 300, 20, 319, 25, 15), 0);
+  // Every drawn pixel lies in the glyph row from the first glyph on: nothing came round.
+  EXPECT_EQ(countPixels(screen, 267, 20, 319, 25, 15), countPixels(screen, 0, 0, 319, 199, 15));
 }
 
 }  // namespace
