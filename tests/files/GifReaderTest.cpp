@@ -283,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"FourColoursInterlaced", 0, 0, 17, 13, true, 1},
                       PictureCase{"OnePixel", 319, 199, 1, 1, false, 7},
                       PictureCase{"OneRowInterlaced", 3, 3, 100, 1, true, 7},
+                      // Passes that hold none of the rows are skipped, not drawn below the image.
+                      PictureCase{"TwoRowsInterlaced", 9, 20, 40, 2, true, 7},
+                      PictureCase{"FourRowsInterlaced", 9, 20, 40, 4, true, 7},
                       PictureCase{"EntirelyOffScreen", 400, 0, 20, 20, false, 7},
                       PictureCase{"BelowTheScreen", 0, 250, 20, 20, true, 7},
                       PictureCase{"TallNarrowNoise", 100, 0, 3, 5000, false, 7}),
