@@ -1,5 +1,6 @@
 #include "platform/SdlKeys.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -76,6 +77,18 @@ std::optional<std::string> letterChord(SDL_Keycode key, Uint16 modifiers) {
   return ctrl ? plainKey(letter + 1) : extendedKey(kLetterScanCodes[letter]);
 }
 
+// Alt with a key of the digit row, 1 to 9, 0, - and =, gives character 0 and 120 to 131, so
+// that Alt+= or Alt+- runs nothing instead of typing a bound key.
+std::optional<std::string> altDigitRowChord(SDL_Keycode key, Uint16 modifiers) {
+  if ((modifiers & KMOD_ALT) == 0 || (modifiers & KMOD_CTRL) != 0) return std::nullopt;
+  constexpr std::array<SDL_Keycode, 12> kDigitRow = {SDLK_1, SDLK_2, SDLK_3,     SDLK_4,
+                                                     SDLK_5, SDLK_6, SDLK_7,     SDLK_8,
+                                                     SDLK_9, SDLK_0, SDLK_MINUS, SDLK_EQUALS};
+  const auto* found = std::find(kDigitRow.begin(), kDigitRow.end(), key);
+  if (found == kDigitRow.end()) return std::nullopt;
+  return extendedKey(120 + static_cast<int>(found - kDigitRow.begin()));
+}
+
 }  // namespace
 
 std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers) {
@@ -95,6 +108,7 @@ std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers) {
   if (const auto number = functionKeyNumber(key))
     return extendedKey(functionKeyScanCode(*number, modifiers));
   if (const auto code = navigationScanCode(key, modifiers)) return extendedKey(*code);
+  if (auto chord = altDigitRowChord(key, modifiers)) return chord;
   return letterChord(key, modifiers);
 }
 

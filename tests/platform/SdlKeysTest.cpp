@@ -52,6 +52,10 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, chr(26)},
       {SDLK_q, KMOD_LALT, ext(16)},
       {SDLK_m, KMOD_LALT, ext(50)},
+      {SDLK_1, KMOD_LALT, ext(120)},
+      {SDLK_0, KMOD_RALT, ext(129)},
+      {SDLK_MINUS, KMOD_LALT, ext(130)},
+      {SDLK_EQUALS, KMOD_LALT | KMOD_LSHIFT, ext(131)},
       {SDLK_KP_4, KMOD_NONE, ext(75)},  // keypad as cursor keys without Num Lock
       {SDLK_KP_PERIOD, KMOD_NONE, ext(83)},
       // These type text instead, so the press itself gives nothing.
@@ -60,6 +64,8 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_SPACE, KMOD_NONE, std::nullopt},
       {SDLK_1, KMOD_NONE, std::nullopt},
       {SDLK_e, KMOD_LCTRL | KMOD_RALT, std::nullopt},  // AltGr
+      {SDLK_0, KMOD_LCTRL | KMOD_RALT, std::nullopt},
+      {SDLK_EQUALS, KMOD_NONE, std::nullopt},
       {SDLK_KP_4, KMOD_NUM, std::nullopt},
       {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
   };
