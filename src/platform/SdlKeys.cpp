@@ -1,6 +1,5 @@
 #include "platform/SdlKeys.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -77,16 +76,20 @@ std::optional<std::string> letterChord(SDL_Keycode key, Uint16 modifiers) {
   return ctrl ? plainKey(letter + 1) : extendedKey(kLetterScanCodes[letter]);
 }
 
-// Alt with a key of the digit row, 1 to 9, 0, - and =, gives character 0 and 120 to 131, so
-// that Alt+= or Alt+- runs nothing instead of typing a bound key.
-std::optional<std::string> altDigitRowChord(SDL_Keycode key, Uint16 modifiers) {
+// Alt with a key of the digit row or a punctuation key gives character 0 and the PC code of the
+// pair, so that Alt+=, Alt+, or Alt+/ runs nothing instead of typing a bound key.
+std::optional<std::string> altSymbolChord(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & KMOD_ALT) == 0 || (modifiers & KMOD_CTRL) != 0) return std::nullopt;
-  constexpr std::array<SDL_Keycode, 12> kDigitRow = {SDLK_1, SDLK_2, SDLK_3,     SDLK_4,
-                                                     SDLK_5, SDLK_6, SDLK_7,     SDLK_8,
-                                                     SDLK_9, SDLK_0, SDLK_MINUS, SDLK_EQUALS};
-  const auto* found = std::find(kDigitRow.begin(), kDigitRow.end(), key);
-  if (found == kDigitRow.end()) return std::nullopt;
-  return extendedKey(120 + static_cast<int>(found - kDigitRow.begin()));
+  constexpr std::array<std::pair<SDL_Keycode, int>, 21> kCodes = {
+      {{SDLK_1, 120},          {SDLK_2, 121},           {SDLK_3, 122},        {SDLK_4, 123},
+       {SDLK_5, 124},          {SDLK_6, 125},           {SDLK_7, 126},        {SDLK_8, 127},
+       {SDLK_9, 128},          {SDLK_0, 129},           {SDLK_MINUS, 130},    {SDLK_EQUALS, 131},
+       {SDLK_LEFTBRACKET, 26}, {SDLK_RIGHTBRACKET, 27}, {SDLK_SEMICOLON, 39}, {SDLK_QUOTE, 40},
+       {SDLK_BACKQUOTE, 41},   {SDLK_BACKSLASH, 43},    {SDLK_COMMA, 51},     {SDLK_PERIOD, 52},
+       {SDLK_SLASH, 53}}};
+  for (const auto& [sdlKey, code] : kCodes)
+    if (key == sdlKey) return extendedKey(code);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers) {
   if (const auto number = functionKeyNumber(key))
     return extendedKey(functionKeyScanCode(*number, modifiers));
   if (const auto code = navigationScanCode(key, modifiers)) return extendedKey(*code);
-  if (auto chord = altDigitRowChord(key, modifiers)) return chord;
+  if (auto chord = altSymbolChord(key, modifiers)) return chord;
   return letterChord(key, modifiers);
 }
 

@@ -13,9 +13,9 @@ namespace qw {
 
 // The key string a press gives on a PC keyboard when the press alone decides it: Enter, Escape,
 // Tab, Backspace, the cursor and function keys (character 0 and the scan code), Ctrl+letter
-// (1..26), Alt+letter (character 0 and the letter's scan code) and Alt with the digit row
-// (character 0 and 120..131). nullopt leaves the press to the text it types, so that one press
-// never gives two keys.
+// (1..26), Alt+letter (character 0 and the letter's scan code) and Alt with a digit-row or
+// punctuation key (character 0 and its PC code). nullopt leaves the press to the text it types,
+// so that one press never gives two keys.
 std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers);
 
 // The keys of typed text (UTF-8): one key a character in the Latin-1 range, others dropped.

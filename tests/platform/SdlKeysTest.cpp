@@ -56,6 +56,10 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_0, KMOD_RALT, ext(129)},
       {SDLK_MINUS, KMOD_LALT, ext(130)},
       {SDLK_EQUALS, KMOD_LALT | KMOD_LSHIFT, ext(131)},
+      {SDLK_COMMA, KMOD_LALT, ext(51)},
+      {SDLK_PERIOD, KMOD_LALT | KMOD_LSHIFT, ext(52)},
+      {SDLK_SLASH, KMOD_RALT, ext(53)},
+      {SDLK_LEFTBRACKET, KMOD_LALT, ext(26)},
       {SDLK_KP_4, KMOD_NONE, ext(75)},  // keypad as cursor keys without Num Lock
       {SDLK_KP_PERIOD, KMOD_NONE, ext(83)},
       // These type text instead, so the press itself gives nothing.
@@ -66,6 +70,7 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_e, KMOD_LCTRL | KMOD_RALT, std::nullopt},  // AltGr
       {SDLK_0, KMOD_LCTRL | KMOD_RALT, std::nullopt},
       {SDLK_EQUALS, KMOD_NONE, std::nullopt},
+      {SDLK_COMMA, KMOD_LSHIFT, std::nullopt},
       {SDLK_KP_4, KMOD_NUM, std::nullopt},
       {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
   };
