@@ -157,7 +157,7 @@ const KeyExplanation& explanationOf(const std::string& key) {
 
 constexpr std::string_view kKeyHelpPrompt = "Press key for info,press F1 to end";
 constexpr int kKeyHelpTopY = 120;
-// Long enough to read a line; the description's counted loop took about this long.
+// Long enough to read a line of help.
 constexpr double kKeyHelpPauseSeconds = 1.5;
 
 std::string awaitKey(Editor& editor) {
