@@ -92,6 +92,14 @@ std::optional<std::string> altSymbolChord(SDL_Keycode key, Uint16 modifiers) {
   return std::nullopt;
 }
 
+// Ctrl or Alt (not both: that is AltGr, which types) with a character key other than the space
+// bar gives no key of its own on a PC, so Ctrl+, must not type a comma.
+bool typesNothingOnAPc(SDL_Keycode key, Uint16 modifiers) {
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  return ctrl != alt && key > SDLK_SPACE && key != SDLK_DELETE && (key & SDLK_SCANCODE_MASK) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers) {
@@ -145,6 +153,8 @@ bool KeyboardBuffer::press(SDL_Keycode key, Uint16 modifiers) {
   }
   if (auto pressed = keyForPress(key, modifiers)) {
     add(std::move(*pressed));
+    textBelongsToPress_ = true;
+  } else if (typesNothingOnAPc(key, modifiers)) {
     textBelongsToPress_ = true;
   }
   return true;

@@ -120,6 +120,22 @@ TEST(KeyboardBuffer, EveryPressGivesOneKey) {
   EXPECT_THAT(drained(buffer), ElementsAre("A", chr(1), ext(77), " ", ext(16), chr(0xE9)));
 }
 
+TEST(KeyboardBuffer, CtrlOrAltWithACharacterKeyTypesNothing) {
+  using ::testing::ElementsAre;
+  KeyboardBuffer buffer;
+  buffer.press(SDLK_COMMA, KMOD_LCTRL);
+  buffer.typed(",");
+  buffer.press(SDLK_EQUALS, KMOD_RCTRL);
+  buffer.typed("=");
+  buffer.press(static_cast<SDL_Keycode>(0xE9), KMOD_LALT);  // é on a French keyboard
+  buffer.typed("\xC3\xA9");
+  buffer.press(SDLK_SPACE, KMOD_LCTRL);  // the space bar still gives a blank
+  buffer.typed(" ");
+  buffer.press(SDLK_q, KMOD_LCTRL | KMOD_RALT);  // AltGr types
+  buffer.typed("@");
+  EXPECT_THAT(drained(buffer), ElementsAre(" ", "@"));
+}
+
 TEST(KeyboardBuffer, AltEnterGivesNoKeyAndAFullBufferDropsKeys) {
   KeyboardBuffer buffer;
   EXPECT_FALSE(buffer.press(SDLK_RETURN, KMOD_LALT));
