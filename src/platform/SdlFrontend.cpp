@@ -259,7 +259,9 @@ void SdlFrontend::present() {
   SDL_Texture* texture = textureFor(image.width, image.height);
   SDL_UpdateTexture(texture, nullptr, frame_.data(),
                     image.width * static_cast<int>(sizeof(std::uint32_t)));
+  // Whole multiples only, so every screen pixel is a square of the same size.
   SDL_RenderSetLogicalSize(renderer_.get(), image.width, image.height);
+  SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture, nullptr, nullptr);
