@@ -4,16 +4,16 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: run test build-release build-test deps bench fuzz format clean
+.PHONY: run test configure-release build-test deps bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build-release: deps
+configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUILTWORKS_WERROR=$(WERROR) >/dev/null
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-run: build-release
+run: configure-release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quiltworks
 	cd examples && ../$(RELEASE_DIR)/quiltworks $(ARGS)
 
 build-test: deps
@@ -23,7 +23,8 @@ build-test: deps
 test: build-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-bench: build-release
+bench: configure-release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quiltworks_bench
 	$(RELEASE_DIR)/bench/quiltworks_bench
 
 fuzz: deps
