@@ -52,10 +52,7 @@ void showNumberPanel(Editor& editor) {
     drawText(screen, numberPanelLine(editor.state.Tile, y), 1, kPanelTop + kPanelRowPitch * y, 15,
              5);
   }
-  // The whole key is taken, so the scan code of a cursor or function key cannot linger and
-  // answer the next screen's wait.
-  editor.platform.waitKey();
-  editor.platform.pollKey();
+  editor.platform.readKey();
 }
 
 }  // namespace

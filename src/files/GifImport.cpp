@@ -116,10 +116,7 @@ void reportProblem(Editor& editor) {
   editor.state.GifFailed = 0;
   screen.clearScreen();
   for (std::string_view line : kProblemMessage) screen.printText(line, true);
-  // The whole key is taken: the scan code of a cursor or function key would otherwise linger
-  // and answer the next screen's wait.
-  editor.platform.waitKey();
-  editor.platform.pollKey();
+  editor.platform.readKey();
 }
 
 void importPicture(Editor& editor, const std::string& name) {

@@ -21,17 +21,22 @@ bool Platform::waitKey(std::optional<double> seconds) {
   return frontend_->waitKey(seconds);
 }
 
+std::string Platform::readKey() {
+  std::string key;
+  while (key.empty()) {
+    frontend_->waitKey(std::nullopt);
+    key = frontend_->pollKey();
+  }
+  return key;
+}
+
 char Platform::readKeyChar() {
   if (pendingKeyChar_) {
     const char pending = *pendingKeyChar_;
     pendingKeyChar_.reset();
     return pending;
   }
-  std::string key;
-  while (key.empty()) {
-    frontend_->waitKey(std::nullopt);
-    key = frontend_->pollKey();
-  }
+  const std::string key = readKey();
   if (key.size() > 1) pendingKeyChar_ = key[1];
   return key[0];
 }

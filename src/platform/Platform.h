@@ -31,6 +31,9 @@ class Platform {
   // Keyboard.
   std::string pollKey();
   bool waitKey(std::optional<double> seconds = std::nullopt);
+  // One whole key, waiting: an extended key's scan code comes with it and cannot linger for a
+  // later read.
+  std::string readKey();
   // One key character, waiting; an extended key gives character 0 here and its scan-code
   // character to the next call.
   char readKeyChar();

@@ -14,7 +14,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
-#include "platform/PngReadBack.h"
+#include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 #include "platform/Failure.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
-#include "platform/PngReadBack.h"
+#include "support/PngReadBack.h"
 #include "platform/Screen.h"
 #include "support/TempFolder.h"
 

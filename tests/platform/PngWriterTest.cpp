@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/PngReadBack.h"
+#include "support/PngReadBack.h"
 #include "platform/PngWriter.h"
 #include "platform/Screen.h"
 #include "support/TempFolder.h"
