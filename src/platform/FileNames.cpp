@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/FileErrors.h"
 
@@ -13,8 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 unsigned char foldCase(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+  return static_cast<unsigned char>(lowerCaseAscii(c));
 }
 
 bool isSeparator(char c) {

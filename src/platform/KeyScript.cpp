@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/AsciiCase.h"
+
 namespace qw {
 namespace {
 
@@ -17,14 +19,6 @@ std::string extendedKey(int scanCode) {
 
 std::string plainKey(int code) {
   return std::string(1, static_cast<char>(code));
-}
-
-std::string lowerCased(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower;
 }
 
 // The PC scan code of each letter key, a to z.
@@ -164,7 +158,7 @@ class Parser {
   }
 
   void interpret(ScriptToken& token, std::string_view text, std::string_view inside) const {
-    const std::string lower = lowerCased(inside);
+    const std::string lower = lowerCasedAscii(inside);
     if (lower.starts_with("shot:") || lower.starts_with("state:")) {
       token.kind = lower.starts_with("shot:") ? ScriptToken::Kind::Shot : ScriptToken::Kind::State;
       token.file = std::string(inside.substr(inside.find(':') + 1));

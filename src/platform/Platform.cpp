@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 
 namespace qw {
@@ -55,12 +56,8 @@ void Platform::loadScreen(std::string_view name) {
 }
 
 std::string Platform::commandLineText() const {
-  std::string text =
-      commandLine_.substr(std::min(commandLine_.find_first_not_of(' '), commandLine_.size()));
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-  return text;
+  const auto first = std::min(commandLine_.find_first_not_of(' '), commandLine_.size());
+  return upperCasedAscii(std::string_view(commandLine_).substr(first));
 }
 
 }  // namespace qw

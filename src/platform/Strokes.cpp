@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/Screen.h"
 
@@ -14,11 +15,6 @@ constexpr int kLargestNumber = 32767;
 
 [[noreturn]] void reject() {
   throw Failure(kIllegalFunctionCall);
-}
-
-char upper(char character) {
-  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                              : character;
 }
 
 bool isDigit(char character) {
@@ -33,7 +29,7 @@ class StrokeReader {
   std::optional<char> next() {
     skipBlanks();
     if (position_ == text_.size()) return std::nullopt;
-    return upper(text_[position_++]);
+    return upperCaseAscii(text_[position_++]);
   }
 
   // A run of decimal digits, or nothing when none stands here.

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/AsciiCase.h"
 #include "platform/Numbers.h"
 
 namespace qw {
@@ -89,10 +90,6 @@ constexpr std::array kGlyphTable{
 
 constexpr std::string_view kFallbackGlyph = "Bd1Br1r3d1l3d1r3d1l3d1r3";
 
-char upperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The colour of a markup: up to three digits after the markup character, reading stops at the
 // first non-digit.
 int markupColour(std::string_view text, std::size_t markupAt) {
@@ -120,8 +117,7 @@ std::string_view glyphStrokes(char character) {
 
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
               int advance) {
-  std::string upper(text);
-  for (char& c : upper) c = upperCase(c);
+  const std::string upper = upperCasedAscii(text);
   int glyphNumber = 1;
   std::size_t i = 0;
   while (i < upper.size()) {
