@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: run test configure-release build-test deps bench fuzz format clean
+.PHONY: run test golden configure-release build-test deps bench fuzz format format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +23,10 @@ build-test: deps
 test: build-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
+# Rewrites tests/golden/ from the screens as they are now: only after looking at the change.
+golden: build-test
+	QUILTWORKS_UPDATE_GOLDEN=1 $(TEST_DIR)/tests/quiltworks_tests --gtest_filter='*Golden*'
+
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quiltworks_bench
 	$(RELEASE_DIR)/bench/quiltworks_bench
@@ -32,6 +36,9 @@ fuzz: deps
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build

@@ -240,7 +240,9 @@ TEST(TestViewScripts, TilingAndNumberPanel) {
   drawText(texts, "UNTITLED", 10, 180, 30, 7);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      if (texts.readPixel(x, y) == 30) EXPECT_EQ(tiling.at(x, y), 30) << x << "," << y;
+      if (texts.readPixel(x, y) == 30) {
+        EXPECT_EQ(tiling.at(x, y), 30) << x << "," << y;
+      }
     }
   }
   for (int y = 8; y < 190; ++y) EXPECT_NE(tiling.at(16, y), 30) << y;

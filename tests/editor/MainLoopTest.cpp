@@ -91,7 +91,7 @@ TEST(Dispatch, LowerCaseLettersRunTheCommandsOfUpperCaseOnes) {
 TEST(Dispatch, UnboundKeysRunNothing) {
   EditorHarness harness;
   const EditorState before = harness.state();
-  for (const std::string key :
+  for (const std::string& key :
        std::vector<std::string>{"1", "\r", "Z", std::string{'\0', 'G'}, std::string{'\0', 'S'}}) {
     harness.press(key);
   }

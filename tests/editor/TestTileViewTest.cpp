@@ -42,7 +42,7 @@ TEST(TestTileView, RepeatsTheTileOverTheScreenWithItsTexts) {
 }
 
 TEST(TestTileView, AnyKeyButEnterClosesAtOnceAndRedraws) {
-  for (const std::string key : {std::string("x"), keys::kUp, keys::kF4, std::string(" ")}) {
+  for (const std::string& key : {std::string("x"), keys::kUp, keys::kF4, std::string(" ")}) {
     EditorHarness harness;
     numberCells(harness.state().Tile);
     const TileGrid before = harness.state().Tile;

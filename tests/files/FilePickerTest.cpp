@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {"a", keys::kLeft, keys::kRight, keys::kDown, "z"},
                  "NAME2.TSV"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Picker, EscapeCancelsAndAnEmptyListingDrawsNothing) {
   EditorHarness harness;

@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"EntirelyOffScreen", 400, 0, 20, 20, false, 7},
                       PictureCase{"BelowTheScreen", 0, 250, 20, 20, true, 7},
                       PictureCase{"TallNarrowNoise", 100, 0, 3, 5000, false, 7}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 // --- our own streams: what giflib's encoder never writes ---
 

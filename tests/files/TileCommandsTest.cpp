@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"D.bas"},
                  "D"},
         Dialogue{"EscapeAtTheNameWritesNothing", {"e", kEscape}, {}, "UNTITLED"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SaveCommand, AnUntitledTileOpensTheDialogueANamedOneIsWrittenAtOnce) {
   EditorHarness harness;
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "x<space>S",
                 {"SKY.tsv", "sky.txt"},
                 "SKY.tsv"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FailedStart {
   const char* name;
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StartUpLoadFailure,
                                                        "Input past end of file"},
                                            FailedStart{"Empty", "cave.tsv", "",
                                                        "Input past end of file"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace qw

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, FileLayouts,
                                                   "DATA " + repeated(" 255 ", ",", 15)},
                                            Layout{"Negative", -3, 690, repeated("-3", ",", 15),
                                                   "DATA " + repeated("-3 ", ",", 15)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FileLayouts, DataRowsAre66And96BytesWithTheirLineEnds) {
   TileGrid tile;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TileReader,
                                            LooseLayout{"OneValueALine", oneValueALine},
                                            LooseLayout{"SixteenthLine", withASixteenthLine},
                                            LooseLayout{"Blanks", allOnOneLineOfBlanks}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TileReader, RoundTripsEveryValueTheFileCanHold) {
   TempFolder folder;

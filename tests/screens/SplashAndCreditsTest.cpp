@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,7 +12,6 @@
 #include "screens/CreditsScreen.h"
 #include "screens/QuitCommand.h"
 #include "screens/SplashScreen.h"
-#include "screens/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 
@@ -61,34 +59,18 @@ TEST(MakerLogo, HoldsFortyOneRowsOfFortySixColours) {
   EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](int v) { return v >= 0 && v <= 255; }));
 }
 
-struct Text {
-  std::string text;
-  int originX;
-  int topY;
-  int colour;
-  int advance;
-};
-
-// The splash as it waits for its key: the keys run out while it polls.
-TEST(Splash, ShowsLogoTitleAndTextsAtTheirPlaces) {
+// The rest of the splash is in its golden file, which leaves the logo's box open.
+TEST(Splash, DrawsEveryValueOfTheLogoAtItsPlace) {
   EditorHarness harness;
   harness.queue({"", ""});
   EXPECT_THROW(showSplash(harness.editor), ProgramExit);
-
-  Screen expected;
   const std::vector<int> logo = logoValues();
-  for (int r = 0; r < 41; ++r)
-    for (int c = 0; c < 46; ++c) expected.plotPixel(130 + c, 60 + r, logo[r * 46 + c]);
-  std::vector<Text> texts;
-  for (int i = 0; i <= 10; ++i) texts.push_back({"Quiltworks", 105 + i, 15 + i, 18 + i, 7});
-  texts.push_back({"Quiltworks", 116, 26, 15, 7});
-  texts.push_back({"from", 80, 80, 1, 7});
-  texts.push_back({"productions", 180, 80, 1, 7});
-  texts.push_back({"Creates the tiles used with CAVE SIM", 10, 150, 15, 8});
-  texts.push_back(
-      {"Press \333001F1 \333015for help or \333001F8 \333015for Options", 15, 175, 15, 8});
-  for (const Text& t : texts) drawText(expected, t.text, t.originX, t.topY, t.colour, t.advance);
-  EXPECT_EQ(pixelsOf(harness.screen()), pixelsOf(expected));
+  for (int r = 0; r < 41; ++r) {
+    for (int c = 0; c < 46; ++c) {
+      ASSERT_EQ(harness.screen().readPixel(130 + c, 60 + r), logo[r * 46 + c] & 255)
+          << c << ", " << r;
+    }
+  }
 }
 
 TEST(Splash, AnyKeyLeavesWithAClearScreen) {
@@ -124,63 +106,11 @@ Screen creditsOver(EditorHarness& harness) {
   return shown;
 }
 
-const int kRamp[15][15] = {
-    {22, 22, 23, 23, 23, 24, 24, 24, 24, 25, 25, 26, 26, 28, 28},
-    {22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26, 28},
-    {21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26},
-    {21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26},
-    {21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25},
-    {20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25},
-    {20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 24},
-    {19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24},
-    {19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24},
-    {19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24},
-    {18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23},
-    {18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23},
-    {17, 18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22, 23},
-    {17, 17, 18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22, 22},
-    {16, 17, 17, 18, 18, 19, 19, 19, 20, 20, 21, 21, 21, 22, 22},
-};
-
-// The whole credits picture: the tile in the 15-pixel margin, black beyond x 314 and y 194, the
-// white frame around a black panel, and the texts.
-Screen expectedCredits(const std::function<int(int, int)>& tilePixel) {
-  Screen expected;
-  for (int y = 0; y < 195; ++y)
-    for (int x = 0; x < 315; ++x) expected.plotPixel(x, y, tilePixel(x % 15, y % 15));
-  expected.fillBox(15, 15, 299, 179, 0);
-  expected.drawBox(15, 15, 299, 179, 15);
-  const std::vector<Text> texts{
-      {"Quiltworks", 110, 20, 12, 7},
-      {"By       productions", 80, 35, 15, 7},
-      {"Ardle", 100, 35, 4, 7},
-      {"   If you have any problem with this", 1, 60, 15, 7},
-      {"   program or want to report any errors", 1, 70, 15, 7},
-      {"   please write to:", 1, 80, 15, 7},
-      {std::string(20, ' ') + QUILTWORKS_CONTACT, 1, 85, 11, 7},
-      {" This program created by T.W.R. of Ardle", 8, 155, 15, 7},
-  };
-  for (const Text& t : texts) drawText(expected, t.text, t.originX, t.topY, t.colour, t.advance);
-  return expected;
-}
-
-TEST(Credits, WithoutTileFilesTheGreyRampCoversTheMarginAndTheTextsStandInThePanel) {
+// What the credits show, with and without tile files, is in the golden files.
+TEST(Credits, LeaveNoListingFileBehind) {
   EditorHarness harness;
-  const Screen shown = creditsOver(harness);
-  const Screen expected = expectedCredits([](int x, int y) { return kRamp[y][x]; });
-  EXPECT_EQ(pixelsOf(shown), pixelsOf(expected));
+  creditsOver(harness);
   EXPECT_FALSE(std::filesystem::exists(harness.folder / "files.tmp"));
-}
-
-TEST(Credits, TheOnlyTileFileIsTheBackgroundDrawnWithTheLowEightBits) {
-  EditorHarness harness;
-  TileGrid tile;
-  for (int x = 0; x < 15; ++x)
-    for (int y = 0; y < 15; ++y) tile(x, y) = static_cast<float>(x * 15 + y + 200);  // up to 424
-  writeTileFile(harness.platform.files, "MINE.tsv", tile);
-  const Screen shown = creditsOver(harness);
-  const Screen expected = expectedCredits([&tile](int x, int y) { return int(tile(x, y)) & 255; });
-  EXPECT_EQ(pixelsOf(shown), pixelsOf(expected));
 }
 
 TEST(Credits, EachOfSeveralTilesCanBeTheBackground) {
