@@ -7,7 +7,7 @@
 
 #include "platform/PngWriter.h"
 #include "platform/Screen.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 #include "support/GoldenScreen.h"
 #include "support/TempFolder.h"
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "Application.h"
+#include "app/Application.h"
+#include "app/MainLoop.h"
 #include "editor/Editor.h"
-#include "editor/MainLoop.h"
 #include "platform/Failure.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
