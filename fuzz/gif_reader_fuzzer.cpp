@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "files/GifReader.h"
-#include "platform/Files.h"
-#include "platform/Screen.h"
+#include "GifReaderTarget.h"
 
 namespace {
 
@@ -25,12 +22,6 @@ const std::filesystem::path& scratchFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(scratchFolder() / "fuzz.gif", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  qw::Files files(scratchFolder());
-  qw::Screen screen;
-  qw::readGif(screen, files, "fuzz.gif");
+  qw::fuzz::readGifBytes(scratchFolder(), {data, size});
   return 0;
 }

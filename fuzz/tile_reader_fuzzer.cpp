@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "editor/EditorState.h"
-#include "files/TileFile.h"
-#include "platform/Failure.h"
-#include "platform/Files.h"
+#include "TileReaderTarget.h"
 
 namespace {
 
@@ -26,15 +22,6 @@ const std::filesystem::path& scratchFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(scratchFolder() / "FUZZ.tsv", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  qw::Files files(scratchFolder());
-  qw::TileGrid tile;
-  try {
-    qw::readTileFile(files, "fuzz.tsv", tile);
-  } catch (const qw::Failure&) {
-  }
+  qw::fuzz::readTileBytes(scratchFolder(), {data, size});
   return 0;
 }
