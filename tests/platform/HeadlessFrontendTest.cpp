@@ -8,8 +8,8 @@
 #include "platform/Failure.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
-#include "support/PngReadBack.h"
 #include "platform/Screen.h"
+#include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
 namespace qw {
