@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/VectorFont.h"
+#include "platform/PngWriter.h"
 #include "screens/OptionsScreen.h"
 #include "support/EditorHarness.h"
+#include "support/GoldenScreen.h"
 #include "support/KeyNames.h"
 #include "support/ScreenChecks.h"
 
@@ -75,63 +75,43 @@ TEST(OptionsScreen, RowTextsForEveryValue) {
   EXPECT_EQ(pasteBackText(255), "PASTE BACK:  255");
 }
 
-// The page as a fresh drawing of the final values shows it, the marker on the selected row.
-Screen expectedPage(const std::string& cut, const std::string& paste, const std::string& back,
-                    int markerY) {
-  Screen screen;
-  drawText(screen, "      The Ardle Quiltwork editor", 25, 15, 4, 7);
-  drawText(screen, "OPTIONS:", 80, 50, 11, 7);
-  drawText(screen, cut, 90, 70, 15, 7);
-  drawText(screen, paste, 90, 80, 15, 7);
-  drawText(screen, back, 90, 90, 15, 7);
-  drawText(screen, "-", 61, markerY, 14, 7);
-  drawText(screen, "-", 65, markerY, 14, 7);
-  drawText(screen, ">", 68, markerY, 14, 7);
-  return screen;
+// The page as it stands against its golden file.
+void expectGoldenPage(const Screen& screen, const std::string& name) {
+  testing::TempFolder folder;
+  writeScreenPng(folder / "page.png", screen);
+  EXPECT_TRUE(testing::matchesGolden(name, folder / "page.png"));
 }
 
-void expectSameScreen(const Screen& actual, const Screen& expected) {
-  const auto a = actual.pixels();
-  const auto e = expected.pixels();
-  const auto mismatch = std::mismatch(a.begin(), a.end(), e.begin());
-  ASSERT_TRUE(mismatch.first == a.end())
-      << "first difference at x " << (mismatch.first - a.begin()) % 320 << ", y "
-      << (mismatch.first - a.begin()) / 320;
-}
-
-TEST(OptionsScreen, ChangedValuesLeaveNoTraceOfTheOldTexts) {
+TEST(GoldenOptionsPage, ChangedValuesLeaveNoTraceOfTheOldTexts) {
   EditorHarness harness;
   harness.screen().fillBox(0, 0, 319, 199, 3);  // cleared on entry
   // Cut on, paste "only in back" by going left, back colour 0 -> 255 -> 254 -> 255.
   harness.queue({keys::kRight, keys::kDown, keys::kLeft, keys::kDown, keys::kLeft, keys::kLeft,
                  keys::kRight, "", ""});
   EXPECT_THROW(showOptions(harness.editor), ProgramExit);  // the keys ran out on the page
-  expectSameScreen(harness.screen(), expectedPage("F6        :  CUT", "PASTE     :  only in back",
-                                                  "PASTE BACK:  255", 90));
+  expectGoldenPage(harness.screen(), "options-after-changes");
 }
 
-TEST(OptionsScreen, StartValuesWithTheMarkerOnTheFirstRow) {
+// The whole page at the start values is the golden file options-at-start.
+TEST(OptionsScreen, TheMarkerPointsAtTheFirstRowsText) {
   EditorHarness harness;
   harness.queue({keys::kUp});
   EXPECT_THROW(showOptions(harness.editor), ProgramExit);
   const Screen& screen = harness.screen();
-  expectSameScreen(screen,
-                   expectedPage("F6        :  COPY", "PASTE     :  all", "PASTE BACK:  0", 70));
   // The arrow's shaft runs on the row's y + 2 from x 69 to 77; the row's text starts at 97.
   for (int x = 69; x <= 77; ++x) EXPECT_EQ(screen.readPixel(x, 72), 14) << x;
   EXPECT_EQ(testing::countPixels(screen, 78, 70, 96, 76, 15), 0);
   EXPECT_GT(testing::countPixels(screen, 97, 70, 102, 76, 15), 0);
 }
 
-TEST(OptionsScreen, ReopensWithTheValuesInForce) {
+TEST(GoldenOptionsPage, ReopensWithTheValuesInForce) {
   EditorHarness harness;
   harness.state().CutMode = 1;
   harness.state().PasteMode = 2;
   harness.state().PasteBackCol = 77;
   harness.queue({""});
   EXPECT_THROW(showOptions(harness.editor), ProgramExit);
-  expectSameScreen(harness.screen(), expectedPage("F6        :  CUT", "PASTE     :  only in back",
-                                                  "PASTE BACK:  77", 70));
+  expectGoldenPage(harness.screen(), "options-reopened");
 }
 
 }  // namespace
