@@ -38,6 +38,15 @@ outside=$(find "$stage" -type f ! -path "$root/*")
 version=$("$root/bin/quiltworks" --version) || fail "the installed program does not run"
 [[ "$version" == "quiltworks "* ]] || fail "--version printed \"$version\""
 
+# The installed program exports an installed example without a window.
+picture="$stage/brick.png"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/quiltworks" --export-png "$picture" --repeat 2 --zoom 4 \
+  "$(find "$root/share/quiltworks/examples" -type f | sort | head -1)" || fail "--export-png ended with status $?"
+[ "$(identify -format '%w x %h' "$picture" 2>&1)" = "120 x 120" ] || fail "the exported picture is not 120 x 120"
+status=0
+errors=$("$root/bin/quiltworks" --export-png "$picture" "$stage/ABSENT" 2>&1) || status=$?
+[ "$status" = 1 ] && [ "$(wc -l <<<"$errors")" = 1 ] || fail "a missing tile gave status $status: $errors"
+
 for tile in "$source"/examples/*; do
   cmp -s "$tile" "$root/share/quiltworks/examples/$(basename "$tile")" || fail "$(basename "$tile") changed"
 done
