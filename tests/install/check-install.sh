@@ -10,6 +10,9 @@ prefix=/usr/local
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 failures=0
+for tool in groff identify convert; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh test)" >&2; exit 1; }
+done
 
 fail() {
   echo "FAIL: $*" >&2
