@@ -62,8 +62,10 @@ std::vector<Box> creditsMask() {
   return {kContactLine};
 }
 
-// A drawn tile: white at (1, 1), colour 3 at (2, 1) and (2, 2), cell (4, 2) raised three steps.
+// Cells counted as the status line counts them: white at (1, 1), colour 3 from the picker at
+// (2, 1) and (2, 2); the cursor ends on (2, 2).
 const std::string kDrawing = "<space><right><tab><right><right><right><enter><space><down><space>";
+// That tile kept by F2, then (4, 2) raised three steps.
 const std::string kDrawingWithBuffer = kDrawing + "<f2><right><right>+++";
 
 class GoldenScreens : public ::testing::TestWithParam<GoldenRun> {};

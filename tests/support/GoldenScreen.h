@@ -156,9 +156,10 @@ inline ::testing::AssertionResult matchesGolden(std::string_view name,
     std::filesystem::remove(actual);
     return ::testing::AssertionSuccess();
   }
-  writeGoldenPng(actual, shown);
+  const bool kept = writeGoldenPng(actual, shown);
   return ::testing::AssertionFailure()
-         << problem.str() << "\n  golden: " << golden << "\n  shown:  " << actual;
+         << problem.str() << "\n  golden: " << golden << "\n  shown:  " << actual
+         << (kept ? "" : " (could not be written)");
 }
 
 }  // namespace qw::testing
