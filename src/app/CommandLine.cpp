@@ -37,7 +37,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (optionsEnded || !argument.starts_with("--")) {
+    if (optionsEnded || (!argument.starts_with("--") && argument != "-h")) {
       appendArgument(options.argument, argument);
       continue;
     }
@@ -57,7 +57,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
       options.scale = scaleValue(value());
     } else if (argument == "--fullscreen") {
       options.fullscreen = true;
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
