@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/PngExport.h"
 #include "editor/Editor.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
@@ -113,6 +114,10 @@ int runApplication(int argc, char** argv) {
     if (options.version) {
       std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
       return 0;
+    }
+    if (options.exportPng) {
+      return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
+                           std::cerr);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {
