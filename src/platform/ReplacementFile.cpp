@@ -137,6 +137,11 @@ void ReplacementFile::giveName() {
   }
 }
 
+const fs::path& ReplacementFile::temporaryPath() {
+  giveName();
+  return temporary_;
+}
+
 void ReplacementFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());

@@ -21,6 +21,10 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+  // The new file's path, for a writer that opens it by name; it is given a name now if it has
+  // none yet.
+  const std::filesystem::path& temporaryPath();
+
   void write(std::string_view bytes);
   void commit();
 
