@@ -94,7 +94,7 @@ ReplacementFile::ReplacementFile(const fs::path& target, Temporary temporary)
   if (replacing && (existing.st_mode & 0222) == 0) throw Failure(kPathFileAccessError);
   removeStaleTemporaries(target_);
   if (temporary == Temporary::kNamed || !openUnnamed()) openNamed();
-  ::flock(descriptor_, LOCK_EX);
+  ::flock(descriptor_, LOCK_EX);  // held until the file is in place: it is no stale temporary
   // The new file takes the place of the old one, permissions included.
   if (replacing && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) fail(errno);
 }

@@ -452,7 +452,7 @@ TEST(ReadOnly, LoadingAndQuittingWorkInAFolderThatCannotBeWritten) {
   folder.write("CAVE.tsv", tileFileText(patternTile()));
   const ReadOnlyFolder readOnly(folder.path());
   if (!readOnly.readOnly()) GTEST_SKIP() << "a read-only bind mount is not permitted here";
-  ASSERT_NE(::access(folder.path().c_str(), W_OK) == 0 && geteuid() != 0, true);
+  ASSERT_NE(::access(folder.path().c_str(), W_OK), 0) << "the folder can still be written";
   const std::filesystem::path state = outside / "state.json";
   ::testing::internal::CaptureStderr();
   const int status = runHeadless(folder.path(), "xL<enter><state:" + state.string() + "><esc>y ");
