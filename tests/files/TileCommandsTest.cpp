@@ -402,6 +402,25 @@ INSTANTIATE_TEST_SUITE_P(
                       PathRun{"BareName", "cave.tsv", "", "cave"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The save-as dialogue writes into the current folder, and S after it too, even under the name
+// of a tile that was opened by a path.
+TEST(SaveAs, WritesIntoTheCurrentFolderAfterATileOpenedByAPath) {
+  TempFolder top;
+  std::filesystem::create_directories(top / "tiles");
+  std::filesystem::create_directories(top / "work");
+  const std::string original = tileFileText(patternTile());
+  top.write("tiles/cave.tsv", original);
+  ASSERT_EQ(runHeadless(top / "work", "xAcave<enter>n<space>S", "../tiles/cave.tsv"), 0);
+  EXPECT_EQ(top.read("tiles/cave.tsv"), original);
+  EXPECT_EQ(folderNames(top / "work"), std::vector<std::string>{"CAVE.tsv"});
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  Files files(top / "work");
+  TileGrid saved;
+  readTileFile(files, "CAVE.tsv", saved);
+  EXPECT_EQ(saved, expected);
+}
+
 // A listed name is the name of a file in the folder, backslash and all, never a path.
 TEST(LoadCommand, AListedNameWithABackslashIsLoadedAndSavedAsItIs) {
   TempFolder folder;
