@@ -41,16 +41,6 @@ void ByteInput::skip(std::size_t count) {
   }
 }
 
-namespace {
-
-std::uint64_t littleEndianWord(const std::uint8_t* bytes) {
-  std::uint64_t word = 0;
-  for (int i = 7; i >= 0; --i) word = word << 8 | bytes[i];
-  return word;
-}
-
-}  // namespace
-
 // Tops up the joined bytes, keeping the few not yet taken into the bit buffer.
 void CodeReader::joinBlocks() {
   const std::size_t kept = end_ - position_;
@@ -74,20 +64,15 @@ void CodeReader::joinBlocks() {
   }
 }
 
-// Fills the bit buffer to at least 56 bits while bytes remain: a whole word at a time when
-// eight bytes are at hand, byte by byte at the end of the stream.
-void CodeReader::refill() {
-  if (end_ - position_ < kWordBytes) joinBlocks();
-  if (end_ - position_ >= kWordBytes) {
-    bits_ |= littleEndianWord(joined_.data() + position_) << count_;
-    position_ += static_cast<std::size_t>(63 - count_) >> 3;
-    count_ |= 56;
-    return;
+// Byte by byte at the end of the stream.
+CodeBits CodeReader::refillSlowly(CodeBits bits) {
+  joinBlocks();
+  if (end_ - position_ >= kWordBytes) return refill(bits);
+  while (bits.count <= kFullCount && position_ < end_) {
+    bits.word |= std::uint64_t{joined_[position_++]} << bits.count;
+    bits.count += 8;
   }
-  while (count_ <= 56 && position_ < end_) {
-    bits_ |= std::uint64_t{joined_[position_++]} << count_;
-    count_ += 8;
-  }
+  return bits;
 }
 
 }  // namespace qw

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "files/GifReader.h"
@@ -37,32 +39,49 @@ class ByteInput {
   bool ended_ = false;
 };
 
-// The image's code stream: its data sub-blocks joined up and cut into codes, least significant
-// bit first. A sub-block of size 0 or the end of the input ends the stream.
+// The bits of the code stream not yet taken as codes, least significant first. Bits above count
+// are either 0 or already those of the bytes still to come, so loading those bytes again over
+// them changes nothing.
+struct CodeBits {
+  std::uint64_t word = 0;
+  int count = 0;
+};
+
+// The image's code stream: its data sub-blocks joined up. A sub-block of size 0 or the end of
+// the input ends the stream.
 class CodeReader {
  public:
-  static constexpr int kEndOfData = -1;
   static constexpr int kMaxCodeBits = 12;
 
   explicit CodeReader(ByteInput& input) : input_(input) {}
 
-  // The next code of the width (at most kMaxCodeBits), or kEndOfData when the stream ends in it.
-  int next(int width) {
-    if (count_ < width) {
-      refill();
-      if (count_ < width) return kEndOfData;
-    }
-    const int code = static_cast<int>(bits_ & ((std::uint64_t{1} << width) - 1));
-    bits_ >>= width;
-    count_ -= width;
-    return code;
+  // The bits with at least 56 in them while the stream lasts; called with fewer than
+  // kMaxCodeBits bits left. A whole word at a time when eight bytes are at hand. (By value, so
+  // that the caller's bits can stay in registers.)
+  CodeBits refill(CodeBits bits) {
+    if (end_ - position_ < kWordBytes) return refillSlowly(bits);
+    bits.word |= littleEndianWord(joined_.data() + position_) << bits.count;
+    position_ += static_cast<std::size_t>(kFullCount + 7 - bits.count) / 8;
+    bits.count |= kFullCount;
+    return bits;
   }
 
  private:
   static constexpr std::size_t kJoinedSize = 4096;
   static constexpr std::size_t kWordBytes = 8;
+  static constexpr int kFullCount = 56;  // 7 whole bytes
 
-  void refill();
+  static std::uint64_t littleEndianWord(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes, sizeof word);
+    } else {
+      for (int i = 7; i >= 0; --i) word = word << 8 | bytes[i];
+    }
+    return word;
+  }
+
+  CodeBits refillSlowly(CodeBits bits);
   void joinBlocks();
 
   ByteInput& input_;
@@ -71,10 +90,6 @@ class CodeReader {
   std::size_t end_ = 0;
   std::size_t blockLeft_ = 0;
   bool streamEnded_ = false;
-  // Bits above count_ are either 0 or already the bits of the bytes from position_ on, so
-  // loading those bytes again over them changes nothing.
-  std::uint64_t bits_ = 0;
-  int count_ = 0;
 };
 
 }  // namespace qw

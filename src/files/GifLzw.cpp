@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace qw {
@@ -36,9 +38,22 @@ class RowWriter {
   // True once no pixel still to come lands on the canvas.
   bool done() const { return done_; }
 
-  // Whether the next count pixels all land on the canvas, in the current row.
-  bool fits(int count) const { return x_ + count <= keptColumns_; }
+  std::uint8_t* row() { return row_.data(); }
   std::uint8_t* cursor() { return row_.data() + x_; }
+
+  // Where the current row stands, for a caller that moves along it on its own while the row
+  // does not end: pixels before writeEnd are written straight into the row, and pixels from
+  // keptEnd up to skipEnd are only counted.
+  struct Position {
+    int x;
+    int writeEnd;
+    int keptEnd;
+    int skipEnd;
+  };
+  Position position() const {
+    return {x_, std::min(keptColumns_, width_ - 1), keptColumns_, width_ - 1};
+  }
+  void setX(int x) { x_ = x; }
 
   // The next run within the current row: how many pixels, and how many of those (from its
   // start) are kept.
@@ -97,21 +112,40 @@ class RowWriter {
   int x_ = 0;
   int y_;
   bool done_ = false;
-  std::array<std::uint8_t, kGifCanvasWidth> row_{};
+  // Room for the overrun of a string's last 8-byte store.
+  std::array<std::uint8_t, kGifCanvasWidth + 8> row_{};
 };
 
 constexpr int kMaxCodeBits = CodeReader::kMaxCodeBits;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 
-// A string of the table: the code of its prefix string, its length, its last and first pixel.
-// A root code (a single pixel) is its own first and last pixel.
+constexpr int kChunkPixels = 8;
+
+// A string of the table as a chain of 8-pixel chunks: the string's last pixels (1 to 8 of them,
+// so that every chunk before them is full) in one word, and the code of the string that comes
+// before those pixels. Writing a string is then one 8-byte store a chunk, back to front; the
+// last store runs up to 7 bytes past the string's end, into pixels the next strings write.
 struct TableEntry {
-  std::uint16_t prefix = 0;
+  std::uint64_t tail = 0;  // pixel k of the tail in bits 8k to 8k + 7
+  std::uint16_t before = 0;
   std::uint16_t length = 0;
-  std::uint8_t last = 0;
+  std::uint8_t tailLength = 0;
   std::uint8_t first = 0;
+
+  static constexpr TableEntry root(std::uint8_t pixel) { return {pixel, 0, 1, 1, pixel}; }
 };
 
+// The 8 pixels of a chunk, the first at out[0].
+void storeChunk(std::uint8_t* out, std::uint64_t chunk) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &chunk, sizeof chunk);
+  } else {
+    for (int k = 0; k < kChunkPixels; ++k) out[k] = static_cast<std::uint8_t>(chunk >> (8 * k));
+  }
+}
+
+// The decoding loop keeps its whole state in locals: every pixel is a byte store, which as far as
+// the compiler knows could change any member, so members would be reloaded after each one.
 class LzwDecoder {
  public:
   LzwDecoder(int minimumCodeSize, RowWriter& rows)
@@ -121,118 +155,16 @@ class LzwDecoder {
         startCodeSize_(minimumCodeSize + 1),
         rows_(rows) {
     for (int code = 0; code < clearCode_; ++code) {
-      const auto pixel = static_cast<std::uint8_t>(code);
-      table_[static_cast<std::size_t>(code)] = {0, 1, pixel, pixel};
+      table_[static_cast<std::size_t>(code)] = TableEntry::root(static_cast<std::uint8_t>(code));
     }
-    restart();
   }
 
-  void decode(CodeReader& codes) {
-    while (!rows_.done()) {
-      const int code = codes.next(codeSize_);
-      if (code == CodeReader::kEndOfData || code == endCode_) return;
-      if (code == clearCode_) {
-        restart();
-      } else if (!hasPrevious_) {
-        if (!putFirstCode(code)) return;
-      } else if (code < clearCode_) {
-        putLiteral(code);
-      } else if (!putTableCode(code)) {
-        return;
-      }
-    }
-  }
+  void decode(CodeReader& codes);
 
  private:
-  void restart() {
-    nextCode_ = firstCode_;
-    codeSize_ = startCodeSize_;
-    maxCode_ = (1 << codeSize_) - 1;
-    hasPrevious_ = false;
-  }
-
-  // After a clear code (or at the start) no string precedes: only a single pixel can follow.
-  bool putFirstCode(int code) {
-    if (code >= clearCode_) return false;
-    putString(code);
-    lastCode_ = code;
-    hasPrevious_ = true;
-    return true;
-  }
-
-  // The commonest code in noisy pictures gets its own short way.
-  void putLiteral(int code) {
-    if (rows_.fits(1)) {
-      *rows_.cursor() = static_cast<std::uint8_t>(code);
-      rows_.advance(1);
-    } else {
-      putString(code);
-    }
-    addCode(static_cast<std::uint8_t>(code));
-    lastCode_ = code;
-  }
-
-  // False for a corrupt code: one the table does not hold yet. The code being defined by this
-  // very step is the previous string plus its own first pixel, so it is added before it is put.
-  bool putTableCode(int code) {
-    if (code > nextCode_) return false;
-    if (code == nextCode_) {
-      addCode(entry(lastCode_).first);
-      putString(code);
-    } else {
-      putString(code);
-      addCode(entry(code).first);
-    }
-    lastCode_ = code;
-    return true;
-  }
-
-  // A string is written back to front, straight into the row when it fits there; otherwise run
-  // by run, writing only the pixels that are kept.
-  void putString(int code) {
-    const int length = entry(code).length;
-    if (rows_.fits(length)) {
-      writePixels(code, length, length, rows_.cursor());
-      rows_.advance(length);
-      return;
-    }
-    for (int done = 0; done < length && !rows_.done();) {
-      const RowWriter::Run run = rows_.nextRun(length - done);
-      if (run.kept > 0) writePixels(code, length - done, run.kept, rows_.cursor());
-      rows_.advance(run.count);
-      done += run.count;
-    }
-  }
-
-  // The first count pixels of the string's last length pixels.
-  void writePixels(int code, int length, int count, std::uint8_t* out) const {
-    int current = code;
-    for (int skipped = length - count; skipped > 0; --skipped) {
-      current = entry(current).prefix;
-    }
-    for (int i = count - 1; i > 0; --i) {
-      const TableEntry& at = entry(current);
-      out[i] = at.last;
-      current = at.prefix;
-    }
-    out[0] = entry(current).last;
-  }
-
-  // A full table stays as it is until the next clear code.
-  void addCode(std::uint8_t firstPixelOfCode) {
-    if (nextCode_ >= kTableSize) return;
-    const TableEntry& previous = entry(lastCode_);
-    table_[static_cast<std::size_t>(nextCode_)] = {static_cast<std::uint16_t>(lastCode_),
-                                                   static_cast<std::uint16_t>(previous.length + 1),
-                                                   firstPixelOfCode, previous.first};
-    ++nextCode_;
-    if (nextCode_ > maxCode_ && codeSize_ < kMaxCodeBits) {
-      ++codeSize_;
-      maxCode_ = 2 * maxCode_ + 1;
-    }
-  }
-
-  const TableEntry& entry(int code) const { return table_[static_cast<std::size_t>(code)]; }
+  void writeString(const TableEntry& string, std::uint8_t* out) const;
+  // Out of line, so that the decoding loop keeps its registers.
+  [[gnu::noinline]] void putString(const TableEntry& string);
 
   const int clearCode_;
   const int endCode_;
@@ -240,12 +172,123 @@ class LzwDecoder {
   const int startCodeSize_;
   RowWriter& rows_;
   std::array<TableEntry, kTableSize> table_{};
-  int nextCode_ = 0;
-  int codeSize_ = 0;
-  int maxCode_ = 0;
-  int lastCode_ = 0;
-  bool hasPrevious_ = false;
+  // One string written whole, with room for the last store's overrun.
+  std::array<std::uint8_t, kTableSize + kChunkPixels> scratch_{};
 };
+
+// Draws until the end code, the end of the stream, a corrupt code or the writer's end. A code
+// above the next free slot is corrupt, and so is a table code right after a clear code, when
+// no string precedes it. Strings that neither end the row nor cross the canvas's edge are
+// written straight into the row, or only counted off the canvas; the rest go run by run
+// through putString.
+void LzwDecoder::decode(CodeReader& codes) {
+  TableEntry* const table = table_.data();
+  std::uint8_t* const row = rows_.row();
+  // The bit buffer as two plain locals, which the compiler keeps in registers.
+  std::uint64_t bitWord = 0;
+  int bitCount = 0;
+  int codeSize = startCodeSize_;
+  int codeLimit = 1 << codeSize;  // the first code that needs one more bit
+  int nextCode = firstCode_;
+  int previousCode = 0;
+  bool hasPrevious = false;
+  RowWriter::Position at = rows_.position();
+
+  // The previous string plus the given pixel; a full table stays as it is.
+  const auto addCode = [&](std::uint8_t pixel) {
+    if (nextCode >= kTableSize) return;
+    const TableEntry& previous = table[previousCode];
+    const auto length = static_cast<std::uint16_t>(previous.length + 1);
+    table[nextCode] =
+        previous.tailLength == kChunkPixels
+            ? TableEntry{pixel, static_cast<std::uint16_t>(previousCode), length, 1, previous.first}
+            : TableEntry{previous.tail | std::uint64_t{pixel} << (8 * previous.tailLength),
+                         previous.before, length,
+                         static_cast<std::uint8_t>(previous.tailLength + 1), previous.first};
+    if (++nextCode >= codeLimit && codeSize < kMaxCodeBits) {
+      ++codeSize;
+      codeLimit <<= 1;
+    }
+  };
+
+  if (rows_.done()) return;
+  for (;;) {
+    if (bitCount < codeSize) {
+      const CodeBits refilled = codes.refill({bitWord, bitCount});
+      bitWord = refilled.word;
+      bitCount = refilled.count;
+      if (bitCount < codeSize) break;
+    }
+    const int code = static_cast<int>(bitWord & static_cast<std::uint64_t>(codeLimit - 1));
+    bitWord >>= codeSize;
+    bitCount -= codeSize;
+
+    if (code < clearCode_) {
+      const auto pixel = static_cast<std::uint8_t>(code);
+      if (hasPrevious) addCode(pixel);
+      hasPrevious = true;
+      previousCode = code;
+      if (at.x < at.writeEnd) {
+        row[at.x++] = pixel;
+        continue;
+      }
+    } else if (code == clearCode_) {
+      nextCode = firstCode_;
+      codeSize = startCodeSize_;
+      codeLimit = 1 << codeSize;
+      hasPrevious = false;
+      continue;
+    } else if (code == endCode_ || !hasPrevious || code > nextCode) {
+      break;
+    } else {
+      // The code being defined by this very step is the previous string plus its own first
+      // pixel.
+      addCode(code == nextCode ? table[previousCode].first : table[code].first);
+      previousCode = code;
+      const TableEntry& string = table[code];
+      if (at.x + string.length <= at.writeEnd) {
+        writeString(string, row + at.x);
+        at.x += string.length;
+        continue;
+      }
+    }
+    const int length = table[previousCode].length;
+    if (at.x >= at.keptEnd && at.x + length <= at.skipEnd) {
+      at.x += length;
+      continue;
+    }
+    rows_.setX(at.x);
+    putString(table[previousCode]);
+    if (rows_.done()) return;
+    at = rows_.position();
+  }
+  rows_.setX(at.x);
+}
+
+void LzwDecoder::writeString(const TableEntry& string, std::uint8_t* out) const {
+  int at = string.length - string.tailLength;
+  storeChunk(out + at, string.tail);
+  for (const TableEntry* chunk = &string; at > 0;) {
+    chunk = &table_[chunk->before];
+    at -= kChunkPixels;
+    storeChunk(out + at, chunk->tail);
+  }
+}
+
+// Run by run over row ends, copying only the pixels that are kept.
+void LzwDecoder::putString(const TableEntry& string) {
+  bool written = false;
+  for (int done = 0; done < string.length && !rows_.done();) {
+    const RowWriter::Run run = rows_.nextRun(string.length - done);
+    if (run.kept > 0) {
+      if (!written) writeString(string, scratch_.data());
+      written = true;
+      std::memcpy(rows_.cursor(), scratch_.data() + done, static_cast<std::size_t>(run.kept));
+    }
+    rows_.advance(run.count);
+    done += run.count;
+  }
+}
 
 // The decoder's tables and row, kept off the stack.
 struct ImageDecoder {
