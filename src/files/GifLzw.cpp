@@ -42,18 +42,15 @@ class RowWriter {
   std::uint8_t* cursor() { return row_.data() + x_; }
 
   // Where the current row stands, for a caller that moves along it on its own while the row
-  // does not end: pixels before writeEnd are written straight into the row, and pixels from
-  // keptEnd up to skipEnd are only counted.
+  // does not end: pixels before writeEnd are written straight into the row.
   struct Position {
     int x;
     int writeEnd;
-    int keptEnd;
-    int skipEnd;
   };
-  Position position() const {
-    return {x_, std::min(keptColumns_, width_ - 1), keptColumns_, width_ - 1};
-  }
+  Position position() const { return {x_, std::min(keptColumns_, width_ - 1)}; }
   void setX(int x) { x_ = x; }
+  // Whether count pixels from x can only be counted: none is kept, and the row does not end.
+  bool skippable(int x, int count) const { return x >= keptColumns_ && x + count < width_; }
 
   // The next run within the current row: how many pixels, and how many of those (from its
   // start) are kept.
@@ -112,31 +109,57 @@ class RowWriter {
   int x_ = 0;
   int y_;
   bool done_ = false;
-  // Room for the overrun of a string's last 8-byte store.
+  // Room for the overrun of a string's last chunk.
   std::array<std::uint8_t, kGifCanvasWidth + 8> row_{};
 };
 
 constexpr int kMaxCodeBits = CodeReader::kMaxCodeBits;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 
-constexpr int kChunkPixels = 8;
+constexpr int kChunkPixels = 4;
 
-// A string of the table as a chain of 8-pixel chunks: the string's last pixels (1 to 8 of them,
-// so that every chunk before them is full) in one word, and the code of the string that comes
-// before those pixels. Writing a string is then one 8-byte store a chunk, back to front; the
-// last store runs up to 7 bytes past the string's end, into pixels the next strings write.
-struct TableEntry {
-  std::uint64_t tail = 0;  // pixel k of the tail in bits 8k to 8k + 7
-  std::uint16_t before = 0;
-  std::uint16_t length = 0;
-  std::uint8_t tailLength = 0;
-  std::uint8_t first = 0;
+// A string of the table as a chain of 4-pixel chunks, packed in one word: the string's last
+// pixels (1 to 4 of them, so that every chunk before them is full), the code of the string
+// that comes before those pixels, the string's length and its first pixel. Writing a string is
+// then one 4-byte store a chunk, back to front; the last store runs up to 3 bytes past the
+// string's end, into pixels the next strings write.
+class TableEntry {
+ public:
+  constexpr TableEntry() = default;
+  static constexpr TableEntry root(std::uint8_t pixel) { return {pixel, 0, 1, pixel}; }
 
-  static constexpr TableEntry root(std::uint8_t pixel) { return {pixel, 0, 1, 1, pixel}; }
+  // The string of this entry's code followed by the pixel.
+  constexpr TableEntry extended(int code, std::uint8_t pixel) const {
+    const int used = tailLength();
+    if (used == kChunkPixels) return {pixel, code, length() + 1, first()};
+    return {tail() | std::uint32_t{pixel} << (8 * used), before(), length() + 1, first()};
+  }
+
+  constexpr std::uint32_t tail() const { return static_cast<std::uint32_t>(bits_); }
+  constexpr int before() const { return static_cast<int>(bits_ >> kBeforeAt & kCodeMask); }
+  constexpr int length() const { return static_cast<int>(bits_ >> kLengthAt & kCodeMask); }
+  constexpr std::uint8_t first() const { return static_cast<std::uint8_t>(bits_ >> kFirstAt); }
+  constexpr int tailLength() const {
+    return static_cast<int>((static_cast<unsigned>(length()) - 1) % kChunkPixels) + 1;
+  }
+
+ private:
+  // Codes and lengths take 12 bits: a string is shorter than the table.
+  static constexpr int kBeforeAt = 32;
+  static constexpr int kLengthAt = 44;
+  static constexpr int kFirstAt = 56;
+  static constexpr std::uint64_t kCodeMask = 0xFFF;
+
+  constexpr TableEntry(std::uint32_t tail, int before, int length, std::uint8_t first)
+      : bits_(tail | static_cast<std::uint64_t>(before) << kBeforeAt |
+              static_cast<std::uint64_t>(length) << kLengthAt | std::uint64_t{first} << kFirstAt) {}
+
+  std::uint64_t bits_ = 0;  // pixel k of the tail in bits 8k to 8k + 7
 };
+static_assert(kTableSize <= 4096, "codes and lengths fit 12 bits");
 
-// The 8 pixels of a chunk, the first at out[0].
-void storeChunk(std::uint8_t* out, std::uint64_t chunk) {
+// The 4 pixels of a chunk, the first at out[0].
+void storeChunk(std::uint8_t* out, std::uint32_t chunk) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(out, &chunk, sizeof chunk);
   } else {
@@ -191,20 +214,14 @@ void LzwDecoder::decode(CodeReader& codes) {
   int codeLimit = 1 << codeSize;  // the first code that needs one more bit
   int nextCode = firstCode_;
   int previousCode = 0;
+  TableEntry previous;  // the string of the previous code
   bool hasPrevious = false;
   RowWriter::Position at = rows_.position();
 
   // The previous string plus the given pixel; a full table stays as it is.
   const auto addCode = [&](std::uint8_t pixel) {
     if (nextCode >= kTableSize) return;
-    const TableEntry& previous = table[previousCode];
-    const auto length = static_cast<std::uint16_t>(previous.length + 1);
-    table[nextCode] =
-        previous.tailLength == kChunkPixels
-            ? TableEntry{pixel, static_cast<std::uint16_t>(previousCode), length, 1, previous.first}
-            : TableEntry{previous.tail | std::uint64_t{pixel} << (8 * previous.tailLength),
-                         previous.before, length,
-                         static_cast<std::uint8_t>(previous.tailLength + 1), previous.first};
+    table[nextCode] = previous.extended(previousCode, pixel);
     if (++nextCode >= codeLimit && codeSize < kMaxCodeBits) {
       ++codeSize;
       codeLimit <<= 1;
@@ -228,6 +245,7 @@ void LzwDecoder::decode(CodeReader& codes) {
       if (hasPrevious) addCode(pixel);
       hasPrevious = true;
       previousCode = code;
+      previous = TableEntry::root(pixel);
       if (at.x < at.writeEnd) {
         row[at.x++] = pixel;
         continue;
@@ -243,22 +261,22 @@ void LzwDecoder::decode(CodeReader& codes) {
     } else {
       // The code being defined by this very step is the previous string plus its own first
       // pixel.
-      addCode(code == nextCode ? table[previousCode].first : table[code].first);
+      addCode(code == nextCode ? previous.first() : table[code].first());
       previousCode = code;
-      const TableEntry& string = table[code];
-      if (at.x + string.length <= at.writeEnd) {
-        writeString(string, row + at.x);
-        at.x += string.length;
+      previous = table[code];
+      if (at.x + previous.length() <= at.writeEnd) {
+        writeString(previous, row + at.x);
+        at.x += previous.length();
         continue;
       }
     }
-    const int length = table[previousCode].length;
-    if (at.x >= at.keptEnd && at.x + length <= at.skipEnd) {
+    const int length = previous.length();
+    if (rows_.skippable(at.x, length)) {
       at.x += length;
       continue;
     }
     rows_.setX(at.x);
-    putString(table[previousCode]);
+    putString(previous);
     if (rows_.done()) return;
     at = rows_.position();
   }
@@ -266,20 +284,20 @@ void LzwDecoder::decode(CodeReader& codes) {
 }
 
 void LzwDecoder::writeString(const TableEntry& string, std::uint8_t* out) const {
-  int at = string.length - string.tailLength;
-  storeChunk(out + at, string.tail);
+  int at = string.length() - string.tailLength();
+  storeChunk(out + at, string.tail());
   for (const TableEntry* chunk = &string; at > 0;) {
-    chunk = &table_[chunk->before];
+    chunk = &table_[static_cast<std::size_t>(chunk->before())];
     at -= kChunkPixels;
-    storeChunk(out + at, chunk->tail);
+    storeChunk(out + at, chunk->tail());
   }
 }
 
 // Run by run over row ends, copying only the pixels that are kept.
 void LzwDecoder::putString(const TableEntry& string) {
   bool written = false;
-  for (int done = 0; done < string.length && !rows_.done();) {
-    const RowWriter::Run run = rows_.nextRun(string.length - done);
+  for (int done = 0; done < string.length() && !rows_.done();) {
+    const RowWriter::Run run = rows_.nextRun(string.length() - done);
     if (run.kept > 0) {
       if (!written) writeString(string, scratch_.data());
       written = true;
