@@ -11,7 +11,7 @@
 #include "editor/Keys.h"
 #include "files/FilePicker.h"
 #include "platform/Numbers.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {
