@@ -30,7 +30,6 @@ constexpr std::array<std::string_view, 3> kProblemMessage{
     "be 320*200*256 in 87a format.",
 };
 constexpr int kComponentShift = 2;  // 8-bit colour-map components to the 6-bit palette
-constexpr std::size_t kFileChunkSize = 64 * 1024;
 
 static_assert(kGifCanvasWidth == Screen::kWidth && kGifCanvasHeight == Screen::kHeight);
 
@@ -72,6 +71,9 @@ class ScreenSink final : public GifSink {
   }
 
   void pixels(int x, int y, std::span<const std::uint8_t> run) override {
+    const bool onScreen = x >= 0 && y >= 0 && y < Screen::kHeight && !canvas_.empty() &&
+                          run.size() <= static_cast<std::size_t>(Screen::kWidth - x);
+    if (!onScreen) return;  // the reader promises otherwise; the screen's memory is not risked
     std::copy(run.begin(), run.end(), canvas_.begin() + y * Screen::kWidth + x);
   }
 
@@ -86,20 +88,15 @@ class ScreenSink final : public GifSink {
   std::vector<std::uint8_t> canvas_;
 };
 
-// The open byte file, read a chunk at a time.
+// The open byte file, read a chunk at a time as the reader asks for it.
 class FileReader final : public ByteReader {
  public:
   explicit FileReader(Files& files) : files_(files) {}
 
   std::size_t read(std::span<std::uint8_t> buffer) override {
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-      const std::string bytes = files_.readBytes(std::min(kFileChunkSize, buffer.size() - filled));
-      std::memcpy(buffer.data() + filled, bytes.data(), bytes.size());
-      filled += bytes.size();
-      if (bytes.empty()) break;
-    }
-    return filled;
+    const std::string bytes = files_.readBytes(buffer.size());  // fewer only at the end
+    std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
+    return std::min(bytes.size(), buffer.size());
   }
 
  private:

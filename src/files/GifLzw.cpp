@@ -10,6 +10,9 @@
 namespace qw {
 namespace {
 
+// Strings are written in chunks of this many pixels (see TableEntry).
+constexpr int kChunkPixels = 4;
+
 struct Pass {
   int firstRow;
   int step;
@@ -110,13 +113,11 @@ class RowWriter {
   int y_;
   bool done_ = false;
   // Room for the overrun of a string's last chunk.
-  std::array<std::uint8_t, kGifCanvasWidth + 8> row_{};
+  std::array<std::uint8_t, kGifCanvasWidth + kChunkPixels> row_{};
 };
 
 constexpr int kMaxCodeBits = CodeReader::kMaxCodeBits;
 constexpr int kTableSize = 1 << kMaxCodeBits;
-
-constexpr int kChunkPixels = 4;
 
 // A string of the table as a chain of 4-pixel chunks, packed in one word: the string's last
 // pixels (1 to 4 of them, so that every chunk before them is full), the code of the string
