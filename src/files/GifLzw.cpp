@@ -216,12 +216,14 @@ void LzwDecoder::decode(CodeReader& codes) {
   int nextCode = firstCode_;
   int previousCode = 0;
   TableEntry previous;  // the string of the previous code
-  bool hasPrevious = false;
+  // Codes are added below this: kTableSize, or 0 while no string precedes (at the start and
+  // after a clear code).
+  int addLimit = 0;
   RowWriter::Position at = rows_.position();
 
   // The previous string plus the given pixel; a full table stays as it is.
   const auto addCode = [&](std::uint8_t pixel) {
-    if (nextCode >= kTableSize) return;
+    if (nextCode >= addLimit) return;
     table[nextCode] = previous.extended(previousCode, pixel);
     if (++nextCode >= codeLimit && codeSize < kMaxCodeBits) {
       ++codeSize;
@@ -243,8 +245,8 @@ void LzwDecoder::decode(CodeReader& codes) {
 
     if (code < clearCode_) {
       const auto pixel = static_cast<std::uint8_t>(code);
-      if (hasPrevious) addCode(pixel);
-      hasPrevious = true;
+      addCode(pixel);
+      addLimit = kTableSize;
       previousCode = code;
       previous = TableEntry::root(pixel);
       if (at.x < at.writeEnd) {
@@ -255,9 +257,9 @@ void LzwDecoder::decode(CodeReader& codes) {
       nextCode = firstCode_;
       codeSize = startCodeSize_;
       codeLimit = 1 << codeSize;
-      hasPrevious = false;
+      addLimit = 0;
       continue;
-    } else if (code == endCode_ || !hasPrevious || code > nextCode) {
+    } else if (code == endCode_ || addLimit == 0 || code > nextCode) {
       break;
     } else {
       // The code being defined by this very step is the previous string plus its own first
