@@ -16,7 +16,6 @@
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "files/GifImport.h"
-#include "platform/Failure.h"
 #include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/GifFixtures.h"
@@ -348,13 +347,7 @@ TEST_F(GifImportTest, APictureFollowedBy65MegabytesOfJunkImports) {
   const GifPicture picture = placePicture();
   writePicture(picture, "big.gif");
   std::filesystem::resize_file(folder / "big.gif", 65u << 20);
-  try {
-    platform.files.openForBytes("big.gif");
-    platform.files.closeAllFiles();
-  } catch (const Failure& failure) {
-    if (failure.code() != kOutOfMemory) throw;
-    GTEST_SKIP() << "the file services still read a file whole";
-  }
+  ASSERT_GT(std::filesystem::file_size(folder / "big.gif"), 64u << 20);
   importWith({kEnter, keys::kDown, kEnter});
   EXPECT_EQ(editor.state.FileName, "big");
   expectTileFrom(picture, 0, 1);
