@@ -541,5 +541,22 @@ TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {
   expectShotFile(folder, "problem.png", expected);
 }
 
+// A whole run in a read-only folder: import, then quit through the credits.
+TEST(GifImportReadOnly, AWholeRunImportsAndQuits) {
+  LockableFolder lockable;
+  if (!lockable.usable()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const GifPicture picture = placePicture();
+  lockable.folder().write("PIC.GIF", testing::encodeWithGiflib(picture));
+  ASSERT_TRUE(lockable.lock()) << "the folder could not be made read-only";
+  const testing::TempFolder out;
+  const std::string state = (out / "state.json").string();
+  ASSERT_EQ(
+      runHeadless(lockable.folder().path(), " i<enter><right><enter><state:" + state + "><esc>y"),
+      0);
+  EXPECT_EQ(textField(out.read("state.json"), "FileName"), "PIC");
+  expectTileIn(out.read("state.json"), picture, 1, 0);
+  EXPECT_EQ(namesIn(lockable.folder().path()), std::vector<std::string>{"PIC.GIF"});
+}
+
 }  // namespace
 }  // namespace qw
