@@ -60,8 +60,9 @@ class CodeReader {
   // that the caller's bits can stay in registers.)
   CodeBits refill(CodeBits bits) {
     if (end_ - position_ < kWordBytes) return refillSlowly(bits);
+    // The whole bytes that fit above the bits held; with fewer than 16 held, OR adds just them.
     bits.word |= littleEndianWord(joined_.data() + position_) << bits.count;
-    position_ += static_cast<std::size_t>(kFullCount + 7 - bits.count) / 8;
+    position_ += static_cast<std::size_t>(kWordBits - 1 - bits.count) / 8;
     bits.count |= kFullCount;
     return bits;
   }
@@ -69,6 +70,7 @@ class CodeReader {
  private:
   static constexpr std::size_t kJoinedSize = 4096;
   static constexpr std::size_t kWordBytes = 8;
+  static constexpr int kWordBits = 64;
   static constexpr int kFullCount = 56;  // 7 whole bytes
 
   static std::uint64_t littleEndianWord(const std::uint8_t* bytes) {
