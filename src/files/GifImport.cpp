@@ -214,7 +214,13 @@ void importPicture(Editor& editor, const std::string& name) {
 
 bool showGif(Screen& screen, ByteReader& input) {
   ScreenSink sink(screen);
-  const GifOutcome outcome = readGif(input, sink);
+  GifOutcome outcome = GifOutcome::kDrawn;
+  try {
+    outcome = readGif(input, sink);
+  } catch (...) {  // a failing read still leaves on the screen what was decoded before it
+    sink.finish();
+    throw;
+  }
   sink.finish();
   if (outcome == GifOutcome::kDrawn) return true;
   if (const std::string_view message = rejectionMessage(outcome); !message.empty()) {
