@@ -33,12 +33,13 @@ std::vector<std::uint8_t> bytesOf(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(CorpusReplay, TheGifReaderDrawsOrRejectsEveryInput) {
+TEST(CorpusReplay, TheGifReaderDrawsOrRejectsEveryInputWithEveryPixelOnTheCanvasOnce) {
   const auto files = corpusOf("gif_reader");
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
-    testing::TempFolder scratch;
-    EXPECT_NO_THROW(fuzz::readGifBytes(scratch.path(), bytesOf(file))) << file;
+    fuzz::GifReplay replay;
+    EXPECT_NO_THROW(replay = fuzz::readGifBytes(bytesOf(file))) << file;
+    EXPECT_FALSE(replay.pixelsStrayed) << file;
   }
 }
 
