@@ -93,6 +93,7 @@ void saveCommand(Editor& editor) {
 
 void saveTile(Editor& editor) {
   writeTileFile(editor.files(), editor.state.FileName + ".tsv", editor.state.Tile);
+  editor.markTileSaved();
   editor.screen().clearScreen();
 }
 
@@ -113,6 +114,7 @@ void saveAsDialog(Editor& editor) {
     writeDataFile(editor.files(), *name + ".bas", editor.state.Tile);
   } else {
     writeTileFile(editor.files(), *name + ".tsv", editor.state.Tile);
+    editor.markTileSaved();  // DATA lines cannot be loaded back, so they leave it unsaved
   }
   editor.files().closeAllFiles();
   screen.clearScreen();
@@ -135,6 +137,7 @@ void loadCommand(Editor& editor) {
     case PickedFile::Outcome::Chosen:
       editor.state.FileName = upToFirstDot(picked.name);
       readTileFile(editor.files(), picked.name, editor.state.Tile);
+      editor.markTileSaved();
       screen.clearScreen();
       return;
   }
