@@ -55,4 +55,10 @@ expect_window_shows "$work/question-after-help.png" 3 question-after-help
 close_window
 expect_exit 0
 echo "a close on the help pages was held until the editor read a key"
+# The failure report: a close ends it, and the run keeps the report's status.
+start_program MISSING
+press x
+close_window
+expect_exit 1
+echo "a close on the failure report ended the run with status 1"
 echo "PASS"
