@@ -41,8 +41,13 @@ median() {
   sort -n | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
 }
 
+# The median of one of the probe's figures over the runs.
+figure() {
+  sed -n "s/.*$1=\([0-9.]*\).*/\1/p" "$work/results" | median
+}
+
 report() {
-  local label=$1
+  local label=$1 first peak threads
   shift
   : >"$work/results"
   for _ in $(seq "$runs"); do
@@ -52,11 +57,9 @@ report() {
     printf '%-34s did not show a picture\n' "$label"
     return
   fi
-  local field first peak threads
-  field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" "$work/results" | median; }
-  first=$(field first_frame_ms)
-  peak=$(field vmhwm_kb)
-  threads=$(field threads)
+  first=$(figure first_frame_ms)
+  peak=$(figure vmhwm_kb)
+  threads=$(figure threads)
   printf '%-34s %8.1f ms %8.1f MB %6d\n' "$label" "$first" "$(echo "$peak" | awk '{ print $1 / 1024 }')" "$threads"
 }
 

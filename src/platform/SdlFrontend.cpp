@@ -137,6 +137,10 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
   retraceEpoch_ = Clock::now();
 }
 
+SdlFrontend::~SdlFrontend() {
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+}
+
 void SdlFrontend::openWindow(const WindowOptions& options) {
   int scale = options.scale;
   SDL_Rect usable{};
@@ -165,10 +169,6 @@ void SdlFrontend::openRenderer(WindowRenderer renderer) {
   }
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) throw DisplayUnavailable(sdlError("renderer"));
-}
-
-SdlFrontend::~SdlFrontend() {
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
 }
 
 SdlFrontend::Clock::time_point SdlFrontend::secondsFromNow(double seconds) {
