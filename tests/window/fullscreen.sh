@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Full screen on and off, with and without a window manager: the whole picture, letterboxed at
 # the largest whole scale (4 on a 1280 x 1024 screen), pixel for pixel the headless screenshot
-# of the same keys; back in the window at its scale. F9 repaints.
+# of the same keys; back in the window at its scale; the same after a resize. F9 repaints.
 set -euo pipefail
 source "$(dirname "$0")/support/x-session.bash" "$@"
 
@@ -19,6 +19,20 @@ expect_window_shows "$work/editor.png" 3 windowed-again
 press F9
 expect_window_shows "$work/editor-f9.png" 3 after-f9
 echo "back in the window at scale 3"
+xdotool windowsize "$window" 1000 700
+expect_window_shows "$work/editor-f9.png" 3 resized 1000 700
+xdotool windowsize "$window" 960 600
+echo "a resized window shows the picture at the largest whole scale that fits"
+if [ "$window_manager" = openbox ]; then
+  # The window manager keeps to the smallest size the window asks for.
+  xdotool windowsize "$window" 100 100
+  sleep 0.5
+  geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+  [ "$geometry" = "320x200" ] || fail "the window became $geometry"
+  expect_window_shows "$work/editor-f9.png" 1 smallest
+  xdotool windowsize "$window" 960 600
+  echo "the window cannot be made smaller than 320 x 200"
+fi
 press alt+Return
 expect_root_shows "$work/editor-f9.png" 4 fullscreen-again
 kill "$program_pid"

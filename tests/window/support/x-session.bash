@@ -153,10 +153,12 @@ expect_root_shows() {
   fail "$label: the screen differs from the reference in $difference pixels"
 }
 
-# Checks that the window's inside shows the reference picture at SCALE, filling it.
+# Checks that the window's inside shows the reference picture at SCALE, centred in WIDTH x
+# HEIGHT (by default the picture's own size at that scale).
 expect_window_shows() {
   local reference=$1 scale=$2 label=$3 difference=""
-  letterboxed "$reference" "$scale" $((320 * scale)) $((200 * scale)) "$work/expected-$label.png"
+  local width=${4:-$((320 * scale))} height=${5:-$((200 * scale))}
+  letterboxed "$reference" "$scale" "$width" "$height" "$work/expected-$label.png"
   for _ in $(seq 20); do
     import -window "$window" "$work/window-$label.png"
     difference=$(differing_pixels "$work/window-$label.png" "$work/expected-$label.png")
