@@ -120,6 +120,8 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
       tracing_(std::getenv(kTraceVariable) != nullptr) {
   openWindow(options);
   openRenderer(options.renderer);
+  // After the renderer: an OpenGL one makes the window anew, without its size limits.
+  SDL_SetWindowMinimumSize(window_.get(), Screen::kWidth, Screen::kHeight);
   graphicsTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, Screen::kWidth,
                                            Screen::kHeight));
@@ -155,7 +157,6 @@ void SdlFrontend::openWindow(const WindowOptions& options) {
                                  Screen::kWidth * scale, Screen::kHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) throw DisplayUnavailable(sdlError("window"));
-  SDL_SetWindowMinimumSize(window_.get(), Screen::kWidth, Screen::kHeight);
 }
 
 void SdlFrontend::openRenderer(WindowRenderer renderer) {

@@ -1,12 +1,14 @@
 # Shared by the window tests: a virtual X server with a black root window, optionally Debian's
 # openbox on it, the editor started in a fresh folder, and the checks on what the X server shows.
 # Sourced after `set -euo pipefail`, with the arguments of the test:
-#   PATH-TO-QUILTWORKS PATH-TO-CLOSE-WINDOW bare|openbox
+#   PATH-TO-QUILTWORKS PATH-TO-CLOSE-WINDOW bare|openbox [WINDOW-OPTIONS...]
+# The window options (such as --renderer accelerated) go to every window the test opens.
 # A test that cannot run exits 77, which ctest reports as a skip.
 
 program=$(realpath "${1:?usage: TEST PATH-TO-QUILTWORKS PATH-TO-CLOSE-WINDOW bare|openbox}")
 close_window_tool=$(realpath "${2:?the close-window tool is missing}")
 window_manager=${3:-bare}
+window_options=("${@:4}")
 screen_width=1280
 screen_height=1024
 
@@ -64,7 +66,7 @@ fi
 # Starts the editor in the tiles folder with the given arguments and waits for its window.
 window=""
 start_program() {
-  (cd "$work/tiles" && exec "$program" "$@") 2>"$work/program.log" &
+  (cd "$work/tiles" && exec "$program" "${window_options[@]}" "$@") 2>"$work/program.log" &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
     fail "no window appeared: $(cat "$work/program.log")"
