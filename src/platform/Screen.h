@@ -61,7 +61,10 @@ class Screen {
 
   // Pixels. Colours use their low 8 bits; for lines and boxes -1 is the text colour.
   void plotPixel(int x, int y, int colour);
-  int readPixel(int x, int y) const;  // 0 off the screen
+  int readPixel(int x, int y) const;       // 0 off the screen
+  std::uint8_t lineInk(int colour) const;  // the pixel value a line, box or fill box writes
+  // The 320 pixels of row y (0..199) to change in place, for drawing a row at a time.
+  std::span<std::uint8_t> pixelRowToChange(int y);
   void drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = kSolid);
   void drawBox(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = kSolid);
   void fillBox(int x1, int y1, int x2, int y2, int colour);
@@ -98,7 +101,6 @@ class Screen {
   void putGlyph(int row, int column, std::uint8_t code);
   void newLine();
   void scrollUp();
-  int lineColour(int colour) const;
   int textColumns() const;
 
   void drawRow(int x1, int x2, int y, std::uint8_t colour);
