@@ -17,6 +17,19 @@ struct Box {
   int bottom;
 };
 
+// A text cell of the 40 x 25 grid, counted from 1.
+struct TextCell {
+  int row;
+  int column;
+};
+
+// The status line in text cells: the cursor position, the drawing colour (the colour picker
+// shows the colour it points at there), the trace mark and the tile's name.
+inline constexpr TextCell kPositionText{1, 1};
+inline constexpr TextCell kColourText{1, 15};
+inline constexpr TextCell kTraceText{2, 1};
+inline constexpr TextCell kFileNameText{5, 1};
+
 // Cells of the magnified grid and of the palette strip are 4 x 4 pixels between lines that lie
 // one pitch apart; the cursor box, the picker box and the selection frame stand on those lines.
 inline constexpr int kCellPitch = 5;
@@ -36,11 +49,10 @@ inline constexpr Box kCursorCorners{kGrid.left, kGrid.top, kGrid.right - kCellPi
 inline constexpr Box kPreviewFrame{198, 58, 218, 78};
 inline constexpr Point kPreviewPixels{201, 61};
 
-// The "UNDO TO:" thumbnail of the undo buffer, its label at text row 7, column 30.
+// The "UNDO TO:" thumbnail of the undo buffer and its label.
 inline constexpr Box kUndoFrame{248, 58, 266, 76};
 inline constexpr Point kUndoPixels{250, 60};
-inline constexpr int kUndoLabelRow = 7;
-inline constexpr int kUndoLabelColumn = 30;
+inline constexpr TextCell kUndoLabel{7, 30};
 
 // The clipboard's thumbnail: the area is cleared, the frame reaches two pixels past the last
 // clipboard pixel.

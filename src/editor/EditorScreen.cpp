@@ -27,7 +27,7 @@ void drawPickerMarker(Screen& screen, const EditorState& state) {
 
 void drawUndoThumbnail(Screen& screen, const TileGrid& buffer, int lineColour) {
   if (buffer.sum() == 0) return;
-  screen.locateText(layout::kUndoLabelRow, layout::kUndoLabelColumn);
+  screen.locateText(layout::kUndoLabel.row, layout::kUndoLabel.column);
   screen.printText("UNDO TO:", true);
   const layout::Box frame = layout::kUndoFrame;
   screen.drawBox(frame.left, frame.top, frame.right, frame.bottom, lineColour);
@@ -63,7 +63,7 @@ void drawClipboardThumbnail(Screen& screen, const EditorState& state, int lineCo
 void printStatusLine(Editor& editor, CurColEnding ending) {
   Screen& screen = editor.screen();
   const EditorState& state = editor.state;
-  screen.locateText(1, 1);
+  screen.locateText(layout::kPositionText.row, layout::kPositionText.column);
   screen.setTextColour(15);
   screen.printText("X:", false);
   screen.printNumber(state.CurX, false);
@@ -71,7 +71,7 @@ void printStatusLine(Editor& editor, CurColEnding ending) {
   screen.printNumber(state.CurY, false);
   screen.printText("   ", true);
 
-  screen.locateText(1, 15);
+  screen.locateText(layout::kColourText.row, layout::kColourText.column);
   screen.setTextColour(toInt(state.CurCol));
   screen.printText("         CURCOL:", false);
   if (ending == CurColEnding::TwoBlanks) {
@@ -82,7 +82,7 @@ void printStatusLine(Editor& editor, CurColEnding ending) {
   }
 
   screen.setTextColour(15);
-  screen.locateText(2, 1);
+  screen.locateText(layout::kTraceText.row, layout::kTraceText.column);
   if (state.TraceOn == 1) {
     screen.printText("TRACE", false);
   } else if (state.TraceOn == 0) {
@@ -90,7 +90,7 @@ void printStatusLine(Editor& editor, CurColEnding ending) {
   }
 
   screen.setTextColour(15);
-  screen.locateText(5, 1);
+  screen.locateText(layout::kFileNameText.row, layout::kFileNameText.column);
   screen.printText(state.FileName, true);
 }
 

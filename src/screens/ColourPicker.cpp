@@ -28,14 +28,14 @@ int colourAt(const Screen& screen, PickerPosition at) {
 
 void printPickerStatus(Editor& editor, PickerPosition at) {
   auto& screen = editor.screen();
-  screen.locateText(1, 1);
+  screen.locateText(layout::kPositionText.row, layout::kPositionText.column);
   screen.setTextColour(15);
   screen.printText("X:", false);
   screen.printNumber(editor.state.CurX, false);
   screen.printText("Y:", false);
   screen.printNumber(editor.state.CurY, false);
   screen.printText("   ", true);
-  screen.locateText(1, 15);
+  screen.locateText(layout::kColourText.row, layout::kColourText.column);
   screen.setTextColour(15);
   screen.printText("       CHOOSECOL:", false);
   screen.printNumber(colourAt(screen, at), true);
