@@ -165,6 +165,12 @@ void Screen::plotPixel(int x, int y, int colour) {
   touch();
 }
 
+void Screen::plotPixels(int x, int y, std::span<const PixelOffset> offsets, int colour) {
+  const std::uint8_t ink = lowByte(colour);
+  for (const PixelOffset offset : offsets) plotClipped(x + offset.dx, y + offset.dy, ink);
+  touch();
+}
+
 int Screen::readPixel(int x, int y) const {
   return onScreen(x, y) ? pixels_[y * kWidth + x] : 0;
 }

@@ -1,9 +1,13 @@
 #include "platform/VectorFont.h"
 
 #include <array>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/AsciiCase.h"
+#include "platform/Failure.h"
 #include "platform/Numbers.h"
 
 namespace qw {
@@ -101,9 +105,77 @@ int markupColour(std::string_view text, std::size_t markupAt) {
   return colour;
 }
 
-void drawGlyph(Screen& screen, std::string_view strokes, int x, int y, int colour) {
-  screen.drawCommands("BM" + formatNumber(x) + "," + formatNumber(y) + " C" + formatNumber(colour));
-  screen.drawCommands(strokes);
+// Every character's glyph drawn once by the stroke interpreter and kept as the pixels it set:
+// a text then plots those instead of interpreting strokes for every character.
+class GlyphRasters {
+ public:
+  GlyphRasters() {
+    Screen scratch;
+    std::array<std::pair<std::size_t, std::size_t>, kGlyphTable.size() + 1> ranges;
+    for (std::size_t g = 0; g <= kGlyphTable.size(); ++g) {
+      const std::size_t first = pixels_.size();
+      rasterise(scratch, g < kGlyphTable.size() ? kGlyphTable[g].strokes : kFallbackGlyph);
+      ranges[g] = {first, pixels_.size() - first};
+    }
+    auto glyph = [this, &ranges](std::size_t g) {
+      return std::span<const PixelOffset>(pixels_).subspan(ranges[g].first, ranges[g].second);
+    };
+    fallback_ = glyph(kGlyphTable.size());
+    for (int code = 0; code < 256; ++code) {
+      const char character = upperCaseAscii(static_cast<char>(code));
+      byCode_[code] = fallback_;
+      for (std::size_t g = 0; g < kGlyphTable.size(); ++g) {
+        if (kGlyphTable[g].character == character) {
+          byCode_[code] = glyph(g);
+          break;
+        }
+      }
+    }
+  }
+
+  // Lower-case letters share the glyphs of their upper-case forms.
+  std::span<const PixelOffset> of(char character) const {
+    return byCode_[static_cast<unsigned char>(character)];
+  }
+  std::span<const PixelOffset> fallback() const { return fallback_; }
+
+ private:
+  // Glyphs stay well inside the square around the origin they are drawn at.
+  static constexpr int kOrigin = 16;
+
+  void rasterise(Screen& scratch, std::string_view strokes) {
+    constexpr int kInk = 1;
+    scratch.drawCommands("BM" + formatNumber(kOrigin) + "," + formatNumber(kOrigin) + " C" +
+                         formatNumber(kInk));
+    scratch.drawCommands(strokes);
+    for (int y = 0; y < 2 * kOrigin; ++y) {
+      for (int x = 0; x < 2 * kOrigin; ++x) {
+        if (scratch.readPixel(x, y) != kInk) continue;
+        pixels_.push_back({x - kOrigin, y - kOrigin});
+        scratch.plotPixel(x, y, 0);
+      }
+    }
+  }
+
+  std::vector<PixelOffset> pixels_;
+  std::array<std::span<const PixelOffset>, 256> byCode_;
+  std::span<const PixelOffset> fallback_;
+};
+
+const GlyphRasters& glyphRasters() {
+  static const GlyphRasters rasters;
+  return rasters;
+}
+
+// A glyph where the stroke interpreter would place it: a cell origin or colour that its
+// positioning string cannot express fails as that string would.
+void plotGlyph(Screen& screen, std::span<const PixelOffset> glyph, int x, int y, int colour) {
+  auto expressible = [](int number) {
+    return number >= 0 && number <= Screen::kLargestStrokeNumber;
+  };
+  if (!expressible(x) || !expressible(y) || colour < 0 || colour > 255)
+    throw Failure(kIllegalFunctionCall);
+  screen.plotPixels(x, y, glyph, colour);
 }
 
 }  // namespace
@@ -117,21 +189,21 @@ std::string_view glyphStrokes(char character) {
 
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
               int advance) {
-  const std::string upper = upperCasedAscii(text);
+  const GlyphRasters& glyphs = glyphRasters();
   int glyphNumber = 1;
   std::size_t i = 0;
-  while (i < upper.size()) {
+  while (i < text.size()) {
     // A markup takes no glyph position: the character after it is drawn in its place, and
     // past the end of the text that is the empty character, drawn as the fallback block.
-    std::string_view strokes;
-    if (upper[i] == kColourMarkup) {
-      colour = markupColour(upper, i);
+    std::span<const PixelOffset> glyph;
+    if (text[i] == kColourMarkup) {
+      colour = markupColour(text, i);
       i += kMarkupDigits + 1;
-      strokes = i < upper.size() ? glyphStrokes(upper[i]) : kFallbackGlyph;
+      glyph = i < text.size() ? glyphs.of(text[i]) : glyphs.fallback();
     } else {
-      strokes = glyphStrokes(upper[i]);
+      glyph = glyphs.of(text[i]);
     }
-    drawGlyph(screen, strokes, originX + advance * glyphNumber, topY, colour);
+    plotGlyph(screen, glyph, originX + advance * glyphNumber, topY, colour);
     ++glyphNumber;
     ++i;
   }
