@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/PngExport.h"
 #include "editor/Editor.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
@@ -117,6 +118,10 @@ int runApplication(int argc, char** argv) {
     if (options.version) {
       std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
       return 0;
+    }
+    if (options.exportPng) {
+      return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
+                           std::cerr);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {

@@ -1,7 +1,6 @@
 #include "platform/SdlKeys.h"
 
 #include <array>
-#include <utility>
 
 #include "platform/PcKeys.h"
 
@@ -100,56 +99,14 @@ std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers) {
   return letterChord(key, modifiers);
 }
 
-std::vector<std::string> keysForText(std::string_view utf8) {
-  std::vector<std::string> keys;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      if (lead >= 32) keys.push_back(pc::plainKey(lead));
-      ++i;
-    } else if ((lead & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-      // Two-byte sequences hold U+0080..U+07FF; only up to U+00FF is a PC character.
-      const auto trail = static_cast<unsigned char>(utf8[i + 1]);
-      const int code = ((lead & 0x1F) << 6) | (trail & 0x3F);
-      const bool wellFormed = (trail & 0xC0) == 0x80;
-      if (wellFormed && code >= 0x80 && code <= 0xFF) keys.push_back(pc::plainKey(code));
-      i += wellFormed ? 2 : 1;
-    } else {
-      ++i;
-      while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
-    }
-  }
-  return keys;
-}
-
-bool KeyboardBuffer::press(SDL_Keycode key, Uint16 modifiers) {
-  textBelongsToPress_ = false;
+bool pressKey(KeyboardBuffer& keyboard, SDL_Keycode key, Uint16 modifiers) {
   if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT)) {
-    textBelongsToPress_ = true;
+    keyboard.press({.key = std::nullopt, .typesText = false});
     return false;
   }
-  if (auto pressed = keyForPress(key, modifiers)) {
-    add(std::move(*pressed));
-    textBelongsToPress_ = true;
-  } else if (typesNothingOnAPc(key, modifiers)) {
-    textBelongsToPress_ = true;
-  }
+  keyboard.press(
+      {.key = keyForPress(key, modifiers), .typesText = !typesNothingOnAPc(key, modifiers)});
   return true;
-}
-
-void KeyboardBuffer::typed(std::string_view utf8) {
-  if (std::exchange(textBelongsToPress_, false)) return;
-  for (std::string& key : keysForText(utf8)) add(std::move(key));
-}
-
-std::string KeyboardBuffer::take() {
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
-}
-
-void KeyboardBuffer::add(std::string key) {
-  if (keys_.size() < kCapacity) keys_.push_back(std::move(key));  // a full buffer drops keys
 }
 
 }  // namespace qw
