@@ -62,7 +62,7 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
   } catch (const ScriptOutputError& error) {
     return complain(error.what());
   } catch (const KeyScriptError& error) {
-    // The script was read whole before the run, but its file may fail or change while it plays.
+    // The script was checked before the run, but its file may fail or change while it plays.
     return complain(error.what());
   } catch (const Failure& failure) {
     // The report itself failed: the message still reaches the user, and the status says failure.

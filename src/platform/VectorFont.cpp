@@ -1,9 +1,9 @@
 #include "platform/VectorFont.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/AsciiCase.h"
@@ -105,31 +105,30 @@ int markupColour(std::string_view text, std::size_t markupAt) {
   return colour;
 }
 
+// The row of a character in the glyph table, if it has one.
+std::optional<std::size_t> tableRow(char character) {
+  for (std::size_t row = 0; row < kGlyphTable.size(); ++row) {
+    if (kGlyphTable[row].character == character) return row;
+  }
+  return std::nullopt;
+}
+
 // Every character's glyph drawn once by the stroke interpreter and kept as the pixels it set:
-// a text then plots those instead of interpreting strokes for every character.
+// a text then plots those instead of interpreting strokes for every character. A glyph's pixels
+// do not depend on where it stands, so one list serves every position and advance.
 class GlyphRasters {
  public:
   GlyphRasters() {
     Screen scratch;
-    std::array<std::pair<std::size_t, std::size_t>, kGlyphTable.size() + 1> ranges;
-    for (std::size_t g = 0; g <= kGlyphTable.size(); ++g) {
-      const std::size_t first = pixels_.size();
-      rasterise(scratch, g < kGlyphTable.size() ? kGlyphTable[g].strokes : kFallbackGlyph);
-      ranges[g] = {first, pixels_.size() - first};
-    }
-    auto glyph = [this, &ranges](std::size_t g) {
-      return std::span<const PixelOffset>(pixels_).subspan(ranges[g].first, ranges[g].second);
-    };
-    fallback_ = glyph(kGlyphTable.size());
+    std::array<Range, kGlyphTable.size()> rows;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      rows[row] = rasterise(scratch, kGlyphTable[row].strokes);
+    const Range fallback = rasterise(scratch, kFallbackGlyph);
+    // The spans are taken once every pixel is in, when the list no longer moves.
+    fallback_ = pixelsOf(fallback);
     for (int code = 0; code < 256; ++code) {
-      const char character = upperCaseAscii(static_cast<char>(code));
-      byCode_[code] = fallback_;
-      for (std::size_t g = 0; g < kGlyphTable.size(); ++g) {
-        if (kGlyphTable[g].character == character) {
-          byCode_[code] = glyph(g);
-          break;
-        }
-      }
+      const auto row = tableRow(upperCaseAscii(static_cast<char>(code)));
+      byCode_[code] = row ? pixelsOf(rows[*row]) : fallback_;
     }
   }
 
@@ -140,14 +139,20 @@ class GlyphRasters {
   std::span<const PixelOffset> fallback() const { return fallback_; }
 
  private:
+  struct Range {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+
   // Glyphs stay well inside the square around the origin they are drawn at.
   static constexpr int kOrigin = 16;
+  static constexpr int kInk = 1;
 
-  void rasterise(Screen& scratch, std::string_view strokes) {
-    constexpr int kInk = 1;
+  Range rasterise(Screen& scratch, std::string_view strokes) {
     scratch.drawCommands("BM" + formatNumber(kOrigin) + "," + formatNumber(kOrigin) + " C" +
                          formatNumber(kInk));
     scratch.drawCommands(strokes);
+    const std::size_t first = pixels_.size();
     for (int y = 0; y < 2 * kOrigin; ++y) {
       for (int x = 0; x < 2 * kOrigin; ++x) {
         if (scratch.readPixel(x, y) != kInk) continue;
@@ -155,6 +160,11 @@ class GlyphRasters {
         scratch.plotPixel(x, y, 0);
       }
     }
+    return {first, pixels_.size() - first};
+  }
+
+  std::span<const PixelOffset> pixelsOf(Range range) const {
+    return std::span(pixels_).subspan(range.first, range.count);
   }
 
   std::vector<PixelOffset> pixels_;
@@ -162,6 +172,7 @@ class GlyphRasters {
   std::span<const PixelOffset> fallback_;
 };
 
+// Built on first use and never changed after: a constant of the font, like its table.
 const GlyphRasters& glyphRasters() {
   static const GlyphRasters rasters;
   return rasters;
@@ -181,10 +192,8 @@ void plotGlyph(Screen& screen, std::span<const PixelOffset> glyph, int x, int y,
 }  // namespace
 
 std::string_view glyphStrokes(char character) {
-  for (const Glyph& glyph : kGlyphTable) {
-    if (glyph.character == character) return glyph.strokes;
-  }
-  return kFallbackGlyph;
+  const auto row = tableRow(character);
+  return row ? kGlyphTable[*row].strokes : kFallbackGlyph;
 }
 
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
