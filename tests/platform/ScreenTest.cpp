@@ -11,6 +11,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Screen.h"
+#include "support/ScreenChecks.h"
 
 namespace qw {
 namespace {
@@ -514,6 +515,26 @@ TEST(CellFont, DesignedGlyphsForPrintableCodesAndABlockForTheRest) {
   }
 }
 
+TEST(PlotPixels, PlotsEveryOffsetInTheLowBitsAndSkipsThoseOffTheScreen) {
+  Screen screen;
+  const std::vector<PixelOffset> offsets{{0, 0}, {2, -1}, {-1, 3}, {-5, 0}, {0, 5}};
+  screen.plotPixels(3, 196, offsets, 300);
+  EXPECT_EQ(screen.readPixel(3, 196), 44);
+  EXPECT_EQ(screen.readPixel(5, 195), 44);
+  EXPECT_EQ(screen.readPixel(2, 199), 44);
+  EXPECT_EQ(testing::countPixels(screen, 0, 0, 319, 199, 44), 3);
+}
+
+TEST(PixelRowToChange, IsTheRowOnTheScreenAndRowsOffItFail) {
+  Screen screen;
+  const auto row = screen.pixelRowToChange(199);
+  ASSERT_EQ(row.size(), 320u);
+  row[319] = 9;
+  EXPECT_EQ(screen.readPixel(319, 199), 9);
+  EXPECT_THROW(screen.pixelRowToChange(200), Failure);
+  EXPECT_THROW(screen.pixelRowToChange(-1), Failure);
+}
+
 // Every kind of change moves the version, so a front end presents it.
 TEST(ScreenVersion, GrowsWithEveryChange) {
   const std::vector<std::pair<const char*, std::function<void(Screen&)>>> changes = {
@@ -535,6 +556,12 @@ TEST(ScreenVersion, GrowsWithEveryChange) {
       {"resetPalette", [](Screen& s) { s.resetPalette(); }},
       {"setPixels", [](Screen& s) { s.setPixels(std::vector<std::uint8_t>(64000, 1)); }},
       {"drawCommands", [](Screen& s) { s.drawCommands("BM 5,5 C3 R4"); }},
+      {"plotPixels",
+       [](Screen& s) {
+         const std::vector<PixelOffset> offsets{{0, 0}};
+         s.plotPixels(2, 2, offsets, 3);
+       }},
+      {"pixelRowToChange", [](Screen& s) { s.pixelRowToChange(0)[0] = 3; }},
   };
   for (const auto& [name, change] : changes) {
     Screen screen;
