@@ -208,6 +208,7 @@ void importPicture(Editor& editor, const std::string& name) {
   takeTile(editor);
   screen.clearScreen();
   editor.state.FileName = name.substr(0, name.find('.'));
+  editor.tileFolder = {};  // the picture is a file of the current folder, and so is its tile
 }
 
 }  // namespace

@@ -518,6 +518,20 @@ TEST(GifImportScripts, ImportsAtTheOriginAndTheFarCornerThenSaves) {
   EXPECT_FALSE(std::filesystem::exists(folder / "bsvtemp.tmp"));
 }
 
+// The imported tile belongs to the folder of its picture, even when a tile of the same name had
+// been opened from elsewhere.
+TEST(GifImportScripts, ATileImportedAfterOneOpenedByAPathIsSavedInTheCurrentFolder) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "tiles");
+  std::string blackTile;
+  for (int row = 0; row < 15; ++row) blackTile += "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  folder.write("tiles/CAVE.TSV", blackTile);
+  folder.write("CAVE.GIF", testing::encodeWithGiflib(placePicture()));
+  ASSERT_EQ(runHeadless(folder.path(), " i<enter><enter>s", "TILES/CAVE.TSV"), 0);
+  EXPECT_EQ(folder.read("tiles/CAVE.TSV"), blackTile);
+  EXPECT_TRUE(std::filesystem::exists(folder / "CAVE.tsv"));
+}
+
 TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {
   testing::TempFolder folder;
   std::string bytes = testing::encodeWithGiflib(placePicture());
