@@ -165,10 +165,17 @@ void Screen::plotPixel(int x, int y, int colour) {
   touch();
 }
 
-void Screen::plotPixels(int x, int y, std::span<const PixelOffset> offsets, int colour) {
+void Screen::plotPicture(int x, int y, const PixelPicture& picture, int colour) {
   const std::uint8_t ink = lowByte(colour);
-  for (const PixelOffset offset : offsets) plotClipped(x + offset.dx, y + offset.dy, ink);
   touch();
+  const bool inside = onScreen(x + picture.topLeft.dx, y + picture.topLeft.dy) &&
+                      onScreen(x + picture.bottomRight.dx, y + picture.bottomRight.dy);
+  if (!inside) {
+    for (const PixelOffset pixel : picture.pixels) plotClipped(x + pixel.dx, y + pixel.dy, ink);
+    return;
+  }
+  std::uint8_t* origin = &pixels_[y * kWidth + x];
+  for (const PixelOffset pixel : picture.pixels) origin[pixel.dy * kWidth + pixel.dx] = ink;
 }
 
 int Screen::readPixel(int x, int y) const {

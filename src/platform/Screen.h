@@ -34,6 +34,13 @@ struct PixelOffset {
   int dy;
 };
 
+// A picture of one colour kept as its pixels, with the box they all lie in.
+struct PixelPicture {
+  std::span<const PixelOffset> pixels;
+  PixelOffset topLeft;
+  PixelOffset bottomRight;
+};
+
 // The display: a 320 x 200 screen of colour indices with its palette and a 40 x 25 grid of
 // 8 x 8 text cells, or the 80 x 25 text screen. Pure memory: the front ends show it.
 class Screen {
@@ -67,8 +74,8 @@ class Screen {
 
   // Pixels. Colours use their low 8 bits; for lines and boxes -1 is the text colour.
   void plotPixel(int x, int y, int colour);
-  // The pixels (x + dx, y + dy) in one colour; those off the screen are skipped.
-  void plotPixels(int x, int y, std::span<const PixelOffset> offsets, int colour);
+  // The picture's pixels (x + dx, y + dy) in one colour; those off the screen are skipped.
+  void plotPicture(int x, int y, const PixelPicture& picture, int colour);
   int readPixel(int x, int y) const;       // 0 off the screen
   std::uint8_t lineInk(int colour) const;  // the pixel value a line, box or fill box writes
   // The 320 pixels of row y (0..199) to change in place, for drawing a row at a time.

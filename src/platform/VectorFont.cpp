@@ -1,5 +1,6 @@
 #include "platform/VectorFont.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -125,18 +126,18 @@ class GlyphRasters {
       rows[row] = rasterise(scratch, kGlyphTable[row].strokes);
     const Range fallback = rasterise(scratch, kFallbackGlyph);
     // The spans are taken once every pixel is in, when the list no longer moves.
-    fallback_ = pixelsOf(fallback);
+    fallback_ = pictureOf(fallback);
     for (int code = 0; code < 256; ++code) {
       const auto row = tableRow(upperCaseAscii(static_cast<char>(code)));
-      byCode_[code] = row ? pixelsOf(rows[*row]) : fallback_;
+      byCode_[code] = row ? pictureOf(rows[*row]) : fallback_;
     }
   }
 
   // Lower-case letters share the glyphs of their upper-case forms.
-  std::span<const PixelOffset> of(char character) const {
+  const PixelPicture& of(char character) const {
     return byCode_[static_cast<unsigned char>(character)];
   }
-  std::span<const PixelOffset> fallback() const { return fallback_; }
+  const PixelPicture& fallback() const { return fallback_; }
 
  private:
   struct Range {
@@ -163,13 +164,20 @@ class GlyphRasters {
     return {first, pixels_.size() - first};
   }
 
-  std::span<const PixelOffset> pixelsOf(Range range) const {
-    return std::span(pixels_).subspan(range.first, range.count);
+  PixelPicture pictureOf(Range range) const {
+    PixelPicture picture{std::span(pixels_).subspan(range.first, range.count), {0, 0}, {0, 0}};
+    for (const PixelOffset pixel : picture.pixels) {
+      picture.topLeft = {std::min(picture.topLeft.dx, pixel.dx),
+                         std::min(picture.topLeft.dy, pixel.dy)};
+      picture.bottomRight = {std::max(picture.bottomRight.dx, pixel.dx),
+                             std::max(picture.bottomRight.dy, pixel.dy)};
+    }
+    return picture;
   }
 
   std::vector<PixelOffset> pixels_;
-  std::array<std::span<const PixelOffset>, 256> byCode_;
-  std::span<const PixelOffset> fallback_;
+  std::array<PixelPicture, 256> byCode_;
+  PixelPicture fallback_;
 };
 
 // Built on first use and never changed after: a constant of the font, like its table.
@@ -180,13 +188,13 @@ const GlyphRasters& glyphRasters() {
 
 // A glyph where the stroke interpreter would place it: a cell origin or colour that its
 // positioning string cannot express fails as that string would.
-void plotGlyph(Screen& screen, std::span<const PixelOffset> glyph, int x, int y, int colour) {
+void plotGlyph(Screen& screen, const PixelPicture& glyph, int x, int y, int colour) {
   auto expressible = [](int number) {
     return number >= 0 && number <= Screen::kLargestStrokeNumber;
   };
   if (!expressible(x) || !expressible(y) || colour < 0 || colour > 255)
     throw Failure(kIllegalFunctionCall);
-  screen.plotPixels(x, y, glyph, colour);
+  screen.plotPicture(x, y, glyph, colour);
 }
 
 }  // namespace
@@ -204,15 +212,13 @@ void drawText(Screen& screen, std::string_view text, int originX, int topY, int 
   while (i < text.size()) {
     // A markup takes no glyph position: the character after it is drawn in its place, and
     // past the end of the text that is the empty character, drawn as the fallback block.
-    std::span<const PixelOffset> glyph;
+    const PixelPicture* glyph = &glyphs.of(text[i]);
     if (text[i] == kColourMarkup) {
       colour = markupColour(text, i);
       i += kMarkupDigits + 1;
-      glyph = i < text.size() ? glyphs.of(text[i]) : glyphs.fallback();
-    } else {
-      glyph = glyphs.of(text[i]);
+      glyph = i < text.size() ? &glyphs.of(text[i]) : &glyphs.fallback();
     }
-    plotGlyph(screen, glyph, originX + advance * glyphNumber, topY, colour);
+    plotGlyph(screen, *glyph, originX + advance * glyphNumber, topY, colour);
     ++glyphNumber;
     ++i;
   }

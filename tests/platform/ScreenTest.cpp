@@ -515,14 +515,21 @@ TEST(CellFont, DesignedGlyphsForPrintableCodesAndABlockForTheRest) {
   }
 }
 
-TEST(PlotPixels, PlotsEveryOffsetInTheLowBitsAndSkipsThoseOffTheScreen) {
-  Screen screen;
-  const std::vector<PixelOffset> offsets{{0, 0}, {2, -1}, {-1, 3}, {-5, 0}, {0, 5}};
-  screen.plotPixels(3, 196, offsets, 300);
-  EXPECT_EQ(screen.readPixel(3, 196), 44);
-  EXPECT_EQ(screen.readPixel(5, 195), 44);
-  EXPECT_EQ(screen.readPixel(2, 199), 44);
-  EXPECT_EQ(testing::countPixels(screen, 0, 0, 319, 199, 44), 3);
+TEST(PlotPicture, PlotsEveryPixelInTheLowBitsAndSkipsThoseOffTheScreen) {
+  const std::vector<PixelOffset> pixels{{0, 0}, {2, -1}, {-1, 3}, {-5, 0}, {0, 5}};
+  const PixelPicture picture{pixels, {-5, -1}, {2, 5}};
+  Screen inside;
+  inside.plotPicture(100, 50, picture, 300);
+  EXPECT_EQ(testing::countPixels(inside, 0, 0, 319, 199, 44), 5);
+  EXPECT_EQ(inside.readPixel(95, 50), 44);
+  EXPECT_EQ(inside.readPixel(100, 55), 44);
+
+  Screen atTheEdge;
+  atTheEdge.plotPicture(3, 196, picture, 300);
+  EXPECT_EQ(atTheEdge.readPixel(3, 196), 44);
+  EXPECT_EQ(atTheEdge.readPixel(5, 195), 44);
+  EXPECT_EQ(atTheEdge.readPixel(2, 199), 44);
+  EXPECT_EQ(testing::countPixels(atTheEdge, 0, 0, 319, 199, 44), 3);
 }
 
 TEST(PixelRowToChange, IsTheRowOnTheScreenAndRowsOffItFail) {
@@ -556,10 +563,10 @@ TEST(ScreenVersion, GrowsWithEveryChange) {
       {"resetPalette", [](Screen& s) { s.resetPalette(); }},
       {"setPixels", [](Screen& s) { s.setPixels(std::vector<std::uint8_t>(64000, 1)); }},
       {"drawCommands", [](Screen& s) { s.drawCommands("BM 5,5 C3 R4"); }},
-      {"plotPixels",
+      {"plotPicture",
        [](Screen& s) {
-         const std::vector<PixelOffset> offsets{{0, 0}};
-         s.plotPixels(2, 2, offsets, 3);
+         const std::vector<PixelOffset> pixels{{0, 0}};
+         s.plotPicture(2, 2, PixelPicture{pixels, {0, 0}, {0, 0}}, 3);
        }},
       {"pixelRowToChange", [](Screen& s) { s.pixelRowToChange(0)[0] = 3; }},
   };
