@@ -91,6 +91,11 @@ Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
   };
 }
 
+WindowOptions windowOptions(const ProgramOptions& options) {
+  return {options.scale, options.fullscreen,
+          options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
+}
+
 // The script of the options, checked whole before anything is shown.
 std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   std::optional<KeyScript> script;
@@ -135,10 +140,8 @@ int runApplication(int argc, char** argv) {
                        options.argument);
   }
   try {
-    return runEditorOn(
-        folder,
-        windowFactory(std::move(script), folder, WindowOptions{options.scale, options.fullscreen}),
-        options.argument);
+    return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
+                       options.argument);
   } catch (const DisplayUnavailable& error) {
     return complain(std::string("cannot open a window (") + error.what() +
                     "); use --headless to run without one");
