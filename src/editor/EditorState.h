@@ -18,7 +18,13 @@ class TileGrid {
   float operator()(int x, int y) const { return cells_[static_cast<std::size_t>(x * kSize + y)]; }
   void fill(float value) { cells_.fill(value); }
   double sum() const;
-  bool operator==(const TileGrid&) const = default;
+  // Every cell is compared, without stopping at the first difference, so that the compiler
+  // compares many at once: the main loop compares the tile with its saved copy on every pass.
+  bool operator==(const TileGrid& other) const {
+    int differences = 0;
+    for (std::size_t i = 0; i < cells_.size(); ++i) differences += cells_[i] != other.cells_[i];
+    return differences == 0;
+  }
 
  private:
   std::array<float, kSize * kSize> cells_{};
