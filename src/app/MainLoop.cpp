@@ -109,7 +109,9 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
     dispatchKey(editor);
   }
   showKeyReadout(editor);
-  if (session) session->showTileStatus();
+  // Only a key or the trace can change the tile or its name.
+  const bool tileMayHaveChanged = !state.LastKey.empty() || state.TraceOn == 1;
+  if (session && tileMayHaveChanged) session->showTileStatus();
 }
 
 void runEditor(Editor& editor) {
