@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/KeyTable.h"
 #include "editor/Keys.h"
 #include "platform/KeyScript.h"
+#include "platform/ScriptSource.h"
 
 namespace qw {
 namespace {
@@ -45,9 +47,10 @@ std::string keyOf(const std::string& name) {
   std::string script = token != kTokens.end() ? token->second : name;
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
     script = "<f" + name.substr(1) + ">";
-  const auto keys = parseKeyScript(script);
-  EXPECT_EQ(keys.size(), 1u) << name;
-  return keys.empty() ? std::string() : keys::upperCased(keys[0].key);
+  KeyScript keys(scriptText(script));
+  const std::optional<ScriptToken> key = keys.next();
+  EXPECT_TRUE(key && !keys.next()) << name << " is not one key";
+  return key ? keys::upperCased(key->key) : std::string();
 }
 
 TEST(KeyTable, BindsExactlyTheKeysOfTheReadmesKeyReference) {

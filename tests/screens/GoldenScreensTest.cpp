@@ -19,6 +19,7 @@
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
+#include "platform/ScriptSource.h"
 #include "support/GoldenScreen.h"
 #include "support/TempFolder.h"
 
@@ -115,8 +116,8 @@ enum class Moment { FirstPause, LastRetrace };
 // A headless front end that keeps the screen as it stands at the moment.
 class MomentCapture : public HeadlessFrontend {
  public:
-  MomentCapture(const Screen& screen, std::vector<ScriptToken> script, std::filesystem::path folder,
-                Moment moment, std::optional<Screen>& captured)
+  MomentCapture(const Screen& screen, KeyScript script, std::filesystem::path folder, Moment moment,
+                std::optional<Screen>& captured)
       : HeadlessFrontend(screen, std::move(script), std::move(folder)),
         screen_(screen),
         moment_(moment),
@@ -141,8 +142,8 @@ class MomentCapture : public HeadlessFrontend {
 std::optional<Screen> screenAt(Moment moment, const TempFolder& folder, std::string_view keys) {
   std::optional<Screen> captured;
   Platform platform(folder.path(), [&](const Screen& screen) {
-    return std::make_unique<MomentCapture>(screen, parseKeyScript(keys), folder.path(), moment,
-                                           captured);
+    return std::make_unique<MomentCapture>(screen, KeyScript(scriptText(std::string(keys))),
+                                           folder.path(), moment, captured);
   });
   Editor editor(platform);
   try {
