@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/MainLoop.h"
 #include "editor/EditorScreen.h"
-#include "editor/MainLoop.h"
 #include "platform/Frontend.h"
 #include "platform/Platform.h"
 

@@ -1,7 +1,7 @@
 #include "editor/Confirmation.h"
 
 #include "editor/Keys.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 

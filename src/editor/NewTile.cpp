@@ -2,7 +2,7 @@
 
 #include "editor/Confirmation.h"
 #include "editor/EditorScreen.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {

@@ -6,7 +6,7 @@
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "platform/Numbers.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {

@@ -9,7 +9,7 @@
 #include "files/FilePicker.h"
 #include "files/GifReader.h"
 #include "platform/Numbers.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {

@@ -7,24 +7,12 @@
 #include <utility>
 
 #include "platform/AsciiCase.h"
+#include "platform/PcKeys.h"
 
 namespace qw {
 namespace {
 
 constexpr int kMaxIdleCount = 1'000'000;
-
-std::string extendedKey(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
-std::string plainKey(int code) {
-  return std::string(1, static_cast<char>(code));
-}
-
-// The PC scan code of each letter key, a to z.
-constexpr std::array<int, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                  36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                  31, 20, 22, 47, 17, 45, 21, 44};
 
 std::optional<int> numberIn(std::string_view digits, int low, int high) {
   if (digits.empty() || digits.size() > 9) return std::nullopt;
@@ -38,31 +26,25 @@ std::optional<int> numberIn(std::string_view digits, int low, int high) {
 // "f7" -> 7 for the function keys f1..f12; nullopt otherwise.
 std::optional<int> functionKeyNumber(std::string_view name) {
   if (name.size() < 2 || name[0] != 'f') return std::nullopt;
-  return numberIn(name.substr(1), 1, 12);
-}
-
-// Scan codes of F1..F12, plain and with Shift, Ctrl or Alt.
-int functionKeyScanCode(int number, int modifierRow) {
-  constexpr std::array<int, 4> kF1To10 = {59, 84, 94, 104};
-  constexpr std::array<int, 4> kF11 = {133, 135, 137, 139};
-  if (number <= 10) return kF1To10[modifierRow] + number - 1;
-  return kF11[modifierRow] + number - 11;
+  return numberIn(name.substr(1), 1, pc::kFunctionKeys);
 }
 
 std::optional<std::string> namedFunctionKey(std::string_view name) {
-  constexpr std::array<std::pair<std::string_view, int>, 3> kModifiers = {
-      {{"shift-", 1}, {"ctrl-", 2}, {"alt-", 3}}};
-  int row = 0;
-  for (const auto& [prefix, modifierRow] : kModifiers) {
+  constexpr std::array<std::pair<std::string_view, pc::Modifier>, 3> kModifiers = {
+      {{"shift-", pc::Modifier::kShift},
+       {"ctrl-", pc::Modifier::kCtrl},
+       {"alt-", pc::Modifier::kAlt}}};
+  auto modifier = pc::Modifier::kNone;
+  for (const auto& [prefix, held] : kModifiers) {
     if (name.starts_with(prefix)) {
       name.remove_prefix(prefix.size());
-      row = modifierRow;
+      modifier = held;
       break;
     }
   }
   const auto number = functionKeyNumber(name);
   if (!number) return std::nullopt;
-  return extendedKey(functionKeyScanCode(*number, row));
+  return pc::extendedKey(pc::functionKeyScanCode(*number, modifier));
 }
 
 std::optional<std::string> namedLetterChord(std::string_view name) {
@@ -71,27 +53,21 @@ std::optional<std::string> namedLetterChord(std::string_view name) {
   if (!ctrl && !alt) return std::nullopt;
   name.remove_prefix(ctrl ? 5 : 4);
   if (name.size() != 1 || name[0] < 'a' || name[0] > 'z') return std::nullopt;
-  const int letter = name[0] - 'a';
-  return ctrl ? plainKey(letter + 1) : extendedKey(kLetterScanCodes[letter]);
+  return ctrl ? pc::ctrlLetter(name[0]) : pc::altLetter(name[0]);
 }
 
 std::optional<std::string> namedSimpleKey(std::string_view name) {
-  constexpr std::array<std::pair<std::string_view, int>, 7> kPlain = {
-      {{"enter", 13}, {"esc", 27}, {"tab", 9}, {"bs", 8}, {"space", 32}, {"lt", '<'}, {"gt", '>'}}};
-  constexpr std::array<std::pair<std::string_view, int>, 10> kExtended = {{{"up", 72},
-                                                                           {"down", 80},
-                                                                           {"left", 75},
-                                                                           {"right", 77},
-                                                                           {"home", 71},
-                                                                           {"end", 79},
-                                                                           {"pgup", 73},
-                                                                           {"pgdn", 81},
-                                                                           {"ins", 82},
-                                                                           {"del", 83}}};
+  constexpr std::array<std::pair<std::string_view, char>, 7> kPlain = {{{"enter", pc::kEnter},
+                                                                        {"esc", pc::kEscape},
+                                                                        {"tab", pc::kTab},
+                                                                        {"bs", pc::kBackspace},
+                                                                        {"space", pc::kSpace},
+                                                                        {"lt", '<'},
+                                                                        {"gt", '>'}}};
   for (const auto& [keyName, code] : kPlain)
-    if (name == keyName) return plainKey(code);
-  for (const auto& [keyName, code] : kExtended)
-    if (name == keyName) return extendedKey(code);
+    if (name == keyName) return pc::plainKey(code);
+  for (const pc::NavigationKey& key : pc::kNavigationKeys)
+    if (name == key.name) return pc::extendedKey(key.scanCode);
   return std::nullopt;
 }
 
@@ -177,7 +153,7 @@ class Parser {
     if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
       const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
       if (!code) fail(token, "character number not in 0..255 in", text);
-      token.key = lower.starts_with("chr:") ? plainKey(*code) : extendedKey(*code);
+      token.key = lower.starts_with("chr:") ? pc::plainKey(*code) : pc::extendedKey(*code);
       return;
     }
     for (const auto lookup : {namedSimpleKey, namedFunctionKey, namedLetterChord}) {

@@ -203,7 +203,7 @@ void SdlFrontend::handleEvent(const SDL_Event& event) {
       windowDamaged_ = true;
       break;
     case SDL_KEYDOWN:
-      if (!keyboard_.press(event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat)
+      if (!pressKey(keyboard_, event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat)
         toggleFullscreen();
       break;
     case SDL_TEXTINPUT:

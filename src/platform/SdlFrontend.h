@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,9 @@
 #include "platform/Screen.h"
 #include "platform/ScriptPlayer.h"
 #include "platform/SdlKeys.h"
+#include "platform/WindowFrontend.h"
 
 namespace qw {
-
-struct WindowOptions {
-  int scale = 3;
-  bool fullscreen = false;
-};
-
-// No window could be opened: no display, or SDL could not use it.
-class DisplayUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The screen in an SDL window, the PC keyboard from its key events, a 70 Hz retrace clock and
 // the bell through SDL audio. An optional script supplies keys before the live keyboard.

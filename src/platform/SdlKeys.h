@@ -2,12 +2,10 @@
 
 #include <SDL.h>
 
-#include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/KeyboardBuffer.h"
 
 namespace qw {
 
@@ -18,27 +16,8 @@ namespace qw {
 // so that one press never gives two keys.
 std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers);
 
-// The keys of typed text (UTF-8): one key a character in the Latin-1 range, others dropped.
-std::vector<std::string> keysForText(std::string_view utf8);
-
-// The type-ahead buffer of a PC keyboard, filled from key presses and the text they type. A press
-// that gives a key of its own drops the text that follows it, so one press is one key.
-class KeyboardBuffer {
- public:
-  static constexpr std::size_t kCapacity = 15;
-
-  // False for Alt+Enter, which gives no key: the window takes it to toggle full screen.
-  bool press(SDL_Keycode key, Uint16 modifiers);
-  void typed(std::string_view utf8);
-
-  bool empty() const { return keys_.empty(); }
-  std::string take();  // the oldest key; the buffer must not be empty
-
- private:
-  void add(std::string key);
-
-  std::deque<std::string> keys_;
-  bool textBelongsToPress_ = false;
-};
+// Adds what a press gives to the keyboard buffer. False for Alt+Enter, which gives no key: the
+// window takes it to toggle full screen.
+bool pressKey(KeyboardBuffer& keyboard, SDL_Keycode key, Uint16 modifiers);
 
 }  // namespace qw

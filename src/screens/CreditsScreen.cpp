@@ -10,7 +10,7 @@
 #include "files/TileFile.h"
 #include "platform/Failure.h"
 #include "platform/Numbers.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {

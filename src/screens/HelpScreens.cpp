@@ -9,7 +9,7 @@
 
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "editor/Keys.h"
 #include "platform/Numbers.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "editor/Keys.h"
 #include "platform/Failure.h"
+#include "platform/VectorFont.h"
 #include "screens/HelpScreens.h"
 #include "screens/OptionsScreen.h"
-#include "screens/VectorFont.h"
 
 namespace qw {
 namespace assets {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
+#include "app/Application.h"
+#include "platform/VectorFont.h"
 #include "screens/OptionsScreen.h"
-#include "screens/VectorFont.h"
 #include "support/IndexedPng.h"
 #include "support/TempFolder.h"
 

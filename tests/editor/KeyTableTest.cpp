@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "editor/KeyTable.h"
+#include "app/KeyTable.h"
 
 namespace qw {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/MainLoop.h"
+#include "app/MainLoop.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 

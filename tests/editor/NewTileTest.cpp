@@ -7,7 +7,7 @@
 #include "editor/Confirmation.h"
 #include "editor/EditorScreen.h"
 #include "editor/NewTile.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 

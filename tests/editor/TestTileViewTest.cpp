@@ -4,7 +4,7 @@
 
 #include "editor/EditorScreen.h"
 #include "editor/TestTileView.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
+#include "app/Application.h"
+#include "app/KeyTable.h"
 #include "editor/EditorScreen.h"
-#include "editor/KeyTable.h"
 #include "editor/Keys.h"
 #include "files/GifImport.h"
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/GifFixtures.h"
 #include "support/IndexedPng.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
+#include "app/Application.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"
 #include "support/EditorHarness.h"

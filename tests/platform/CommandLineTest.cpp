@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "Application.h"
-#include "CommandLine.h"
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 

@@ -104,18 +104,18 @@ TEST(KeyboardBuffer, EveryPressGivesOneKey) {
   using ::testing::ElementsAre;
   KeyboardBuffer buffer;
   // Events as SDL delivers them: a press, then the text it types, if any.
-  buffer.press(SDLK_a, KMOD_LSHIFT);
+  pressKey(buffer, SDLK_a, KMOD_LSHIFT);
   buffer.typed("A");
-  buffer.press(SDLK_a, KMOD_LCTRL);
+  pressKey(buffer, SDLK_a, KMOD_LCTRL);
   buffer.typed("a");  // some systems still type the letter under Ctrl
-  buffer.press(SDLK_RIGHT, KMOD_NONE);
-  buffer.press(SDLK_SPACE, KMOD_NONE);
+  pressKey(buffer, SDLK_RIGHT, KMOD_NONE);
+  pressKey(buffer, SDLK_SPACE, KMOD_NONE);
   buffer.typed(" ");
-  buffer.press(SDLK_q, KMOD_LALT);
+  pressKey(buffer, SDLK_q, KMOD_LALT);
   buffer.typed("q");
-  buffer.press(SDLK_e, KMOD_LCTRL | KMOD_RALT);  // AltGr: the typed character is the key
-  buffer.typed("\xE2\x82\xAC");                  // a euro sign has no key, and none is made up
-  buffer.press(SDLK_LSHIFT, KMOD_LSHIFT);
+  pressKey(buffer, SDLK_e, KMOD_LCTRL | KMOD_RALT);  // AltGr: the typed character is the key
+  buffer.typed("\xE2\x82\xAC");                      // a euro sign has no key, and none is made up
+  pressKey(buffer, SDLK_LSHIFT, KMOD_LSHIFT);
   buffer.typed("\xC3\xA9");  // composed text arrives after a press that gave no key
   EXPECT_THAT(drained(buffer), ElementsAre("A", chr(1), ext(77), " ", ext(16), chr(0xE9)));
 }
@@ -123,28 +123,28 @@ TEST(KeyboardBuffer, EveryPressGivesOneKey) {
 TEST(KeyboardBuffer, CtrlOrAltWithACharacterKeyTypesNothing) {
   using ::testing::ElementsAre;
   KeyboardBuffer buffer;
-  buffer.press(SDLK_COMMA, KMOD_LCTRL);
+  pressKey(buffer, SDLK_COMMA, KMOD_LCTRL);
   buffer.typed(",");
-  buffer.press(SDLK_EQUALS, KMOD_RCTRL);
+  pressKey(buffer, SDLK_EQUALS, KMOD_RCTRL);
   buffer.typed("=");
-  buffer.press(static_cast<SDL_Keycode>(0xE9), KMOD_LALT);  // é on a French keyboard
+  pressKey(buffer, static_cast<SDL_Keycode>(0xE9), KMOD_LALT);  // é on a French keyboard
   buffer.typed("\xC3\xA9");
-  buffer.press(SDLK_SPACE, KMOD_LCTRL);  // the space bar still gives a blank
+  pressKey(buffer, SDLK_SPACE, KMOD_LCTRL);  // the space bar still gives a blank
   buffer.typed(" ");
-  buffer.press(SDLK_q, KMOD_LCTRL | KMOD_RALT);  // AltGr types
+  pressKey(buffer, SDLK_q, KMOD_LCTRL | KMOD_RALT);  // AltGr types
   buffer.typed("@");
   EXPECT_THAT(drained(buffer), ElementsAre(" ", "@"));
 }
 
 TEST(KeyboardBuffer, AltEnterGivesNoKeyAndAFullBufferDropsKeys) {
   KeyboardBuffer buffer;
-  EXPECT_FALSE(buffer.press(SDLK_RETURN, KMOD_LALT));
+  EXPECT_FALSE(pressKey(buffer, SDLK_RETURN, KMOD_LALT));
   buffer.typed("\r");
   EXPECT_TRUE(buffer.empty());
   for (int i = 0; i < 20; ++i) {
-    EXPECT_TRUE(buffer.press(SDLK_F1, KMOD_NONE));
+    EXPECT_TRUE(pressKey(buffer, SDLK_F1, KMOD_NONE));
   }
-  buffer.press(SDLK_x, KMOD_NONE);
+  pressKey(buffer, SDLK_x, KMOD_NONE);
   buffer.typed("x");
   const auto keys = drained(buffer);
   EXPECT_EQ(keys.size(), KeyboardBuffer::kCapacity);

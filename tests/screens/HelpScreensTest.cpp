@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editor/EditorScreen.h"
+#include "platform/VectorFont.h"
 #include "screens/HelpScreens.h"
-#include "screens/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/VectorFont.h"
 #include "screens/OptionsScreen.h"
-#include "screens/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/KeyNames.h"
 #include "support/ScreenChecks.h"

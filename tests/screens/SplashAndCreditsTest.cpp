@@ -10,10 +10,10 @@
 
 #include "editor/EditorScreen.h"
 #include "files/TileFile.h"
+#include "platform/VectorFont.h"
 #include "screens/CreditsScreen.h"
 #include "screens/QuitCommand.h"
 #include "screens/SplashScreen.h"
-#include "screens/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 #include "support/ScreenChecks.h"
 
 namespace qw {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/KeyTable.h"
+#include "app/MainLoop.h"
 #include "editor/Editor.h"
-#include "editor/KeyTable.h"
 #include "editor/Keys.h"
-#include "editor/MainLoop.h"
 #include "platform/Failure.h"
 #include "platform/Frontend.h"
 #include "platform/Platform.h"

@@ -1,12 +1,12 @@
-#include "editor/MainLoop.h"
+#include "app/MainLoop.h"
 
+#include "app/KeyTable.h"
 #include "editor/EditorScreen.h"
-#include "editor/KeyTable.h"
 #include "editor/Keys.h"
 #include "files/TileCommands.h"
 #include "platform/Numbers.h"
+#include "platform/VectorFont.h"
 #include "screens/SplashScreen.h"
-#include "screens/VectorFont.h"
 
 namespace qw {
 namespace {

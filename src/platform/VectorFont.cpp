@@ -1,4 +1,4 @@
-#include "screens/VectorFont.h"
+#include "platform/VectorFont.h"
 
 #include <array>
 #include <string>

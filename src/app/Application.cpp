@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "app/Application.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
+#include "app/MainLoop.h"
 #include "editor/Editor.h"
-#include "editor/MainLoop.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
 #include "platform/ScriptPlayer.h"
-#include "platform/SdlFrontend.h"
+#include "platform/WindowFrontend.h"
 #include "screens/ErrorReport.h"
 
 namespace qw {
@@ -81,7 +81,7 @@ Platform::FrontendFactory windowFactory(std::optional<std::vector<ScriptToken>> 
   return [script = std::move(script), folder, window](const Screen& screen) {
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(*script, screen, folder);
-    return std::make_unique<SdlFrontend>(screen, window, std::move(player));
+    return openWindow(screen, window, std::move(player));
   };
 }
 

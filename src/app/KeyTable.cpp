@@ -1,4 +1,4 @@
-#include "editor/KeyTable.h"
+#include "app/KeyTable.h"
 
 #include <algorithm>
 #include <array>

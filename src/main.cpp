@@ -1,3 +1,0 @@
-#include "Application.h"
-
-int main(int argc, char** argv) { return qw::runApplication(argc, argv); }

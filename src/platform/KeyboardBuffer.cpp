@@ -1,0 +1,51 @@
+#include "platform/KeyboardBuffer.h"
+
+#include <utility>
+
+#include "platform/PcKeys.h"
+
+namespace qw {
+
+std::vector<std::string> keysForText(std::string_view utf8) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      if (lead >= 32) keys.push_back(pc::plainKey(lead));
+      ++i;
+    } else if ((lead & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      // Two-byte sequences hold U+0080..U+07FF; only up to U+00FF is a PC character.
+      const auto trail = static_cast<unsigned char>(utf8[i + 1]);
+      const int code = ((lead & 0x1F) << 6) | (trail & 0x3F);
+      const bool wellFormed = (trail & 0xC0) == 0x80;
+      if (wellFormed && code >= 0x80 && code <= 0xFF) keys.push_back(pc::plainKey(code));
+      i += wellFormed ? 2 : 1;
+    } else {
+      ++i;
+      while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+    }
+  }
+  return keys;
+}
+
+void KeyboardBuffer::press(Press press) {
+  textBelongsToPress_ = press.key.has_value() || !press.typesText;
+  if (press.key) add(std::move(*press.key));
+}
+
+void KeyboardBuffer::typed(std::string_view utf8) {
+  if (std::exchange(textBelongsToPress_, false)) return;
+  for (std::string& key : keysForText(utf8)) add(std::move(key));
+}
+
+std::string KeyboardBuffer::take() {
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+void KeyboardBuffer::add(std::string key) {
+  if (keys_.size() < kCapacity) keys_.push_back(std::move(key));  // a full buffer drops keys
+}
+
+}  // namespace qw

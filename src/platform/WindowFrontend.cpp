@@ -1,0 +1,14 @@
+#include "platform/WindowFrontend.h"
+
+#include <utility>
+
+#include "platform/SdlFrontend.h"
+
+namespace qw {
+
+std::unique_ptr<Frontend> openWindow(const Screen& screen, const WindowOptions& options,
+                                     std::optional<ScriptPlayer> script) {
+  return std::make_unique<SdlFrontend>(screen, options, std::move(script));
+}
+
+}  // namespace qw

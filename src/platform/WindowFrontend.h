@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/Frontend.h"
+#include "platform/Screen.h"
+#include "platform/ScriptPlayer.h"
+
+namespace qw {
+
+struct WindowOptions {
+  int scale = 3;
+  bool fullscreen = false;
+};
+
+// No window could be opened: no display, or SDL could not use it.
+class DisplayUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The front end of a desktop window showing the screen; an optional script supplies keys before
+// the live keyboard. Throws DisplayUnavailable. What the window is built on stays behind this.
+std::unique_ptr<Frontend> openWindow(const Screen& screen, const WindowOptions& options,
+                                     std::optional<ScriptPlayer> script);
+
+}  // namespace qw
