@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: run test configure-release build-test deps bench fuzz format clean
+.PHONY: web web-serve run test configure-release build-test deps bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,3 +35,17 @@ format:
 
 clean:
 	rm -rf build
+
+# The browser version: build/web/ holds the page, its script and the program.
+WEB_BUILD_DIR := build/emscripten
+WEB_DIR := build/web
+# Emscripten's tools look for their Node modules where Debian keeps them, whichever node runs.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DQUILTWORKS_WERROR=$(WERROR) -DBUILD_TESTING=OFF -DWEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+web-serve: web
+	cd $(WEB_DIR) && python3 -m http.server --bind 127.0.0.1 8000

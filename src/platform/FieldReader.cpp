@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "platform/Failure.h"
@@ -79,6 +82,21 @@ bool isHuge(std::string_view number, const NumberParts& parts) {
   return power + exponent > 0;
 }
 
+// The decimal number of the text (already checked to be one); false when it is out of range.
+bool parseDecimal(std::string_view number, double& value) {
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  return result.ec != std::errc::result_out_of_range;
+#else
+  // The browser build's library has no from_chars for floating point; strtod reads the same
+  // checked digits to the same value.
+  const std::string text(number);
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
+#endif
+}
+
 }  // namespace
 
 double leadingNumber(std::string_view field) {
@@ -88,8 +106,7 @@ double leadingNumber(std::string_view field) {
   const std::size_t start = field[0] == '+' ? 1 : 0;
   const std::string_view number = field.substr(0, parts.end);
   double value = 0;
-  const auto result = std::from_chars(number.data() + start, number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  if (!parseDecimal(number.substr(start), value)) {
     if (isHuge(number, parts)) throw Failure(kOverflow);
     return 0;
   }

@@ -34,6 +34,9 @@ class Frontend {
   // Keeps the text screen of a failure report in view until a key or the window's close.
   virtual void holdFailureScreen() = 0;
 
+  // The tile's name and whether it has unsaved changes, for the window title.
+  virtual void showTileStatus(const std::string& /*name*/, bool /*unsaved*/) {}
+
   // Who writes the editor state for a script's <state:FILE> token.
   void setStateWriter(StateWriter writer) { stateWriter_ = std::move(writer); }
 

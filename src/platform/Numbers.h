@@ -13,4 +13,8 @@ int toInt(double value);
 // A value with a fraction keeps it (" 2.5").
 std::string formatNumber(double value);
 
+// The shortest text that reads back as the value, as std::to_chars(float) writes it, made with
+// printf for standard libraries that lack floating-point to_chars (the browser build's).
+std::string shortestFloatText(float value);
+
 }  // namespace qw

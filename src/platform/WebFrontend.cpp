@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/ScreenImage.h"
+#include "platform/WebKeys.h"
 
 // The page's side of these calls is Module.qw in web/runtime.js.
 // clang-format off
@@ -17,8 +18,8 @@ EM_ASYNC_JS(void, qwSleep, (double milliseconds), {
   await Module.qw.sleep(milliseconds);
 });
 
-EM_JS(int, qwNextEvent, (char* code, char* key, int capacity, int* details), {
-  return Module.qw.nextEvent(code, key, capacity, details);
+EM_JS(int, qwNextEvent, (char* code, char* key, int capacity, int* flags), {
+  return Module.qw.nextEvent(code, key, capacity, flags);
 });
 
 EM_JS(void, qwPresent, (const std::uint8_t* rgba, int width, int height), {
@@ -49,7 +50,7 @@ constexpr double kRetraceMilliseconds = 1000.0 / 70;
 constexpr int kEventTextCapacity = 32;
 
 enum PageEvent { kNoEvent = 0, kKeyEvent = 1, kDownloadEvent = 2 };
-enum Modifier { kCtrl = 1, kAlt = 2, kShift = 4 };
+enum KeyFlag { kCtrl = 1, kAlt = 2, kShift = 4, kTypesCharacter = 8 };
 
 }  // namespace
 
@@ -177,18 +178,20 @@ void WebFrontend::sleepUntilKey() {
 void WebFrontend::handlePageEvents() {
   std::array<char, kEventTextCapacity> code{};
   std::array<char, kEventTextCapacity> key{};
-  std::array<int, 2> details{};
+  int flags = 0;
   for (;;) {
-    const int event = qwNextEvent(code.data(), key.data(), kEventTextCapacity, details.data());
+    const int event = qwNextEvent(code.data(), key.data(), kEventTextCapacity, &flags);
     if (event == kNoEvent) return;
     if (event == kDownloadEvent) {
       offerDownload(key.data());
       continue;
     }
-    const BrowserKey press{code.data(), key.data(), static_cast<char32_t>(details[0]),
-                           (details[1] & kCtrl) != 0, (details[1] & kAlt) != 0,
-                           (details[1] & kShift) != 0};
-    if (auto pcKey = pcKeyForBrowserKey(press)) keyboard_.add(std::move(*pcKey));
+    pressBrowserKey(keyboard_, BrowserKey{.code = code.data(),
+                                          .key = key.data(),
+                                          .typesCharacter = (flags & kTypesCharacter) != 0,
+                                          .ctrl = (flags & kCtrl) != 0,
+                                          .alt = (flags & kAlt) != 0,
+                                          .shift = (flags & kShift) != 0});
   }
 }
 

@@ -10,7 +10,7 @@
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
 #include "platform/ScriptPlayer.h"
-#include "platform/WebKeys.h"
+#include "platform/KeyboardBuffer.h"
 
 namespace qw {
 
@@ -68,7 +68,7 @@ class WebFrontend : public Frontend {
   const Screen& screen_;
   std::optional<ScriptPlayer> script_;
   DownloadMaker downloadMaker_;
-  WebKeyBuffer keyboard_;
+  KeyboardBuffer keyboard_;
   bool waitedSincePoll_ = false;
   double retraceEpoch_ = 0;
 

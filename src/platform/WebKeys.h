@@ -1,39 +1,27 @@
 #pragma once
 
-#include <cstddef>
-#include <deque>
-#include <optional>
 #include <string>
+
+#include "platform/KeyboardBuffer.h"
 
 namespace qw {
 
-// A key press as a browser reports it (KeyboardEvent): the physical key (`code`, "KeyA",
-// "Numpad8"), the key's meaning (`key`, "ArrowUp" or the character it types), the character as
-// one code point (0 when `key` is not one character) and the modifiers.
+// A key press as a browser reports it (KeyboardEvent): the physical key (`code`: "KeyA",
+// "Numpad8"), the key's meaning (`key`: "ArrowUp", or the character it types, in UTF-8), whether
+// `key` is one character, and the modifiers.
 struct BrowserKey {
   std::string code;
   std::string key;
-  char32_t character = 0;
+  bool typesCharacter = false;
   bool ctrl = false;
   bool alt = false;
   bool shift = false;
 };
 
-// The key string the press gives on a PC keyboard, as the window gives it for the same press:
-// one character, or character 0 and the scan code; nullopt when the press gives no key.
-std::optional<std::string> pcKeyForBrowserKey(const BrowserKey& press);
+// What the press means on a PC keyboard, as the window takes the same press.
+KeyboardBuffer::Press pcPressForBrowserKey(const BrowserKey& press);
 
-// The type-ahead buffer of a PC keyboard: a full buffer drops keys.
-class WebKeyBuffer {
- public:
-  static constexpr std::size_t kCapacity = 15;
-
-  void add(std::string key);
-  bool empty() const { return keys_.empty(); }
-  std::string take();  // the oldest key; the buffer must not be empty
-
- private:
-  std::deque<std::string> keys_;
-};
+// The press and the character it types into the keyboard buffer.
+void pressBrowserKey(KeyboardBuffer& keyboard, const BrowserKey& press);
 
 }  // namespace qw

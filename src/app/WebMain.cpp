@@ -1,0 +1,117 @@
+// The start-up of the browser version. The page (web/runtime.js) has mounted the folder that
+// survives reloads before main runs, and passes its address's key script and tile name as the
+// two arguments.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/EditorRun.h"
+#include "editor/Editor.h"
+#include "files/DataExport.h"
+#include "files/TileFile.h"
+#include "platform/KeyScript.h"
+#include "platform/Numbers.h"
+#include "platform/PngWriter.h"
+#include "platform/ScriptPlayer.h"
+#include "platform/WebFrontend.h"
+
+// clang-format off
+EM_JS(void, qwProgramEnded, (int status), {
+  Module.qw.programEnded(status);
+});
+// clang-format on
+
+namespace {
+
+// Where runtime.js mounts the folder kept in the browser's IndexedDB.
+const std::filesystem::path kFolder = "/tiles";
+// Where the build embeds the example tiles.
+const std::filesystem::path kExamples = "/examples";
+// Scratch space that is not kept, for the picture a download is made from.
+const std::filesystem::path kScratchPicture = "/tmp/download.png";
+
+// The first time (an empty folder) the examples are copied in; a tile of the same name is never
+// overwritten.
+void fillWithExamplesWhenEmpty() {
+  std::error_code error;
+  if (!std::filesystem::is_empty(kFolder, error) || error) return;
+  for (const auto& example : std::filesystem::directory_iterator(kExamples, error)) {
+    std::filesystem::copy_file(example.path(), kFolder / example.path().filename(),
+                               std::filesystem::copy_options::skip_existing, error);
+  }
+}
+
+std::optional<std::vector<qw::ScriptToken>> scriptOf(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  try {
+    return qw::parseKeyScript(text);
+  } catch (const qw::KeyScriptError& error) {
+    qw::complain(std::string(error.what()) + "; the keyboard alone is used");
+    return std::nullopt;
+  }
+}
+
+// The tile as the screen shows its cells: low 8 bits, negative values as 0.
+std::string tilePng(const qw::TileGrid& tile) {
+  qw::ScreenImage image{.width = qw::TileGrid::kSize, .height = qw::TileGrid::kSize, .pixels = {}};
+  for (int y = 0; y < qw::TileGrid::kSize; ++y) {
+    for (int x = 0; x < qw::TileGrid::kSize; ++x) {
+      const int colour = qw::toInt(tile(x, y));
+      image.pixels.push_back(static_cast<std::uint8_t>(colour < 0 ? 0 : colour & 0xFF));
+    }
+  }
+  qw::writeIndexedPng(kScratchPicture, image, qw::defaultPalette());
+  std::ifstream in(kScratchPicture, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
+  const qw::TileGrid& tile = editor.state.Tile;
+  const std::string& name = editor.state.FileName;
+  if (kind == "tsv") return qw::WebDownload{name + ".tsv", qw::tileFileText(tile)};
+  if (kind == "bas") return qw::WebDownload{name + ".bas", qw::dataFileText(tile)};
+  if (kind == "png") {
+    try {
+      return qw::WebDownload{name + ".png", tilePng(tile)};
+    } catch (const std::exception& error) {
+      qw::complain(std::string("cannot make the picture: ") + error.what());
+    }
+  }
+  return std::nullopt;
+}
+
+int runInPage(std::string_view scriptText, std::string tileName) {
+  fillWithExamplesWhenEmpty();
+  std::optional<std::vector<qw::ScriptToken>> script = scriptOf(scriptText);
+  qw::WebFrontend* frontend = nullptr;
+  const auto makeFrontend = [&](const qw::Screen& screen) {
+    std::optional<qw::ScriptPlayer> player;
+    if (script) player.emplace(*script, screen, kFolder);
+    auto made = std::make_unique<qw::WebFrontend>(screen, std::move(player));
+    frontend = made.get();
+    return made;
+  };
+  const auto prepare = [&frontend](qw::Editor& editor) {
+    frontend->setDownloadMaker(
+        [&editor](std::string_view kind) { return download(editor, kind); });
+  };
+  return qw::runEditorOn(kFolder, makeFrontend, std::move(tileName), prepare);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view script = argc > 1 ? argv[1] : "";
+  const std::string tileName = argc > 2 ? argv[2] : "";
+  const int status = runInPage(script, tileName);
+  qwProgramEnded(status);
+  return status;
+}
