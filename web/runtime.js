@@ -19,6 +19,7 @@ Module.qw = (() => {
     // Read by page.js and the tests.
     firstFrameAt: null, // performance.now() of the first picture
     waitingForKey: false, // the program sleeps until a live key comes
+    keyWaits: 0, // how many times it has begun such a sleep
     unsaved: false,
     syncs: 0, // folder synchronisations finished
     syncing: false,
@@ -157,6 +158,29 @@ Module.qw = (() => {
     return kept;
   };
 
+  // Every file system call that ends a change in the folder schedules a write-back: closing a
+  // file opened for writing, renaming into the folder, deleting.
+  function watchFolderChanges() {
+    const kAccessModes = 3; // O_ACCMODE; O_RDONLY is 0
+    const close = FS.close;
+    FS.close = (stream) => {
+      const path = stream.path;
+      const written = (stream.flags & kAccessModes) !== 0;
+      close(stream);
+      if (written) scheduleSync(path);
+    };
+    const rename = FS.rename;
+    FS.rename = (from, to) => {
+      rename(from, to);
+      scheduleSync(to);
+    };
+    const unlink = FS.unlink;
+    FS.unlink = (path) => {
+      unlink(path);
+      scheduleSync(path);
+    };
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     FS.mkdir(kFolder);
@@ -164,15 +188,7 @@ Module.qw = (() => {
     addRunDependency('qw-folder');
     FS.syncfs(true, (error) => {
       if (error) Module.printErr('quiltworks: the kept folder could not be read: ' + error);
-      const written = new Set();
-      FS.trackingDelegate['onWriteToFile'] = (path) => {
-        if (inFolder(path)) written.add(path);
-      };
-      FS.trackingDelegate['onCloseFile'] = (path) => {
-        if (written.delete(path)) scheduleSync(path);
-      };
-      FS.trackingDelegate['onMovePath'] = (from, to) => scheduleSync(to);
-      FS.trackingDelegate['onDeletePath'] = scheduleSync;
+      watchFolderChanges();
       removeRunDependency('qw-folder');
     });
   });

@@ -100,8 +100,7 @@ int runInPage(std::string_view scriptText, std::string tileName) {
     return made;
   };
   const auto prepare = [&frontend](qw::Editor& editor) {
-    frontend->setDownloadMaker(
-        [&editor](std::string_view kind) { return download(editor, kind); });
+    frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
   };
   return qw::runEditorOn(kFolder, makeFrontend, std::move(tileName), prepare);
 }

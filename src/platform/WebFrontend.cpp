@@ -40,6 +40,7 @@ EM_JS(void, qwOfferDownload, (const char* name, const char* bytes, int length), 
 
 EM_JS(void, qwSetWaitingForKey, (int waiting), {
   Module.qw.waitingForKey = waiting !== 0;
+  if (waiting) Module.qw.keyWaits += 1;
 });
 // clang-format on
 
@@ -204,15 +205,13 @@ void WebFrontend::offerDownload(std::string_view kind) {
 }
 
 WebFrontend::Look WebFrontend::lookOf(const Screen& screen) {
-  const auto content =
-      screen.mode() == Screen::Mode::Text ? screen.textCells() : screen.pixels();
+  const auto content = screen.mode() == Screen::Mode::Text ? screen.textCells() : screen.pixels();
   return Look{screen.mode(), screen.palette(), {content.begin(), content.end()}};
 }
 
 bool WebFrontend::shows(const Screen& screen, const Look& look) {
   if (screen.mode() != look.mode || screen.palette() != look.palette) return false;
-  const auto content =
-      screen.mode() == Screen::Mode::Text ? screen.textCells() : screen.pixels();
+  const auto content = screen.mode() == Screen::Mode::Text ? screen.textCells() : screen.pixels();
   return std::equal(content.begin(), content.end(), look.content.begin(), look.content.end());
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/Frontend.h"
+#include "platform/KeyboardBuffer.h"
 #include "platform/Screen.h"
 #include "platform/ScriptPlayer.h"
-#include "platform/KeyboardBuffer.h"
 
 namespace qw {
 

@@ -11,11 +11,12 @@ namespace qw {
 namespace {
 
 std::optional<int> plainControlCode(std::string_view code) {
-  constexpr std::array<std::pair<std::string_view, char>, 5> kKeys = {{{"Enter", pc::kEnter},
-                                                                       {"NumpadEnter", pc::kEnter},
-                                                                       {"Escape", pc::kEscape},
-                                                                       {"Tab", pc::kTab},
-                                                                       {"Backspace", pc::kBackspace}}};
+  constexpr std::array<std::pair<std::string_view, char>, 5> kKeys = {
+      {{"Enter", pc::kEnter},
+       {"NumpadEnter", pc::kEnter},
+       {"Escape", pc::kEscape},
+       {"Tab", pc::kTab},
+       {"Backspace", pc::kBackspace}}};
   for (const auto& [name, value] : kKeys)
     if (code == name) return value;
   return std::nullopt;
@@ -84,18 +85,17 @@ std::optional<std::string> letterChord(const BrowserKey& press) {
 // by its physical key.
 std::optional<char> unshiftedSymbol(std::string_view code) {
   if (code.size() == 6 && code.starts_with("Digit")) return code[5];
-  constexpr std::array<std::pair<std::string_view, char>, 11> kKeys = {
-      {{"Minus", '-'},
-       {"Equal", '='},
-       {"BracketLeft", '['},
-       {"BracketRight", ']'},
-       {"Semicolon", ';'},
-       {"Quote", '\''},
-       {"Backquote", '`'},
-       {"Backslash", '\\'},
-       {"Comma", ','},
-       {"Period", '.'},
-       {"Slash", '/'}}};
+  constexpr std::array<std::pair<std::string_view, char>, 11> kKeys = {{{"Minus", '-'},
+                                                                        {"Equal", '='},
+                                                                        {"BracketLeft", '['},
+                                                                        {"BracketRight", ']'},
+                                                                        {"Semicolon", ';'},
+                                                                        {"Quote", '\''},
+                                                                        {"Backquote", '`'},
+                                                                        {"Backslash", '\\'},
+                                                                        {"Comma", ','},
+                                                                        {"Period", '.'},
+                                                                        {"Slash", '/'}}};
   for (const auto& [name, symbol] : kKeys)
     if (code == name) return symbol;
   return std::nullopt;
