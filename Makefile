@@ -3,31 +3,54 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 WERROR := $(if $(CI),ON,OFF)
+PREFIX ?= /usr/local
+TILES_DIR := tiles
 
-.PHONY: web web-serve run test configure-release build-test deps bench fuzz format clean
+.PHONY: run test install package configure-release build-release build-test bench fuzz format clean \
+	web web-serve
 
-deps:
-	@bash scripts/install-deps.sh
+configure-release:
+	@bash scripts/install-deps.sh run
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DQUILTWORKS_WERROR=$(WERROR) >/dev/null
 
-configure-release: deps
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUILTWORKS_WERROR=$(WERROR) >/dev/null
-
+# The editor works on a copy of the examples in tiles/, made the first time, so saves never
+# touch tracked files.
 run: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quiltworks
-	cd examples && ../$(RELEASE_DIR)/quiltworks $(ARGS)
+	@if [ ! -d $(TILES_DIR) ]; then \
+	  rm -rf $(TILES_DIR).tmp && mkdir $(TILES_DIR).tmp && cp examples/* $(TILES_DIR).tmp/ && \
+	  mv $(TILES_DIR).tmp $(TILES_DIR) && echo "Copied examples/ into $(TILES_DIR)/"; \
+	fi
+	cd $(TILES_DIR) && ../$(RELEASE_DIR)/quiltworks $(ARGS)
 
-build-test: deps
+build-release: configure-release
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The prefix is chosen at install time; DESTDIR, when given, is put in front of it.
+install: build-release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+package: build-release
+	@bash scripts/install-deps.sh package
+	cd $(RELEASE_DIR) && cpack -G DEB
+
+build-test:
+	@bash scripts/install-deps.sh test
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTWORKS_WERROR=$(WERROR) >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: build-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-bench: configure-release
+bench:
+	@bash scripts/install-deps.sh test
+	@$(MAKE) --no-print-directory configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quiltworks_bench
 	$(RELEASE_DIR)/bench/quiltworks_bench
 
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps.sh test
 	bash fuzz/run.sh
 
 format:
@@ -42,7 +65,8 @@ WEB_DIR := build/web
 # Emscripten's tools look for their Node modules where Debian keeps them, whichever node runs.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-web: deps
+web:
+	@bash scripts/install-deps.sh web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 		-DQUILTWORKS_WERROR=$(WERROR) -DBUILD_TESTING=OFF -DWEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)

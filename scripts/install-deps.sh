@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, only those missing.
+# Installs the Debian packages one task needs, only those missing:
+#   install-deps.sh run      building and running the editor
+#   install-deps.sh package  the above and the Debian package tools
+#   install-deps.sh web      building the browser version
+#   install-deps.sh test     the above and every test tool
 set -euo pipefail
 
-packages=(
+run=(
   cmake g++ make pkg-config
   libsdl2-dev libpng-dev
+)
+package=(
+  "${run[@]}"
+  dpkg-dev file
+)
+web=(
+  cmake make emscripten python3
+)
+test=(
+  "${package[@]}"
+  "${web[@]}" chromium
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   bwbasic imagemagick
+  desktop-file-utils groff-base
 )
 
+case "${1:-}" in
+  run) packages=("${run[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *)
+    echo "usage: $0 run|package|web|test" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+for name in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || missing+=("$name")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
+#include "app/PngExport.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
@@ -65,6 +66,10 @@ int runApplication(int argc, char** argv) {
     if (options.version) {
       std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
       return 0;
+    }
+    if (options.exportPng) {
+      return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
+                           std::cerr);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {

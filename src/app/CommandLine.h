@@ -7,6 +7,13 @@
 
 namespace qw {
 
+// --export-png: the picture to write and how the tile is laid out in it.
+struct PngExportOptions {
+  std::string picture;
+  int repeat = 1;
+  int zoom = 1;
+};
+
 // What the command line asks for.
 struct ProgramOptions {
   bool headless = false;
@@ -16,7 +23,8 @@ struct ProgramOptions {
   std::optional<std::string> keysFile;  // a file holding a script
   int scale = 3;
   bool fullscreen = false;
-  std::string argument;  // every non-option argument, joined by single blanks
+  std::optional<PngExportOptions> exportPng;  // the tile named by `argument` out as a picture
+  std::string argument;                       // every non-option argument, joined by single blanks
 };
 
 // A bad option; the message names it.

@@ -17,9 +17,8 @@
 #include "editor/Editor.h"
 #include "files/DataExport.h"
 #include "files/TileFile.h"
+#include "files/TilePng.h"
 #include "platform/KeyScript.h"
-#include "platform/Numbers.h"
-#include "platform/PngWriter.h"
 #include "platform/ScriptPlayer.h"
 #include "platform/WebFrontend.h"
 
@@ -59,16 +58,8 @@ std::optional<std::vector<qw::ScriptToken>> scriptOf(std::string_view text) {
   }
 }
 
-// The tile as the screen shows its cells: low 8 bits, negative values as 0.
 std::string tilePng(const qw::TileGrid& tile) {
-  qw::ScreenImage image{.width = qw::TileGrid::kSize, .height = qw::TileGrid::kSize, .pixels = {}};
-  for (int y = 0; y < qw::TileGrid::kSize; ++y) {
-    for (int x = 0; x < qw::TileGrid::kSize; ++x) {
-      const int colour = qw::toInt(tile(x, y));
-      image.pixels.push_back(static_cast<std::uint8_t>(colour < 0 ? 0 : colour & 0xFF));
-    }
-  }
-  qw::writeIndexedPng(kScratchPicture, image, qw::defaultPalette());
+  qw::writeTilePng(kScratchPicture, tile, 1, 1);
   std::ifstream in(kScratchPicture, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -1,0 +1,41 @@
+#include "files/TilePng.h"
+
+#include <cstdint>
+
+#include "platform/Failure.h"
+#include "platform/Numbers.h"
+#include "platform/PngWriter.h"
+#include "platform/ReplacementFile.h"
+#include "platform/Screen.h"
+
+namespace qw {
+namespace {
+
+std::uint8_t shownColour(float value) {
+  return value < 0 ? 0 : static_cast<std::uint8_t>(toInt(value) & 0xFF);
+}
+
+}  // namespace
+
+ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom) {
+  if (repeat < 1 || repeat > kMaxTileRepeat || zoom < 1 || zoom > kMaxTileZoom)
+    throw Failure(kIllegalFunctionCall);
+  const int side = TileGrid::kSize * repeat * zoom;
+  ScreenImage picture{side, side, {}};
+  picture.pixels.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  for (int y = 0; y < side; ++y) {
+    const int row = y / zoom % TileGrid::kSize;
+    for (int x = 0; x < side; ++x)
+      picture.pixels.push_back(shownColour(tile(x / zoom % TileGrid::kSize, row)));
+  }
+  return picture;
+}
+
+void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom) {
+  const ScreenImage picture = tilePicture(tile, repeat, zoom);
+  ReplacementFile replacement(path);
+  writeIndexedPng(replacement.temporaryPath(), picture, defaultPalette());
+  replacement.commit();
+}
+
+}  // namespace qw

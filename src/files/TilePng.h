@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+#include "editor/EditorState.h"
+#include "platform/ScreenImage.h"
+
+namespace qw {
+
+// How often a tile picture may repeat the tile across and down, and how large a cell may grow.
+constexpr int kMaxTileRepeat = 16;
+constexpr int kMaxTileZoom = 32;
+
+// The tile as the screen shows its colours (a value above 255 by its low 8 bits, a negative one
+// as 0), repeated `repeat` x `repeat` times, every cell `zoom` x `zoom` pixels. Fails (5) for a
+// repeat or zoom outside 1 up to its maximum.
+ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom);
+
+// The tile picture as an 8-bit indexed PNG in the default palette. The picture is written beside
+// `path` and renamed over it only once complete, so a failed export leaves an old file as it was.
+void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom);
+
+}  // namespace qw

@@ -1,0 +1,194 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/PngExport.h"
+#include "support/PngReadBack.h"
+#include "support/TempFolder.h"
+
+namespace qw {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::readPng;
+using testing::TempFolder;
+
+ProgramOptions parsed(std::vector<const char*> arguments) {
+  return parseProgramOptions(arguments);
+}
+
+// Colour 1 everywhere but the top-left cell, 300 there; CR LF line ends.
+std::string tileText() {
+  std::string text;
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 15; ++x) text += std::string(x ? "," : "") + (x + y == 0 ? "300" : "1");
+    text += "\r\n";
+  }
+  return text;
+}
+
+struct Export {
+  int status = -1;
+  std::string errors;
+};
+
+Export exportIn(const TempFolder& folder, const PngExportOptions& options, std::string_view tile) {
+  std::ostringstream errors;
+  const int status = exportTilePng(options, tile, folder.path(), errors);
+  return {status, errors.str()};
+}
+
+int lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(ExportPngOptions, PictureRepeatAndZoomInAnyOrder) {
+  const ProgramOptions options =
+      parsed({"--zoom", "32", "my", "--export-png", "--out.png", "--repeat", "16", "cave"});
+  ASSERT_TRUE(options.exportPng);
+  EXPECT_EQ(options.exportPng->picture, "--out.png");
+  EXPECT_EQ(options.exportPng->repeat, 16);
+  EXPECT_EQ(options.exportPng->zoom, 32);
+  EXPECT_EQ(options.argument, "my cave");
+  const ProgramOptions plain = parsed({"--export-png", "t.png", "t"});
+  EXPECT_EQ(plain.exportPng->repeat, 1);
+  EXPECT_EQ(plain.exportPng->zoom, 1);
+  EXPECT_FALSE(parsed({"t"}).exportPng);
+}
+
+TEST(ExportPngOptions, BadCombinationsAndValuesAreNamed) {
+  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+      {{"--export-png"}, "--export-png needs a value"},
+      {{"--export-png", "t.png"}, "--export-png needs a TILE"},
+      {{"--export-png", "a.png", "--export-png", "b.png", "t"}, "--export-png given twice"},
+      {{"--export-png", "t.png", "--repeat", "0", "t"}, "from 1 to 16, not \"0\""},
+      {{"--export-png", "t.png", "--repeat", "17", "t"}, "from 1 to 16, not \"17\""},
+      {{"--export-png", "t.png", "--zoom", "0", "t"}, "from 1 to 32, not \"0\""},
+      {{"--export-png", "t.png", "--zoom", "33", "t"}, "from 1 to 32, not \"33\""},
+      {{"--export-png", "t.png", "--zoom", "2x", "t"}, "\"2x\""},
+      {{"--export-png", "t.png", "--zoom", "-2", "t"}, "\"-2\""},
+      {{"--export-png", "t.png", "--zoom", "2", "--zoom", "3", "t"}, "--zoom given twice"},
+      {{"--repeat", "2", "t"}, "--repeat needs --export-png"},
+      {{"--zoom", "2", "t"}, "--zoom needs --export-png"},
+      {{"--export-png", "t.png", "--headless", "t"}, "--headless does not go with --export-png"},
+      {{"--keys", "x", "--export-png", "t.png", "t"}, "--keys does not go"},
+      {{"--export-png", "t.png", "--keys-file", "k", "t"}, "--keys-file does not go"},
+      {{"--export-png", "t.png", "--scale", "2", "t"}, "--scale does not go"},
+      {{"--export-png", "t.png", "--fullscreen", "t"}, "--fullscreen does not go"},
+  };
+  for (const auto& [arguments, mentions] : table) {
+    try {
+      parsed(arguments);
+      ADD_FAILURE() << "accepted " << arguments.back();
+    } catch (const UsageError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(mentions));
+    }
+  }
+}
+
+TEST(ExportPng, WritesTheTileRepeatedAndMagnified) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", tileText());
+  const Export run = exportIn(folder, {"cave.png", 2, 4}, "cave");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  const auto png = readPng(folder / "cave.png");
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(png.width, 120);
+  ASSERT_EQ(png.height, 120);
+  // The top-left cell of each copy is 4 x 4 pixels of 300's low byte, 44.
+  for (const int corner : {0, 60}) {
+    EXPECT_EQ(png.pixels[corner * 120 + corner], 44);
+    EXPECT_EQ(png.pixels[(corner + 3) * 120 + corner + 3], 44);
+    EXPECT_EQ(png.pixels[(corner + 4) * 120 + corner], 1);
+  }
+  EXPECT_EQ(std::count(png.pixels.begin(), png.pixels.end(), 44), 4 * 16);
+}
+
+TEST(ExportPng, FindsTheTileAsTheEditorDoes) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "sub.d");
+  folder.write("sub.d/Grass.tsv", tileText());
+  folder.write("brick.txt", tileText());
+  for (const std::string_view name : {"SUB.D/GRASS", "sub.d/grass.TSV", "brick.txt"}) {
+    const Export run = exportIn(folder, {"out.png", 1, 1}, name);
+    EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
+    EXPECT_EQ(readPng(folder / "out.png").width, 15) << name;
+    std::filesystem::remove(folder / "out.png");
+  }
+  const Export absolute =
+      exportIn(folder, {(folder / "abs.png").string(), 1, 1}, (folder / "brick.txt").string());
+  EXPECT_EQ(absolute.status, 0) << absolute.errors;
+  EXPECT_EQ(readPng(folder / "abs.png").width, 15);
+}
+
+TEST(ExportPng, UnreadableTileIsStatusOneWithOneLineAndNoPicture) {
+  TempFolder folder;
+  folder.write("SHORT.TSV", "1,2,3\r\n");
+  folder.write("HUGE.TSV", "1e99" + tileText());
+  std::filesystem::create_directory(folder / "FOLDER.TSV");
+  const std::vector<std::pair<std::string_view, std::string>> table = {
+      {"absent", "quiltworks: reading absent.TSV: File not found (53)\n"},
+      {"short", "quiltworks: reading short.TSV: Input past end of file (62)\n"},
+      {"huge", "quiltworks: reading huge.TSV: Overflow (6)\n"},
+      {"folder", "quiltworks: reading folder.TSV: Path/File access error (75)\n"},
+  };
+  for (const auto& [name, message] : table) {
+    const Export run = exportIn(folder, {"out.png", 1, 1}, name);
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.errors, message);
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png")) << name;
+  }
+}
+
+TEST(ExportPng, UnwritablePictureIsStatusOneAndKeepsTheOldFile) {
+  TempFolder folder;
+  folder.write("T.TSV", tileText());
+  std::filesystem::create_directory(folder / "old.png");
+  const Export intoFolder = exportIn(folder, {"old.png", 1, 1}, "t");
+  EXPECT_EQ(intoFolder.status, 1);
+  EXPECT_THAT(intoFolder.errors, HasSubstr("quiltworks: writing old.png: "));
+  EXPECT_EQ(lines(intoFolder.errors), 1) << intoFolder.errors;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "old.png"));
+
+  const Export missing = exportIn(folder, {"no/such/out.png", 1, 1}, "t");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, "quiltworks: writing no/such/out.png: Path not found (76)\n");
+}
+
+TEST(ExportPng, NeverWritesOverTheTileItself) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", tileText());
+  std::filesystem::create_hard_link(folder / "CAVE.TSV", folder / "link.png");
+  for (const std::string picture : {std::string("CAVE.TSV"), std::string("./CAVE.TSV"),
+                                    (folder / "CAVE.TSV").string(), std::string("link.png")}) {
+    const Export run = exportIn(folder, {picture, 1, 1}, "cave");
+    EXPECT_EQ(run.status, 2) << picture;
+    EXPECT_EQ(lines(run.errors), 1) << run.errors;
+    EXPECT_EQ(folder.read("CAVE.TSV"), tileText());
+  }
+}
+
+TEST(ExportPng, BadArgumentsEndTheProgramWithStatusTwo) {
+  std::vector<std::string> arguments = {"quiltworks", "--export-png", "x.png",
+                                        "--repeat",   "99",           "t"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  std::ostringstream captured;
+  auto* const previous = std::cerr.rdbuf(captured.rdbuf());
+  const int status = runApplication(static_cast<int>(argv.size()), argv.data());
+  std::cerr.rdbuf(previous);
+  EXPECT_EQ(status, 2);
+  EXPECT_THAT(captured.str(), HasSubstr("--repeat takes a whole number from 1 to 16, not \"99\""));
+  EXPECT_EQ(lines(captured.str()), 1);
+}
+
+}  // namespace
+}  // namespace qw
