@@ -20,6 +20,7 @@ Module.qw = (() => {
     firstFrameAt: null, // performance.now() of the first picture
     waitingForKey: false, // the program sleeps until a live key comes
     keyWaits: 0, // how many times it has begun such a sleep
+    sleeps: 0, // how many times the program has yielded to the browser
     unsaved: false,
     syncs: 0, // folder synchronisations finished
     syncing: false,
@@ -32,6 +33,7 @@ Module.qw = (() => {
 
   // Sleeps for the milliseconds (negative: no limit) or until the page has an event.
   qw.sleep = (milliseconds) => new Promise((resolve) => {
+    qw.sleeps += 1;
     if (events.length > 0) {
       resolve();
       return;

@@ -131,6 +131,15 @@ class Browser:
             time.sleep(0.05)
         raise TimeoutError(f"waited {timeout} s for {what or expression}")
 
+    def wait_for_file(self, path, timeout=30.0):
+        """Waits until a download has been written whole."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+                return
+            time.sleep(0.05)
+        raise TimeoutError(f"waited {timeout} s for {path}")
+
     def navigate(self, url):
         self.page("Page.navigate", url=url)
 

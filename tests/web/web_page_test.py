@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -214,9 +215,83 @@ class PageTest(unittest.TestCase):
         chooser = self.browser.page("DOM.querySelector", nodeId=document,
                                     selector="#open-files")["nodeId"]
         self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=[picture])
-        self.browser.wait_for("document.getElementById('status').textContent.includes('PATTERN.GIF')")
+        self.browser.wait_for("document.getElementById('status').textContent.includes('PATTERN.GIF')"
+                              " && !Module.qw.syncing")
         self.reload(keys)
         self.assert_canvas_shows("imported.png")
+
+    def test_dropped_files_join_the_folder(self):
+        elsewhere = tempfile.mkdtemp(prefix="quiltworks-dropped-")
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        tile, notes = os.path.join(elsewhere, "NEWTILE.tsv"), os.path.join(elsewhere, "NOTES.txt")
+        shutil.copy(os.path.join(self.folder, "STONE.tsv"), tile)
+        shutil.copy(tile, self.folder)
+        with open(notes, "w") as file:
+            file.write("not a tile")
+        desktop_screens("xL" + SETTLE + "<shot:picker.png>", self.folder)
+        self.open()
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.browser.page("Input.dispatchDragEvent", type=kind, x=200, y=200, data={
+                "items": [], "files": [tile, notes], "dragOperationsMask": 1})
+        self.browser.wait_for("document.getElementById('status').textContent.includes('NEWTILE.tsv')"
+                              " && !Module.qw.syncing")
+        self.assertIn("NOTES.txt: only .tsv and .gif files can be opened",
+                      self.browser.evaluate("document.getElementById('status').textContent"))
+        self.reload("xL")
+        self.assert_canvas_shows("picker.png")
+
+    def test_the_download_buttons_give_the_files_the_desktop_writes(self):
+        keys = "x<right> <down> "
+        desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")
+        desktop_screens(keys + "S", self.folder, "BRICK")
+        subprocess.run([QUILTWORKS, "--export-png", "desktop.png", "BRICK"], cwd=self.folder,
+                       check=True, timeout=60)
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        self.open(keys, "BRICK")
+        for kind in ("tsv", "bas", "png"):
+            self.browser.evaluate(f"document.getElementById('download-{kind}').click()")
+            path = os.path.join(downloads, "BRICK." + kind)
+            self.browser.wait_for_file(path)
+            with self.subTest(kind):
+                if kind == "png":
+                    self.assertEqual(read_png_rgb(path),
+                                     read_png_rgb(os.path.join(self.folder, "desktop.png")))
+                else:
+                    with open(path, "rb") as got, open(os.path.join(self.folder, "BRICK." + kind),
+                                                       "rb") as expected:
+                        self.assertEqual(got.read(), expected.read())
+
+    def test_a_screen_waiting_for_a_key_does_not_wake(self):
+        for keys in ("x", "<f1>", "x<f4>", "x<f8>", "xL", "x<f6><right>", "x<tab>"):
+            with self.subTest(keys):
+                self.open(keys)
+                sleeps = self.browser.evaluate("Module.qw.sleeps")
+                time.sleep(1)
+                self.assertEqual(self.browser.evaluate("Module.qw.sleeps"), sleeps)
+
+    def test_the_screen_takes_the_largest_whole_scale_that_fits(self):
+        self.open("x")
+        for width, height in ((1280, 900), (700, 500), (2000, 800), (500, 1000)):
+            with self.subTest(f"{width}x{height}"):
+                self.browser.page("Emulation.setDeviceMetricsOverride", width=width,
+                                  height=height, deviceScaleFactor=1, mobile=False)
+                self.browser.wait_for("document.getElementById('screen').getBoundingClientRect()"
+                                      f".width && innerWidth === {width}")
+                time.sleep(0.2)  # the resize observer runs after layout
+                area, screen = self.browser.evaluate("""(() => {
+                    const area = document.getElementById('screen-area').getBoundingClientRect();
+                    const screen = document.getElementById('screen').getBoundingClientRect();
+                    return [[area.width, area.height], [screen.width, screen.height]];
+                })()""")
+                scale = screen[0] / 320
+                self.assertEqual(scale, int(scale))
+                self.assertEqual(screen[1], 200 * scale)
+                self.assertLessEqual(screen[0], area[0])
+                self.assertLessEqual(screen[1], area[1])
+                self.assertTrue(320 * (scale + 1) > area[0] or 200 * (scale + 1) > area[1])
+        self.browser.page("Emulation.clearDeviceMetricsOverride")
 
 
 def main():
