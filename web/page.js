@@ -6,6 +6,7 @@
 const screenArea = document.getElementById('screen-area');
 const canvas = document.getElementById('screen');
 const status = document.getElementById('status');
+const kStartHint = 'Click the screen or press a key to begin.';
 
 // Keys that only modify others reach the program through the keys they modify.
 const kModifierKeys = new Set(
@@ -36,6 +37,7 @@ function onKeyDown(event) {
   if (event.isComposing || kModifierKeys.has(event.key)) return;
   event.preventDefault(); // the browser's own use of the key would take it from the editor
   Module.qw.allowSound();
+  if (status.textContent === kStartHint) showStatus('');
   if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
     if (!event.repeat) toggleFullScreen(); // as in the window, Alt+Enter gives no key
     return;
@@ -62,6 +64,7 @@ async function keepFiles(files) {
 
 function wireButtons() {
   const openFiles = document.getElementById('open-files');
+  document.getElementById('open-files-button').addEventListener('click', () => openFiles.click());
   openFiles.addEventListener('change', () => {
     keepFiles([...openFiles.files]);
     openFiles.value = '';
@@ -121,7 +124,8 @@ var Module = {
     console.error(text);
     showStatus(text);
   },
-  onRuntimeInitialized: () => showStatus('Click the screen or press a key to begin.'),
+  onRuntimeInitialized: () => showStatus(kStartHint),
+  onAbort: (what) => showStatus('The editor stopped: ' + what + '. Reload the page to start again.'),
   onScreenSize: fitScreen,
   onProgramEnded: (status) =>
     showStatus('The editor has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
