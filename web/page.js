@@ -110,10 +110,17 @@ function wirePage() {
   canvas.focus();
 }
 
-// The address's ?keys=SCRIPT and ?tile=NAME, as --keys and the tile argument of the desktop.
+// The address's ?keys=SCRIPT and ?tile=NAME, as --keys and the tile argument of the desktop. A
+// link can come from anyone and its keys could save over the user's tiles, so they play only
+// once the user has agreed.
 function programArguments() {
   const query = new URLSearchParams(location.search);
-  return [query.get('keys') || '', query.get('tile') || ''];
+  let keys = query.get('keys') || '';
+  if (keys !== '' && !window.confirm('This address types keys into the editor:\n\n' + keys +
+                                     '\n\nPlay them?')) {
+    keys = '';
+  }
+  return [keys, query.get('tile') || ''];
 }
 
 var Module = {

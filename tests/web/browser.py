@@ -58,6 +58,9 @@ class Browser:
         self._buffer = b""
         self.events = []
         self.session = None
+        self.dialogs = []  # the messages of the page's dialogs
+        self.accept_dialogs = True
+        self._dialog_answers = 0
 
     def close(self):
         try:
@@ -99,7 +102,17 @@ class Browser:
                 if "error" in answer:
                     raise ProtocolError(f"{method}: {answer['error']}")
                 return answer.get("result", {})
+            if answer.get("method") == "Page.javascriptDialogOpening":
+                self._answer_dialog(answer)
             self.events.append(answer)
+
+    def _answer_dialog(self, event):
+        # The page waits while its dialog is open, so it is answered here, whatever call runs;
+        # the answer's own reply, numbered apart from the calls, is passed over as an event.
+        self.dialogs.append(event["params"]["message"])
+        self._dialog_answers += 1
+        self._send({"id": 1_000_000 + self._dialog_answers, "method": "Page.handleJavaScriptDialog",
+                    "params": {"accept": self.accept_dialogs}, "sessionId": event.get("sessionId")})
 
     def open_page(self):
         """A new tab; later page calls go to it."""

@@ -155,6 +155,22 @@ class PageTest(unittest.TestCase):
                 self.open(keys, tile)
                 self.assert_canvas_shows(f"{name}.png")
 
+    def test_keys_of_an_address_play_only_when_the_user_agrees(self):
+        desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        desktop_screens("x<f8>" + SETTLE + "<shot:options.png>", self.folder)
+        self.open()
+        self.browser.dialogs.clear()
+        self.browser.accept_dialogs = False
+        try:
+            self.reload("x<f8>")
+        finally:
+            self.browser.accept_dialogs = True
+        self.assertEqual(len(self.browser.dialogs), 1)
+        self.assertIn("x<f8>", self.browser.dialogs[0])
+        self.assert_canvas_shows("splash.png")
+        self.reload("x<f8>")
+        self.assert_canvas_shows("options.png")
+
     def test_live_keys_give_the_codes_the_window_gives(self):
         # Each press and the script token of the key the window makes of it; the editor's key
         # readout shows the code.
