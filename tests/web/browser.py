@@ -58,7 +58,7 @@ class Browser:
         self._buffer = b""
         self.events = []
         self.session = None
-        self.dialogs = []  # the messages of the page's dialogs
+        self.dialogs = []  # (type, message) of each dialog the page opened
         self.accept_dialogs = True
         self._dialog_answers = 0
 
@@ -109,7 +109,7 @@ class Browser:
     def _answer_dialog(self, event):
         # The page waits while its dialog is open, so it is answered here, whatever call runs;
         # the answer's own reply, numbered apart from the calls, is passed over as an event.
-        self.dialogs.append(event["params"]["message"])
+        self.dialogs.append((event["params"]["type"], event["params"]["message"]))
         self._dialog_answers += 1
         self._send({"id": 1_000_000 + self._dialog_answers, "method": "Page.handleJavaScriptDialog",
                     "params": {"accept": self.accept_dialogs}, "sessionId": event.get("sessionId")})

@@ -166,7 +166,7 @@ class PageTest(unittest.TestCase):
         finally:
             self.browser.accept_dialogs = True
         self.assertEqual(len(self.browser.dialogs), 1)
-        self.assertIn("x<f8>", self.browser.dialogs[0])
+        self.assertIn("x<f8>", self.browser.dialogs[0][1])
         self.assert_canvas_shows("splash.png")
         self.reload("x<f8>")
         self.assert_canvas_shows("options.png")
@@ -255,6 +255,34 @@ class PageTest(unittest.TestCase):
                       self.browser.evaluate("document.getElementById('status').textContent"))
         self.reload("xL")
         self.assert_canvas_shows("picker.png")
+
+    def test_a_failure_report_rings_the_bell(self):
+        short = os.path.join(self.folder, "SHORT.tsv")
+        with open(short, "w") as file:
+            file.write("1,2,3\r\n")
+        keys = [("x", "KeyX", "x", 88), ("l", "KeyL", "l", 76), ("ArrowDown", "ArrowDown", "", 40),
+                ("ArrowDown", "ArrowDown", "", 40), ("Enter", "Enter", "\r", 13)]
+        # The report takes no idle requests: its shot comes straight after the key.
+        desktop_screens("xL<down><down><enter><shot:report.png>", self.folder)
+        self.open()
+        self.browser.evaluate("""(() => {
+            window.tones = 0;
+            const make = AudioContext.prototype.createOscillator;
+            AudioContext.prototype.createOscillator = function () {
+              window.tones += 1;
+              return make.call(this);
+            };
+        })()""")
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=[short])
+        self.browser.wait_for("document.getElementById('status').textContent.includes('SHORT.tsv')"
+                              " && !Module.qw.syncing")
+        for key, code, text, key_code in keys:
+            self.press_and_wait(dict(key=key, code=code, text=text, key_code=key_code))
+        self.assert_canvas_shows("report.png")
+        self.assertEqual(self.browser.evaluate("window.tones"), 1)
 
     def test_the_download_buttons_give_the_files_the_desktop_writes(self):
         keys = "x<right> <down> "
