@@ -64,7 +64,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (optionsEnded || !argument.starts_with("--")) {
+    if (optionsEnded || (!argument.starts_with("--") && argument != "-h")) {
       appendArgument(options.argument, argument);
       continue;
     }
@@ -95,7 +95,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
       setOnce(repeat, argument, countValue(argument, value(), kMaxTileRepeat));
     } else if (argument == "--zoom") {
       setOnce(zoom, argument, countValue(argument, value(), kMaxTileZoom));
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;

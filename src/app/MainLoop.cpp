@@ -20,10 +20,12 @@ std::string trimmedArgument(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The tile file named on the command line; ".TSV" is implied when no extension is given.
+// The tile file named on the command line; ".TSV" is implied when its last component (it may
+// be a path) has no extension.
 std::string commandLineTileName(const std::string& argument) {
   std::string name = trimmedArgument(argument);
-  if (!name.empty() && name.find('.') == std::string::npos) name += ".TSV";
+  const std::size_t lastComponent = name.find_last_of("/\\") + 1;  // 0 for a bare name
+  if (!name.empty() && name.find('.', lastComponent) == std::string::npos) name += ".TSV";
   return name;
 }
 

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <string>
+
 #include "editor/EditorState.h"
 #include "platform/Platform.h"
 
 namespace qw {
+
+// The folder a tile opened by a path came from ("../tiles/"), so S writes it back there. It
+// holds only while FileName is still the name it came with; EditorState, whose dump is fixed,
+// does not carry it.
+struct TileFolder {
+  std::string tileName;  // the FileName it belongs to
+  std::string path;      // up to and including the last separator; empty for the current folder
+};
 
 // The context every command receives: the editor's state and the platform it runs on.
 // Nothing is global, so tests can run several editors side by side.
@@ -12,6 +22,7 @@ struct Editor {
 
   EditorState state;
   Platform& platform;
+  TileFolder tileFolder;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }

@@ -1,14 +1,20 @@
 #include "files/FilePicker.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 #include "editor/Keys.h"
+#include "platform/AsciiCase.h"
 
 namespace qw {
 namespace {
 
-constexpr std::string_view kListingFile = "files.tmp";
-constexpr int kNameColumns = 12;  // the longest 8.3 name
+constexpr std::size_t kNameColumns = 12;  // the longest 8.3 name
+constexpr std::size_t kShortBase = 8;
+constexpr std::size_t kShortPrefix = 6;
+constexpr std::size_t kShortExtension = 3;
 constexpr int kFirstWindowRow = 11;
 constexpr int kNameColumn = 12;
 constexpr int kMarkerRow = 13;
@@ -26,12 +32,31 @@ std::string_view entry(const std::vector<std::string>& names, int index) {
   return names[static_cast<std::size_t>(index - 1)];
 }
 
-// Every row is padded to the field so a shorter name covers a longer one; longer names, which
-// today's file systems allow, are cut so the window stays aligned.
+// Every row is padded to the field so a shorter name covers a longer one.
 std::string paddedName(std::string_view name) {
-  std::string shown(name.substr(0, kNameColumns));
+  std::string shown(name);
   shown.resize(kNameColumns, ' ');
   return shown;
+}
+
+struct NameParts {
+  std::string base;
+  std::string extension;
+};
+
+NameParts partsOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1, kShortExtension)};
+}
+
+// "LONGNA~1.TSV"; from ~10 on the prefix gives way to the number, as the base holds 8.
+std::string shortForm(const NameParts& parts, int number) {
+  const std::string tail = "~" + std::to_string(number);
+  const std::size_t prefix = std::min(kShortPrefix, kShortBase - std::min(kShortBase, tail.size()));
+  std::string form = upperCasedAscii(parts.base.substr(0, prefix)) + tail;
+  if (!parts.extension.empty()) form += "." + upperCasedAscii(parts.extension);
+  return form;
 }
 
 void drawWindow(Screen& screen, const std::vector<std::string>& names, int windowTop) {
@@ -49,31 +74,35 @@ void drawWindow(Screen& screen, const std::vector<std::string>& names, int windo
 
 }  // namespace
 
-std::vector<std::string> listFiles(Platform& platform, std::string_view pattern) {
-  Files& files = platform.files;
-  files.runShell("dir " + std::string(pattern) + " /b >" + std::string(kListingFile));
-
-  files.openForReading(kListingFile);
-  std::size_t count = 0;
-  while (!files.atEndOfFile()) {
-    files.readTextField();
-    ++count;
+std::vector<std::string> shownNames(const std::vector<std::string>& names) {
+  std::set<std::string> taken;  // upper-cased, as names are matched without case
+  for (const std::string& name : names)
+    if (name.size() <= kNameColumns) taken.insert(upperCasedAscii(name));
+  std::map<std::string, int> lastNumbers;  // by the prefix and extension the forms share
+  std::vector<std::string> shown;
+  for (const std::string& name : names) {
+    if (name.size() <= kNameColumns) {
+      shown.push_back(name);
+      continue;
+    }
+    const NameParts parts = partsOf(name);
+    int& number =
+        lastNumbers[upperCasedAscii(parts.base.substr(0, kShortPrefix) + "." + parts.extension)];
+    std::string form;
+    do {
+      form = shortForm(parts, ++number);
+    } while (taken.contains(form));
+    taken.insert(form);
+    shown.push_back(std::move(form));
   }
-  files.closeAllFiles();
-
-  std::vector<std::string> names;
-  names.reserve(count);
-  files.openForReading(kListingFile);
-  for (std::size_t i = 0; i < count; ++i) names.push_back(files.readTextField());
-  files.closeAllFiles();
-  files.deleteFile(kListingFile);
-  return names;
+  return shown;
 }
 
 PickedFile pickFile(Platform& platform, std::string_view pattern, std::string_view title,
                     int titleColumn, std::span<const std::string_view> extraLines) {
-  const std::vector<std::string> names = listFiles(platform, pattern);
+  const std::vector<std::string> names = platform.files.listFiles(pattern);
   if (entry(names, 1).empty()) return {PickedFile::Outcome::NoNames, {}};
+  const std::vector<std::string> shown = shownNames(names);
 
   Screen& screen = platform.screen;
   const int count = static_cast<int>(names.size());
@@ -84,7 +113,7 @@ PickedFile pickFile(Platform& platform, std::string_view pattern, std::string_vi
   for (std::string_view line : extraLines) screen.printText(line, true);
 
   for (;;) {
-    drawWindow(screen, names, windowTop);
+    drawWindow(screen, shown, windowTop);
     platform.waitKey();
     const std::string key = platform.pollKey();
     if (key == keys::kUp) --windowTop;

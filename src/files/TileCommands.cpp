@@ -33,6 +33,18 @@ std::string upToFirstDot(std::string_view name) {
   return std::string(name.substr(0, name.find('.')));
 }
 
+// Names the tile and remembers the folder its file is in: a path's part up to its last
+// separator, nothing for a bare name.
+void nameTile(Editor& editor, std::string_view folder, std::string_view fileName) {
+  editor.state.FileName = upToFirstDot(fileName);
+  editor.tileFolder = {editor.state.FileName, std::string(folder)};
+}
+
+std::string folderOfTile(const Editor& editor) {
+  const TileFolder& folder = editor.tileFolder;
+  return folder.tileName == editor.state.FileName ? folder.path : std::string();
+}
+
 bool isNameCharacter(const std::string& key) {
   if (key.size() != 1) return false;
   const char c = key[0];
@@ -92,7 +104,8 @@ void saveCommand(Editor& editor) {
 }
 
 void saveTile(Editor& editor) {
-  writeTileFile(editor.files(), editor.state.FileName + ".tsv", editor.state.Tile);
+  writeTileFile(editor.files(), folderOfTile(editor) + editor.state.FileName + ".tsv",
+                editor.state.Tile);
   editor.screen().clearScreen();
 }
 
@@ -108,7 +121,7 @@ void saveAsDialog(Editor& editor) {
     return;
   }
   const bool asDataStatements = askForDataStatements(editor);
-  editor.state.FileName = *name;
+  nameTile(editor, "", *name);
   if (asDataStatements) {
     writeDataFile(editor.files(), *name + ".bas", editor.state.Tile);
   } else {
@@ -133,7 +146,7 @@ void loadCommand(Editor& editor) {
       screen.clearScreen();
       return;
     case PickedFile::Outcome::Chosen:
-      editor.state.FileName = upToFirstDot(picked.name);
+      nameTile(editor, "", picked.name);  // a listed name is never a path
       readTileFile(editor.files(), picked.name, editor.state.Tile);
       screen.clearScreen();
       return;
@@ -141,9 +154,10 @@ void loadCommand(Editor& editor) {
 }
 
 void loadFromCommandLine(Editor& editor) {
-  EditorState& state = editor.state;
-  state.FileName = upToFirstDot(state.CommandLine);
-  readTileFile(editor.files(), state.CommandLine, state.Tile);
+  const std::string& path = editor.state.CommandLine;
+  const std::size_t folderEnd = path.find_last_of("/\\") + 1;  // 0 for a bare name
+  nameTile(editor, path.substr(0, folderEnd), path.substr(folderEnd));
+  readTileFile(editor.files(), path, editor.state.Tile);
 }
 
 }  // namespace qw

@@ -79,6 +79,12 @@ Failure::Failure(int code, std::string deviceName, int deviceCode, int lineNumbe
       lineNumber_(lineNumber),
       what_("failure " + std::to_string(code) + ": " + std::string(failureMessage(code))) {}
 
+void Failure::setContext(std::string_view operation, std::string_view fileName) {
+  if (!operation_.empty()) return;
+  operation_ = operation;
+  fileName_ = fileName;
+}
+
 std::string_view failureMessage(int code) {
   const auto* found = std::find_if(kFailureMessages.begin(), kFailureMessages.end(),
                                    [code](const FailureMessage& m) { return m.code == code; });

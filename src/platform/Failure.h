@@ -43,12 +43,20 @@ class Failure : public std::exception {
   int lineNumber() const { return lineNumber_; }
   const char* what() const noexcept override { return what_.c_str(); }
 
+  // What was being done and to which file, for a failure of a file operation; empty otherwise.
+  const std::string& operation() const { return operation_; }
+  const std::string& fileName() const { return fileName_; }
+  // Names the operation and the file, unless the failure already carries them.
+  void setContext(std::string_view operation, std::string_view fileName);
+
  private:
   int code_;
   std::string deviceName_;
   int deviceCode_;
   int lineNumber_;
   std::string what_;
+  std::string operation_;
+  std::string fileName_;
 };
 
 // The message shown for a failure code; "Unkown error" for codes without one.

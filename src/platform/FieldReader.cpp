@@ -1,15 +1,12 @@
 #include "platform/FieldReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-#include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/Failure.h"
+#include "platform/Numbers.h"
 
 namespace qw {
 namespace {
@@ -19,6 +16,7 @@ constexpr char kBlank = ' ';
 constexpr char kComma = ',';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -82,21 +80,6 @@ bool isHuge(std::string_view number, const NumberParts& parts) {
   return power + exponent > 0;
 }
 
-// The decimal number of the text (already checked to be one); false when it is out of range.
-bool parseDecimal(std::string_view number, double& value) {
-#if defined(__cpp_lib_to_chars)
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  return result.ec != std::errc::result_out_of_range;
-#else
-  // The browser build's library has no from_chars for floating point; strtod reads the same
-  // checked digits to the same value.
-  const std::string text(number);
-  errno = 0;
-  value = std::strtod(text.c_str(), nullptr);
-  return errno != ERANGE;
-#endif
-}
-
 }  // namespace
 
 double leadingNumber(std::string_view field) {
@@ -105,63 +88,82 @@ double leadingNumber(std::string_view field) {
   // from_chars takes a minus sign but no plus sign.
   const std::size_t start = field[0] == '+' ? 1 : 0;
   const std::string_view number = field.substr(0, parts.end);
-  double value = 0;
-  if (!parseDecimal(number.substr(start), value)) {
+  // Parsed straight into a float: rounding through a double first could land on the other
+  // neighbour of a float that was written in its shortest form.
+  float value = 0;
+  if (!readDecimalFloat(number.substr(start), value)) {
     if (isHuge(number, parts)) throw Failure(kOverflow);
     return 0;
   }
-  // Every number read lands in a single-precision variable.
-  if (std::fabs(value) > std::numeric_limits<float>::max()) throw Failure(kOverflow);
   return value == 0 ? 0 : value;  // no negative zero
 }
 
+FieldReader::FieldReader(ByteSource source) : source_(std::move(source)), chunk_(kChunkBytes) {}
+
 double FieldReader::readNumber() {
+  skipPendingSeparator();
   skipBlanks();
-  if (atEnd()) throw Failure(kInputPastEndOfFile);
+  if (peek() == kEnd) throw Failure(kInputPastEndOfFile);
   skipLeadingBlanksAndLineFeeds();
-  const std::string_view field = takeUntilAnyOf(std::string_view(" ,\r", 3));
-  skipSeparator();
+  const std::string field = takeField();
+  separatorPending_ = true;
   return leadingNumber(field);
 }
 
-std::string FieldReader::readText() {
-  skipLeadingBlanksAndLineFeeds();
-  const std::string_view field = takeUntilAnyOf(std::string_view(",\r", 2));
-  skipSeparator();
-  return std::string(field);
+std::string FieldReader::readBytes(std::size_t count) {
+  std::string bytes;
+  while (bytes.size() < count && peek() != kEnd) {
+    const std::size_t taken = std::min(count - bytes.size(), filled_ - position_);
+    bytes.append(chunk_.data() + position_, taken);
+    position_ += taken;
+  }
+  return bytes;
 }
 
-std::string FieldReader::readBytes(std::size_t count) {
-  const std::size_t available = bytes_.size() - position_;
-  const std::string_view taken = bytes_.substr(position_, std::min(count, available));
-  position_ += taken.size();
-  return std::string(taken);
+bool FieldReader::atEnd() {
+  skipPendingSeparator();
+  return peek() == kEnd;
+}
+
+int FieldReader::peek() {
+  if (position_ == filled_) {
+    filled_ = source_(chunk_);
+    position_ = 0;
+    if (filled_ == 0) return kEnd;
+  }
+  return static_cast<unsigned char>(chunk_[position_]);
 }
 
 void FieldReader::skipBlanks() {
-  while (nextIs(kBlank)) ++position_;
+  while (nextIs(kBlank)) advance();
 }
 
 void FieldReader::skipLeadingBlanksAndLineFeeds() {
-  while (nextIs(kBlank) || nextIs(kLineFeed)) ++position_;
+  while (nextIs(kBlank) || nextIs(kLineFeed)) advance();
 }
 
-std::string_view FieldReader::takeUntilAnyOf(std::string_view ends) {
-  const std::size_t end = std::min(bytes_.find_first_of(ends, position_), bytes_.size());
-  const std::string_view field = bytes_.substr(position_, end - position_);
-  position_ = end;
+std::string FieldReader::takeField() {
+  std::string field;
+  for (int next = peek(); next != kEnd; next = peek()) {
+    const char c = static_cast<char>(next);
+    if (c == kBlank || c == kComma || c == kCarriageReturn || c == kLineFeed) break;
+    field += c;
+    advance();
+  }
   return field;
 }
 
-// A lone carriage return is taken as a line end too: leaving it unread would make every later
-// read stop on it and never move on.
-void FieldReader::skipSeparator() {
+// A lone carriage return or line feed is a line end too: leaving it unread would make every
+// later read stop on it and never move on.
+void FieldReader::skipPendingSeparator() {
+  if (!separatorPending_) return;
+  separatorPending_ = false;
   skipBlanks();
-  if (nextIs(kComma)) {
-    ++position_;
+  if (nextIs(kComma) || nextIs(kLineFeed)) {
+    advance();
   } else if (nextIs(kCarriageReturn)) {
-    ++position_;
-    if (nextIs(kLineFeed)) ++position_;
+    advance();
+    if (nextIs(kLineFeed)) advance();
   }
 }
 

@@ -1,36 +1,50 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qw {
 
-// Reads the fields of a text held in memory the way the tile files and listings are read: a
-// number field ends at a comma, blank or carriage return, a text field at a comma or carriage
-// return, and one separator (a comma or a line end) after a field is consumed with it.
+// Where a FieldReader takes its bytes: fills the span with the next bytes and says how many it
+// gave, 0 only at the end.
+using ByteSource = std::function<std::size_t(std::span<char>)>;
+
+// Reads the number fields of a tile file, or raw bytes, from a source taken a chunk at a time,
+// so only what is asked for is read, whatever the size of the rest. A number field ends at a
+// comma, blank, carriage return or line feed; one separator after it (a comma, or a line end:
+// CR, CR LF or LF) is consumed with it, when the next read or the end test comes.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+  explicit FieldReader(ByteSource source);
 
   double readNumber();  // 62 when nothing is left to read
-  std::string readText();
   std::string readBytes(std::size_t count);
-  bool atEnd() const { return position_ >= bytes_.size(); }
+  bool atEnd();
 
  private:
-  bool nextIs(char byte) const { return !atEnd() && bytes_[position_] == byte; }
+  static constexpr int kEnd = -1;
+  int peek();
+  void advance() { ++position_; }
+  bool nextIs(char byte) { return peek() == static_cast<unsigned char>(byte); }
   void skipBlanks();
   void skipLeadingBlanksAndLineFeeds();
-  std::string_view takeUntilAnyOf(std::string_view ends);
-  void skipSeparator();
+  std::string takeField();
+  void skipPendingSeparator();
 
-  std::string_view bytes_;
+  ByteSource source_;
+  std::vector<char> chunk_;
   std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool separatorPending_ = false;
 };
 
 // The leading numeric part of a field: optional sign, digits, optional fraction, optional
-// exponent. "12x" is 12 and "x" is 0; a value beyond single precision fails with 6 (Overflow).
+// exponent, rounded to single precision, where every number read lands. "12x" is 12 and "x" is
+// 0; a number too large for any float fails with 6 (Overflow), one too small for any is 0.
 double leadingNumber(std::string_view field);
 
 }  // namespace qw

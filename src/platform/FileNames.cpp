@@ -58,10 +58,12 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
          sameNameIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
-// A listing line is read back as one text field, so a name with a comma or a line end in it, or
-// a leading blank, would come back as something else.
-bool fitsListingLine(std::string_view name) {
-  return name.find_first_of(",\r\n") == std::string_view::npos && name.front() != ' ';
+// A name given whole, when it is an entry of the folder: a listed name is never a path.
+bool isEntryOf(const fs::path& folder, std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos || isDotComponent(name))
+    return false;
+  std::error_code error;
+  return fs::exists(fs::symlink_status(folder / name, error));
 }
 
 }  // namespace
@@ -79,6 +81,7 @@ bool nameLess(std::string_view a, std::string_view b) {
 }
 
 fs::path resolveName(const fs::path& folder, std::string_view name) {
+  if (name.find('\0') == std::string_view::npos && isEntryOf(folder, name)) return folder / name;
   fs::path resolved = isSeparator(name.front()) ? fs::path("/") : folder;
   bool existing = true;  // once a component matches nothing, no later one can match
   for (const std::string& component : nameComponents(name)) {
@@ -94,16 +97,14 @@ fs::path resolveName(const fs::path& folder, std::string_view name) {
   return resolved;
 }
 
-std::vector<std::string> listMatchingNames(const fs::path& folder, std::string_view suffix,
-                                           const fs::path& excluded) {
+std::vector<std::string> listMatchingNames(const fs::path& folder, std::string_view suffix) {
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
     if (error) break;
     std::string name = it->path().filename().string();
     std::error_code ignored;
-    if (name.front() == '.' || !endsWithIgnoringCase(name, suffix) || !fitsListingLine(name) ||
-        !it->is_regular_file(ignored) || it->path() == excluded)
+    if (name.front() == '.' || !endsWithIgnoringCase(name, suffix) || !it->is_regular_file(ignored))
       continue;
     names.push_back(std::move(name));
   }

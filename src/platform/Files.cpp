@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/Failure.h"
@@ -18,14 +19,16 @@
 namespace qw {
 namespace {
 
-// Tiles, listings and pictures are small; anything larger is not one of ours.
-constexpr std::size_t kLargestFile = 64u << 20;
+// Only the screen snapshot is read whole, and it is 64,000 bytes; anything far larger is not it.
+constexpr std::size_t kLargestWholeFile = 64u << 20;
 
-// Closes a descriptor however the reading ends.
+// A descriptor closed however the reading ends.
 class Descriptor {
  public:
   explicit Descriptor(int value) : value_(value) {}
-  ~Descriptor() { ::close(value_); }
+  ~Descriptor() {
+    if (value_ >= 0) ::close(value_);
+  }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return value_; }
@@ -34,72 +37,53 @@ class Descriptor {
   int value_;
 };
 
-std::string readRegularFile(const std::filesystem::path& path) {
+std::unique_ptr<Descriptor> openRegularFile(const std::filesystem::path& path) {
   // Non-blocking so that a pipe in the folder cannot stall the open; it is refused below.
-  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (opened < 0) raiseFileError(errno, path);
-  const Descriptor file(opened);
+  auto file = std::make_unique<Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file->get() < 0) raiseFileError(errno, path);
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) raiseFileError(errno, path);
+  if (::fstat(file->get(), &status) != 0) raiseFileError(errno, path);
   if (!S_ISREG(status.st_mode)) throw Failure(kPathFileAccessError);  // a folder, device or pipe
-  if (static_cast<std::size_t>(status.st_size) > kLargestFile) throw Failure(kOutOfMemory);
-
-  std::string bytes;
-  std::array<char, 64 * 1024> chunk{};
-  for (;;) {
-    const ssize_t count = ::read(file.get(), chunk.data(), chunk.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) raiseFileError(errno, path);
-    if (count == 0) return bytes;
-    if (bytes.size() + static_cast<std::size_t>(count) > kLargestFile) throw Failure(kOutOfMemory);
-    bytes.append(chunk.data(), static_cast<std::size_t>(count));
-  }
+  return file;
 }
 
-struct ListingCommand {
-  std::string_view suffix;
-  std::string_view listingFile;
-};
-
-// A listing file name as the command gives it: printable, no blanks, nothing a shell would
-// take as a further instruction.
-bool isPlainListingName(std::string_view name) {
-  if (name.empty()) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte == 0x7F ||
-        std::string_view("<>|&;\"*?").find(c) != std::string_view::npos)
-      return false;
-  }
-  return true;
-}
-
-std::optional<ListingCommand> parseListingCommand(std::string_view command) {
-  struct Form {
-    std::string_view prefix;
-    std::string_view suffix;
+ByteSource chunksOf(const Descriptor& file, const std::filesystem::path& path) {
+  return [descriptor = file.get(), path](std::span<char> into) -> std::size_t {
+    for (;;) {
+      const ssize_t count = ::read(descriptor, into.data(), into.size());
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno != EINTR) raiseFileError(errno, path);
+    }
   };
-  static constexpr std::array kForms{Form{"dir *.tsv /b >", ".tsv"},
-                                     Form{"dir *.gif /b >", ".gif"}};
-  for (const Form& form : kForms) {
-    if (!command.starts_with(form.prefix)) continue;
-    const std::string_view listingFile = command.substr(form.prefix.size());
-    if (isPlainListingName(listingFile)) return ListingCommand{form.suffix, listingFile};
+}
+
+// Runs a file operation; a failure in it names the operation and the file.
+template <typename Action>
+decltype(auto) naming(std::string_view operation, std::string_view name, Action&& action) {
+  try {
+    return action();
+  } catch (Failure& failure) {
+    failure.setContext(operation, name);
+    throw;
   }
-  return std::nullopt;
 }
 
 }  // namespace
 
 struct Files::OpenFile {
-  OpenFile(Mode openMode, std::string contents)
-      : mode(openMode), bytes(std::move(contents)), reader(bytes) {}
-  explicit OpenFile(const std::filesystem::path& target) : mode(Mode::kWrite), reader(bytes) {
+  OpenFile(Mode openMode, std::string_view openName, const std::filesystem::path& path)
+      : mode(openMode),
+        name(openName),
+        input(openRegularFile(path)),
+        reader(chunksOf(*input, path)) {}
+  OpenFile(std::string_view openName, const std::filesystem::path& target)
+      : mode(Mode::kWrite), name(openName), reader([](std::span<char>) { return std::size_t{0}; }) {
     output.emplace(target);
   }
 
   Mode mode;
-  std::string bytes;  // the whole file being read
+  std::string name;  // as the program gave it, for the failures it meets
+  std::unique_ptr<Descriptor> input;
   FieldReader reader;
   std::optional<ReplacementFile> output;
 };
@@ -109,42 +93,43 @@ Files::Files(std::filesystem::path folder) : folder_(std::move(folder)) {}
 Files::~Files() = default;
 
 void Files::openForReading(std::string_view name) {
-  closeAllFiles();
-  open_ = std::make_unique<OpenFile>(Mode::kText, readRegularFile(resolve(name)));
+  openToRead(Mode::kText, name);
 }
 
 void Files::openForWriting(std::string_view name) {
   closeAllFiles();
-  open_ = std::make_unique<OpenFile>(resolve(name));
+  naming("writing", name, [&] { open_ = std::make_unique<OpenFile>(name, resolve(name)); });
 }
 
 void Files::openForBytes(std::string_view name) {
+  openToRead(Mode::kBytes, name);
+}
+
+void Files::openToRead(Mode mode, std::string_view name) {
   closeAllFiles();
-  open_ = std::make_unique<OpenFile>(Mode::kBytes, readRegularFile(resolve(name)));
+  naming("opening", name, [&] { open_ = std::make_unique<OpenFile>(mode, name, resolve(name)); });
 }
 
 double Files::readNumberField() {
-  return openFor(Mode::kText).reader.readNumber();
-}
-
-std::string Files::readTextField() {
-  return openFor(Mode::kText).reader.readText();
+  OpenFile& file = openFor(Mode::kText);
+  return naming("reading", file.name, [&] { return file.reader.readNumber(); });
 }
 
 std::string Files::readBytes(std::size_t count) {
-  return openFor(Mode::kBytes).reader.readBytes(count);
+  OpenFile& file = openFor(Mode::kBytes);
+  return naming("reading", file.name, [&] { return file.reader.readBytes(count); });
 }
 
-bool Files::atEndOfFile() const {
+bool Files::atEndOfFile() {
   if (!open_) throw Failure(kBadFileNameOrNumber);
   if (open_->mode == Mode::kWrite) throw Failure(kBadFileMode);
-  return open_->reader.atEnd();
+  return naming("reading", open_->name, [&] { return open_->reader.atEnd(); });
 }
 
 void Files::writeText(std::string_view text) {
   OpenFile& file = openFor(Mode::kWrite);
   try {
-    file.output->write(text);
+    naming("writing", file.name, [&] { file.output->write(text); });
   } catch (...) {
     open_.reset();  // the output has already been discarded
     throw;
@@ -154,24 +139,22 @@ void Files::writeText(std::string_view text) {
 void Files::closeAllFiles() {
   // Taken out first so that a failed commit leaves no file open.
   const std::unique_ptr<OpenFile> file = std::move(open_);
-  if (file && file->mode == Mode::kWrite) file->output->commit();
+  if (file && file->mode == Mode::kWrite)
+    naming("writing", file->name, [&] { file->output->commit(); });
 }
 
 void Files::deleteFile(std::string_view name) {
-  const std::filesystem::path path = resolve(name);
-  if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
+  naming("deleting", name, [&] {
+    const std::filesystem::path path = resolve(name);
+    if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
+  });
 }
 
-void Files::runShell(std::string_view command) {
-  const std::optional<ListingCommand> listing = parseListingCommand(command);
-  if (!listing) throw Failure(kFeatureUnavailable);
-  const std::filesystem::path listingPath = resolve(listing->listingFile);
-  std::string text;
-  for (const std::string& name : listMatchingNames(folder_, listing->suffix, listingPath))
-    text += name + "\r\n";
-  ReplacementFile output(listingPath);
-  output.write(text);
-  output.commit();
+std::vector<std::string> Files::listFiles(std::string_view pattern) {
+  return naming("listing", pattern, [&] {
+    if (!pattern.starts_with('*')) throw Failure(kBadFileName);
+    return listMatchingNames(folder_, pattern.substr(1));
+  });
 }
 
 void Files::writeBytes(std::string_view name, std::string_view bytes) {
@@ -182,7 +165,18 @@ void Files::writeBytes(std::string_view name, std::string_view bytes) {
 
 std::string Files::readWholeFile(std::string_view name) {
   closeAllFiles();
-  return readRegularFile(resolve(name));
+  return naming("reading", name, [&] {
+    const std::filesystem::path path = resolve(name);
+    const std::unique_ptr<Descriptor> file = openRegularFile(path);
+    const ByteSource source = chunksOf(*file, path);
+    std::string bytes;
+    std::array<char, 64 * 1024> chunk{};
+    while (const std::size_t count = source(chunk)) {
+      if (bytes.size() + count > kLargestWholeFile) throw Failure(kOutOfMemory);
+      bytes.append(chunk.data(), count);
+    }
+    return bytes;
+  });
 }
 
 std::filesystem::path Files::resolve(std::string_view name) const {

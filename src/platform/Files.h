@@ -2,17 +2,18 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qw {
 
 // The file services over one folder (the current directory of a normal run). At most one file
-// is open at a time. Names are matched case-insensitively against existing files, component by
-// component; a new file gets the name as given. Every failure raises a qw::Failure with the
-// code of the matching message.
+// is open at a time, and it is read as a stream. Names are matched case-insensitively against
+// existing files, component by component; a new file gets the name as given. Every failure
+// raises a qw::Failure with the code of the matching message and names the operation and the
+// file it met.
 class Files {
  public:
   explicit Files(std::filesystem::path folder);
@@ -23,22 +24,21 @@ class Files {
   const std::filesystem::path& folder() const { return folder_; }
 
   void openForReading(std::string_view name);  // 53 when missing
-  void openForWriting(std::string_view name);  // written beside, renamed over the old on close
+  void openForWriting(std::string_view name);  // replaces the old file on close, atomically
   void openForBytes(std::string_view name);
 
-  double readNumberField();  // 62 at the end of the file
-  std::string readTextField();
+  double readNumberField();                  // 62 at the end of the file
   std::string readBytes(std::size_t count);  // fewer bytes only at the end of the file
-  bool atEndOfFile() const;
+  bool atEndOfFile();
 
   void writeText(std::string_view text);
   void closeAllFiles();  // commits a file being written; harmless when none is open
 
   void deleteFile(std::string_view name);
 
-  // The only shell commands the program issues, carried out natively:
-  // "dir *.tsv /b >FILE" and "dir *.gif /b >FILE". Anything else fails with 73.
-  void runShell(std::string_view command);
+  // The names of the folder's regular, non-hidden files that a pattern "*SUFFIX" matches (the
+  // suffix without case), sorted case-insensitively. Kept in memory: nothing is written.
+  std::vector<std::string> listFiles(std::string_view pattern);
 
   // Whole-file helpers for the screen snapshot.
   void writeBytes(std::string_view name, std::string_view bytes);
@@ -52,6 +52,7 @@ class Files {
   enum class Mode { kText, kBytes, kWrite };
   struct OpenFile;
   OpenFile& openFor(Mode mode);  // the open file, when it is open in that mode
+  void openToRead(Mode mode, std::string_view name);
 
   std::filesystem::path folder_;
   std::unique_ptr<OpenFile> open_;

@@ -1,11 +1,13 @@
 #include "platform/Numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace qw {
 
@@ -17,6 +19,25 @@ int toInt(double value) {
   if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
     return std::numeric_limits<int>::min();
   return static_cast<int>(rounded);
+}
+
+bool readDecimalFloat(std::string_view number, float& value) {
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  return result.ec != std::errc::result_out_of_range;
+#else
+  return readDecimalFloatWithStrtof(number, value);
+#endif
+}
+
+bool readDecimalFloatWithStrtof(std::string_view number, float& value) {
+  const std::string text(number);
+  errno = 0;
+  const float read = std::strtof(text.c_str(), nullptr);
+  // strtof reports a subnormal result too, which from_chars takes as it is.
+  if (errno == ERANGE && (read == 0 || std::isinf(read))) return false;
+  value = read;
+  return true;
 }
 
 std::string formatNumber(double value) {

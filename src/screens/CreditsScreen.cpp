@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "files/FilePicker.h"
 #include "files/TileFile.h"
 #include "platform/Failure.h"
 #include "platform/Numbers.h"
@@ -90,8 +89,8 @@ void showCredits(Editor& editor) {
   Screen& screen = editor.screen();
   screen.clearScreen();
   screen.setGraphicsMode();
-  const std::vector<std::string> names = listFiles(editor.platform, "*.tsv");
-  if (names.empty() || names.front().empty()) {
+  const std::vector<std::string> names = editor.files().listFiles("*.tsv");
+  if (names.empty()) {
     drawRampTile(screen);
   } else {
     drawRandomListedTile(editor, names);

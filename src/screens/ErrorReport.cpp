@@ -22,6 +22,12 @@ std::vector<std::string> reportLines(const Failure& failure) {
   return lines;
 }
 
+// "quiltworks: opening CAVE.TSV: File not found (53)", for a failure of a file operation.
+std::string contextLine(const Failure& failure) {
+  return "quiltworks: " + failure.operation() + " " + failure.fileName() + ": " +
+         std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
+}
+
 }  // namespace
 
 void reportFailure(Platform& platform, const Failure& failure) {
@@ -35,6 +41,7 @@ void reportFailure(Platform& platform, const Failure& failure) {
     screen.printText(line, true);
     std::cerr << line << '\n';
   }
+  if (!failure.operation().empty()) std::cerr << contextLine(failure) << '\n';
   std::cerr.flush();
   platform.frontend().holdFailureScreen();
   throw ProgramExit{1};

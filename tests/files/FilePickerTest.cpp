@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,14 +22,69 @@ void writeTiles(EditorHarness& harness, const std::vector<std::string>& names) {
   for (const auto& name : names) harness.folder.write(name, "0");
 }
 
-TEST(ListFiles, GivesTheMatchingNamesAndRemovesTheListing) {
-  EditorHarness harness;
-  writeTiles(harness, {"A.tsv", "B.TSV", "C.gif", "D.txt"});
-  std::vector<std::string> names = listFiles(harness.platform, "*.tsv");
+std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"A.tsv", "B.TSV"}));
-  EXPECT_FALSE(std::filesystem::exists(harness.folder / "files.tmp"));
+  return names;
 }
+
+// The listing is kept in memory: a user's own FILES.TMP, whatever its case, is neither
+// overwritten nor deleted.
+TEST(Picker, ListsInMemoryAndLeavesAUsersListingFileAlone) {
+  EditorHarness harness;
+  writeTiles(harness, {"A.tsv", "B.TSV", "C.gif"});
+  harness.folder.write("FILES.TMP", "mine\r\n");
+  harness.queue({keys::kDown, kEnter});
+  EXPECT_EQ(pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13).name, "B.TSV");
+  EXPECT_EQ(folderNames(harness.folder.path()),
+            (std::vector<std::string>{"A.tsv", "B.TSV", "C.gif", "FILES.TMP"}));
+  EXPECT_EQ(harness.folder.read("FILES.TMP"), "mine\r\n");
+}
+
+struct ShortNames {
+  const char* name;
+  std::vector<std::string> listed;
+  std::vector<std::string> shown;
+};
+void PrintTo(const ShortNames& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class PickerNames : public ::testing::TestWithParam<ShortNames> {};
+
+TEST_P(PickerNames, LongNamesTakeTheOldShortFormAndNeverLookTheSame) {
+  EXPECT_EQ(shownNames(GetParam().listed), GetParam().shown);
+}
+
+std::vector<std::string> tenSharingAPrefix() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) names.push_back("longname_" + std::to_string(i) + ".tsv");
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, PickerNames,
+    ::testing::Values(ShortNames{"TwelveCharactersShownAsTheyAre",
+                                 {"abcdefgh.tsv", "B.TSV"},
+                                 {"abcdefgh.tsv", "B.TSV"}},
+                      ShortNames{"ThirteenShortened", {"abcdefghi.tsv"}, {"ABCDEF~1.TSV"}},
+                      ShortNames{"SharedPrefixNumberedInListOrder",
+                                 {"longname_one.tsv", "Longname_two.TSV"},
+                                 {"LONGNA~1.TSV", "LONGNA~2.TSV"}},
+                      ShortNames{"EachPrefixCountsOnItsOwn",
+                                 {"longname_one.tsv", "otherlongname.tsv", "longname_two.tsv"},
+                                 {"LONGNA~1.TSV", "OTHERL~1.TSV", "LONGNA~2.TSV"}},
+                      ShortNames{"AFormAListedNameHasIsPassedOver",
+                                 {"longname_one.tsv", "longname_two.tsv", "longna~1.tsv"},
+                                 {"LONGNA~2.TSV", "LONGNA~3.TSV", "longna~1.tsv"}},
+                      ShortNames{"FromTenThePrefixGivesWay",
+                                 tenSharingAPrefix(),
+                                 {"LONGNA~1.TSV", "LONGNA~2.TSV", "LONGNA~3.TSV", "LONGNA~4.TSV",
+                                  "LONGNA~5.TSV", "LONGNA~6.TSV", "LONGNA~7.TSV", "LONGNA~8.TSV",
+                                  "LONGNA~9.TSV", "LONGN~10.TSV"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Movement {
   const char* name;
@@ -85,7 +141,7 @@ TEST(Picker, EscapeCancelsAndAnEmptyListingDrawsNothing) {
 }
 
 // The window as it stands when Enter is pressed: title, markers, five rows fading from the
-// white selection in row 13, every name padded (or cut) to 12 columns.
+// white selection in row 13, every name padded to 12 columns, a longer one in its short form.
 TEST(Picker, WindowShowsTheSelectionBetweenMarkersWithFadingNeighbours) {
   EditorHarness harness;
   writeTiles(harness, {"A.TSV", "B.TSV", "averyveryverylongname.tsv"});
@@ -94,26 +150,18 @@ TEST(Picker, WindowShowsTheSelectionBetweenMarkersWithFadingNeighbours) {
   const std::string_view extraLines[] = {extra[0], extra[1]};
   const PickedFile picked = pickFile(harness.platform, "*.tsv", "TITLE", 12, extraLines);
 
-  // The listing order is the platform's: find which name sits where from the result.
-  std::vector<std::string> listed = listFiles(harness.platform, "*.tsv");
-  ASSERT_EQ(listed.size(), 3u);
-  EXPECT_EQ(picked.name, listed[1]);
+  EXPECT_EQ(picked.name, "averyveryverylongname.tsv");
   const Screen& screen = harness.screen();
   EXPECT_TRUE(textShows(screen, 4, 12, "TITLE", 15));
   EXPECT_TRUE(textShows(screen, 20, 1, "first extra line", 15));
   EXPECT_TRUE(textShows(screen, 21, 1, "second", 15));
   EXPECT_TRUE(textShows(screen, 13, 10, ">", 15));
   EXPECT_TRUE(textShows(screen, 13, 25, "<", 15));
-  auto shown = [](const std::string& name) {
-    std::string field = name.substr(0, 12);
-    field.resize(12, ' ');
-    return field;
-  };
   // Window top 0 after one Down: rows 11..15 show entries -1 (blank), 1, 2, 3 and 4 (blank).
   EXPECT_TRUE(textShows(screen, 11, 12, std::string(12, ' '), 21));
-  EXPECT_TRUE(textShows(screen, 12, 12, shown(listed[0]), 25));
-  EXPECT_TRUE(textShows(screen, 13, 12, shown(listed[1]), 15));
-  EXPECT_TRUE(textShows(screen, 14, 12, shown(listed[2]), 25));
+  EXPECT_TRUE(textShows(screen, 12, 12, "A.TSV       ", 25));
+  EXPECT_TRUE(textShows(screen, 13, 12, "AVERYV~1.TSV", 15));
+  EXPECT_TRUE(textShows(screen, 14, 12, "B.TSV       ", 25));
   EXPECT_TRUE(textShows(screen, 15, 12, std::string(12, ' '), 21));
   // Nothing of a name spills past its field, however long it is.
   EXPECT_EQ(testing::countPixels(screen, 24 * 8, 10 * 8, 319, 12 * 8 - 1, 0), (320 - 24 * 8) * 16);
@@ -124,7 +172,7 @@ TEST(Picker, WindowShowsTheSelectionBetweenMarkersWithFadingNeighbours) {
 TEST(Picker, AShorterNameLeavesNothingOfALongerOneInItsRow) {
   EditorHarness harness;
   writeTiles(harness, {"ABCDEFGH.TSV", "B.TSV"});
-  const std::vector<std::string> listed = listFiles(harness.platform, "*.tsv");
+  const std::vector<std::string> listed = harness.platform.files.listFiles("*.tsv");
   ASSERT_EQ(listed.size(), 2u);
   auto field = [](const std::string& name) { return (name + std::string(12, ' ')).substr(0, 12); };
 

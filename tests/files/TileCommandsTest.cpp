@@ -1,17 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Application.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"
 #include "support/EditorHarness.h"
+
+extern char** environ;
 
 namespace qw {
 namespace {
@@ -311,6 +321,7 @@ struct FailedStart {
   std::string fileOnDisk;
   std::string contents;
   std::string message;
+  std::string contextLine;  // the line that names the operation and the file
 };
 void PrintTo(const FailedStart& param, std::ostream* out) {
   *out << param.name;
@@ -327,18 +338,205 @@ TEST_P(StartUpLoadFailure, EndsWithTheFailureReportAndStatusOne) {
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_NE(report.find(start.message), std::string::npos) << report;
+  EXPECT_NE(report.find(start.contextLine + "\n"), std::string::npos) << report;
   if (!start.fileOnDisk.empty()) {
     EXPECT_EQ(folder.read(start.fileOnDisk), start.contents) << "a failed load changed the file";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, StartUpLoadFailure,
-                         ::testing::Values(FailedStart{"Missing", "", "", "File not found"},
-                                           FailedStart{"TooFewNumbers", "CAVE.TSV", "1,2,3\r\n",
-                                                       "Input past end of file"},
-                                           FailedStart{"Empty", "cave.tsv", "",
-                                                       "Input past end of file"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpLoadFailure,
+    ::testing::Values(FailedStart{"Missing", "", "", "File not found",
+                                  "quiltworks: opening CAVE.TSV: File not found (53)"},
+                      FailedStart{"TooFewNumbers", "CAVE.TSV", "1,2,3\r\n",
+                                  "Input past end of file",
+                                  "quiltworks: reading CAVE.TSV: Input past end of file (62)"},
+                      FailedStart{"Empty", "cave.tsv", "", "Input past end of file",
+                                  "quiltworks: reading CAVE.TSV: Input past end of file (62)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A tile opened by a path is saved back where it was read from, into the file that was read
+// whatever its case; the folder the program runs in stays empty.
+struct PathRun {
+  const char* name;
+  std::string fileOnDisk;  // below the top folder
+  std::string runFolder;   // below the top folder, made empty
+  std::string commandLine;
+};
+void PrintTo(const PathRun& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class TileOpenedByAPath : public ::testing::TestWithParam<PathRun> {};
+
+TEST_P(TileOpenedByAPath, IsSavedBackIntoItsOwnFile) {
+  const PathRun& run = GetParam();
+  TempFolder top;
+  const std::filesystem::path file = top / run.fileOnDisk;
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::create_directories(top / run.runFolder);
+  top.write(run.fileOnDisk, tileFileText(patternTile()));
+  const TempFolder outside;
+  const std::filesystem::path state = outside / "state.json";
+  ASSERT_EQ(
+      runHeadless(top / run.runFolder, "x<space>S<state:" + state.string() + ">", run.commandLine),
+      0);
+  EXPECT_EQ(folderNames(file.parent_path()), std::vector<std::string>{file.filename().string()});
+  if (!run.runFolder.empty()) EXPECT_TRUE(folderNames(top / run.runFolder).empty());
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  Files files(top.path());
+  TileGrid saved;
+  readTileFile(files, run.fileOnDisk, saved);
+  EXPECT_EQ(saved, expected);
+  EXPECT_NE(outside.read("state.json").find("\"FileName\": \"CAVE\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TileOpenedByAPath,
+    ::testing::Values(PathRun{"ParentFolder", "tiles/cave.tsv", "work", "../tiles/cave.tsv"},
+                      PathRun{"DottedFolder", "proj/v1.2/cave.tsv", "", "proj/v1.2/cave.tsv"},
+                      PathRun{"DosSeparatorsNoExtension", "tiles/CAVE.TSV", "work",
+                              "..\\tiles\\cave"},
+                      PathRun{"OtherCase", "Tiles/Cave.Tsv", "work", "../TILES/CAVE.TSV"},
+                      PathRun{"BareName", "cave.tsv", "", "cave"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The save-as dialogue writes into the current folder, and S after it too, even under the name
+// of a tile that was opened by a path.
+TEST(SaveAs, WritesIntoTheCurrentFolderAfterATileOpenedByAPath) {
+  TempFolder top;
+  std::filesystem::create_directories(top / "tiles");
+  std::filesystem::create_directories(top / "work");
+  const std::string original = tileFileText(patternTile());
+  top.write("tiles/cave.tsv", original);
+  ASSERT_EQ(runHeadless(top / "work", "xAcave<enter>n<space>S", "../tiles/cave.tsv"), 0);
+  EXPECT_EQ(top.read("tiles/cave.tsv"), original);
+  EXPECT_EQ(folderNames(top / "work"), std::vector<std::string>{"CAVE.tsv"});
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  Files files(top / "work");
+  TileGrid saved;
+  readTileFile(files, "CAVE.tsv", saved);
+  EXPECT_EQ(saved, expected);
+}
+
+// A listed name is the name of a file in the folder, backslash and all, never a path.
+TEST(LoadCommand, AListedNameWithABackslashIsLoadedAndSavedAsItIs) {
+  TempFolder folder;
+  folder.write("back\\slash.tsv", tileFileText(patternTile()));
+  ASSERT_EQ(runHeadless(folder.path(), "xL<enter><space>S"), 0);
+  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"back\\slash.tsv"});
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  Files files(folder.path());
+  TileGrid saved;
+  readTileFile(files, "back\\slash.tsv", saved);
+  EXPECT_EQ(saved, expected);
+}
+
+// The folder made read-only for the length of a test: a read-only bind mount when running as
+// root (who may write anything else), the folder's own mode otherwise.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
+    if (geteuid() != 0) {
+      std::filesystem::permissions(folder_, std::filesystem::perms(0555));
+      readOnly_ = true;
+    } else if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mounted_ = true;
+      readOnly_ = ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                          nullptr) == 0;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    if (geteuid() != 0) std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool readOnly() const { return readOnly_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  bool readOnly_ = false;
+};
+
+// L lists and loads, ESC and Y list the tiles again for the credits: none of it writes, so all
+// of it works in a folder that cannot be written, and the unsaved tile is never lost to it.
+TEST(ReadOnly, LoadingAndQuittingWorkInAFolderThatCannotBeWritten) {
+  TempFolder folder;
+  TempFolder outside;
+  folder.write("CAVE.tsv", tileFileText(patternTile()));
+  const ReadOnlyFolder readOnly(folder.path());
+  if (!readOnly.readOnly()) GTEST_SKIP() << "a read-only bind mount is not permitted here";
+  ASSERT_NE(::access(folder.path().c_str(), W_OK), 0) << "the folder can still be written";
+  const std::filesystem::path state = outside / "state.json";
+  ::testing::internal::CaptureStderr();
+  const int status = runHeadless(folder.path(), "xL<enter><state:" + state.string() + "><esc>y ");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_NE(outside.read("state.json").find("\"FileName\": \"CAVE\""), std::string::npos);
+  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"CAVE.tsv"});
+}
+
+TEST(ReadOnly, AUsersOwnListingFileIsLeftAlone) {
+  TempFolder folder;
+  folder.write("CAVE.tsv", tileFileText(patternTile()));
+  folder.write("files.TMP", "mine\r\n");
+  ASSERT_EQ(runHeadless(folder.path(), "xL<enter><esc>y "), 0);
+  EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"CAVE.tsv", "files.TMP"}));
+  EXPECT_EQ(folder.read("files.TMP"), "mine\r\n");
+}
+
+// Starts the program headless in the folder, saving the tile again and again.
+pid_t startSavingRun(const std::filesystem::path& folder, const std::string& script) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string program = QUILTWORKS_BINARY;
+  std::string headless = "--headless";
+  std::string keys = "--keys";
+  std::string keyScript = script;
+  std::string tile = "cave";
+  char* argv[] = {program.data(),   headless.data(), keys.data(),
+                  keyScript.data(), tile.data(),     nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? child : -1;
+}
+
+// 200 runs, each killed at a random moment while it saves: the tile is always whole. The new
+// file has no name until it is complete, save for the instant between linking it in and the
+// rename; a kill in that instant leaves that one name, and the next save removes it, so nothing
+// ever piles up.
+TEST(KilledSaves, LeaveAtMostTheOneNameTheNextSaveRemoves) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", tileFileText(patternTile()));
+  const std::string script = "x<space>" + std::string(5000, 'S');
+  std::mt19937 random(11);
+  int killedWhileRunning = 0;
+  for (int run = 0; run < 200; ++run) {
+    const pid_t child = startSavingRun(folder.path(), script);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++killedWhileRunning;
+    ASSERT_LE(folderNames(folder.path()).size(), 2u) << "after kill " << run + 1;
+    Files files(folder.path());
+    TileGrid saved;
+    readTileFile(files, "CAVE.TSV", saved);
+  }
+  EXPECT_GT(killedWhileRunning, 150) << "the runs ended before the kills; the test proves little";
+  ASSERT_EQ(runHeadless(folder.path(), "xS", "cave"), 0);
+  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"CAVE.TSV"});
+}
 
 }  // namespace
 }  // namespace qw

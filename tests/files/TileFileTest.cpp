@@ -5,10 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,7 +24,9 @@
 #include "files/DataExport.h"
 #include "files/TileFile.h"
 #include "platform/Failure.h"
+#include "platform/FieldReader.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -154,6 +163,17 @@ std::string withASixteenthLine(const TileGrid& tile) {
   return tileFileText(tile) + "999,not a number,,\r\n";
 }
 
+// As most editors of today write it, or git checks it out.
+std::string withLineFeedsOnly(const TileGrid& tile) {
+  std::string text = tileFileText(tile);
+  std::erase(text, '\r');
+  return text;
+}
+
+std::string withLineFeedsAndASixteenthLine(const TileGrid& tile) {
+  return withLineFeedsOnly(tile) + "999,7\n";
+}
+
 std::string allOnOneLineOfBlanks(const TileGrid& tile) {
   std::string text;
   for (int y = 0; y < 15; ++y)
@@ -176,6 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TileReader,
                          ::testing::Values(LooseLayout{"BlanksAfterCommas", withBlanksAfterCommas},
                                            LooseLayout{"OneValueALine", oneValueALine},
                                            LooseLayout{"SixteenthLine", withASixteenthLine},
+                                           LooseLayout{"LineFeedsOnly", withLineFeedsOnly},
+                                           LooseLayout{"LineFeedsAndASixteenthLine",
+                                                       withLineFeedsAndASixteenthLine},
                                            LooseLayout{"Blanks", allOnOneLineOfBlanks}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -190,6 +213,90 @@ TEST(TileReader, RoundTripsEveryValueTheFileCanHold) {
   TileGrid read;
   readTileFile(files, "R.tsv", read);
   EXPECT_EQ(read, written);
+}
+
+// Values only a hand-made file brings into a cell, at the edges of what a float holds.
+TEST(TileReader, RoundTripsTheEdgesOfSinglePrecision) {
+  using Limits = std::numeric_limits<float>;
+  const std::vector<float> edges{Limits::max(),
+                                 -Limits::max(),
+                                 std::nextafter(Limits::max(), 0.0f),
+                                 Limits::min(),
+                                 Limits::denorm_min(),
+                                 -Limits::denorm_min(),
+                                 std::nextafter(Limits::min(), 0.0f),
+                                 0.1f,
+                                 -0.3f,
+                                 1e15f,
+                                 std::nextafter(1e15f, 0.0f),
+                                 16777217.0f,
+                                 2.5f,
+                                 255.5f,
+                                 1.0e-7f,
+                                 123456.789f};
+  TileGrid written;
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    written(static_cast<int>(i % 15), static_cast<int>(i / 15)) = edges[i];
+  TempFolder folder;
+  Files files(folder.path());
+  writeTileFile(files, "EDGE.tsv", written);
+  TileGrid read;
+  readTileFile(files, "EDGE.tsv", read);
+  EXPECT_EQ(read, written);
+}
+
+// A field reader over text in memory.
+FieldReader readerOf(const std::string& text) {
+  return FieldReader([&text, at = std::size_t{0}](std::span<char> into) mutable {
+    const std::size_t count = std::min(into.size(), text.size() - at);
+    std::copy_n(text.data() + at, count, into.data());
+    at += count;
+    return count;
+  });
+}
+
+// What the writer gives for a tile, the reader takes back to the same tile, for a large sample
+// of every finite float, spread over all exponents.
+TEST(TileReader, ReadsBackWhatTheWriterGivesForAnyFloat) {
+  std::mt19937 random(2024);
+  int mismatches = 0;
+  for (int round = 0; round < 4000; ++round) {
+    TileGrid written;
+    for (int y = 0; y < TileGrid::kSize; ++y) {
+      for (int x = 0; x < TileGrid::kSize; ++x) {
+        float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        written(x, y) = std::isfinite(value) ? value : 0.0f;
+      }
+    }
+    const std::string text = tileFileText(written);
+    FieldReader reader = readerOf(text);
+    for (int y = 0; y < TileGrid::kSize; ++y) {
+      for (int x = 0; x < TileGrid::kSize; ++x) {
+        const auto back = static_cast<float>(reader.readNumber());
+        if (back != written(x, y) && ++mismatches <= 5)
+          ADD_FAILURE() << formatNumber(written(x, y)) << " read back as " << back;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// A tile followed by far more than any tile needs (a sparse tail past 64 MiB): the tile loads,
+// and of the tail only the first chunk is ever read.
+TEST(TileReader, ATileWithAHugeTailLoadsReadingOnlyTheTile) {
+  TempFolder folder;
+  folder.write("HUGE.TSV", tileFileText(patternTile()));
+  std::filesystem::resize_file(folder / "HUGE.TSV", 70u << 20);
+  Files files(folder.path());
+  TileGrid tile;
+  readTileFile(files, "huge.tsv", tile);
+  EXPECT_EQ(tile, patternTile());
+
+  std::string blanks = tileFileText(patternTile());
+  blanks.resize(blanks.size() + (3u << 20), ' ');  // blanks too, which separate numbers
+  folder.write("BLANKS.TSV", blanks);
+  readTileFile(files, "blanks.tsv", tile);
+  EXPECT_EQ(tile, patternTile());
 }
 
 TEST(TileReader, AShortFileFailsWithInputPastEndAndLeavesTheTileAsItWas) {

@@ -167,6 +167,16 @@ TEST(ProgramRun, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, std::string("quiltworks ") + QUILTWORKS_VERSION + "\n");
 }
 
+TEST(ProgramRun, MinusHIsHelpUnlessOptionsHaveEnded) {
+  TempFolder folder;
+  const ProgramResult shortForm = runProgram(folder, {"-h"});
+  EXPECT_EQ(shortForm.status, 0);
+  EXPECT_EQ(shortForm.out, runProgram(folder, {"--help"}).out);
+  EXPECT_EQ(shortForm.err, "");
+  EXPECT_EQ(parsed({"--", "-h"}).argument, "-h");
+  EXPECT_FALSE(parsed({"--", "-h"}).help);
+}
+
 TEST(ProgramRun, HeadlessEndsAtTheFirstKeyRequestWithoutScript) {
   TempFolder folder;
   const ProgramResult run = runProgram(folder, {"--headless"});
@@ -193,6 +203,16 @@ TEST(ProgramRun, FailureReportEndsWithStatusOne) {
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 400);
   EXPECT_GT(std::count(shot.pixels.begin(), shot.pixels.begin() + 640 * 32, 7), 0);
+}
+
+// The report's own lines stay as they are; one more names what was done to which file.
+TEST(ProgramRun, FailureReportNamesTheOperationAndTheFile) {
+  TempFolder folder;
+  const ProgramResult run = runProgram(folder, {"--headless", "--keys", "x", "cave"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "QBasic error code 53 \nFile not found\n"
+            "quiltworks: opening CAVE.TSV: File not found (53)\n");
 }
 
 TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {

@@ -1,18 +1,28 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Failure.h"
 #include "platform/FileErrors.h"
 #include "platform/Files.h"
+#include "platform/ReplacementFile.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -76,12 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"LeadingLineFeedsIgnored", "\n\n3\r\n\n 4", {3, 4}, true},
         NumberCase{"LoneCarriageReturnEndsALine", "1\r2", {1, 2}, true},
         NumberCase{"SecondCarriageReturnIsAnEmptyField", "1\r\r\n2", {1, 0, 2}, true},
-        NumberCase{"LineFeedInsideAFieldDoesNotEndIt", "12\n13,5", {12, 5}, true},
+        NumberCase{"LineFeedEndsAField", "12\n13,5", {12, 13, 5}, true},
+        NumberCase{"LineFeedLines", "0\n15\n0\n", {0, 15, 0}, true},
+        NumberCase{"BlanksBeforeALineFeed", "1  \n2 \n", {1, 2}, true},
+        NumberCase{"CarriageReturnLineFeedIsOneLineEnd", "1\r\n\r\n2", {1, 0, 2}, true},
+        NumberCase{"LineFeedThenCommaIsAnEmptyField", "1\n,2", {1, 0, 2}, true},
         NumberCase{"OnlyOneSeparatorIsConsumed", "1,,", {1, 0}, true},
         NumberCase{"SixteenthLineStaysUnread", "1\r\n2\r\n", {1}, false},
         NumberCase{"LeadingNumericPart", "12x,x,-3,+4,2.5,1e2", {12, 0, -3, 4, 2.5, 100}, true},
         NumberCase{
-            "LooserNumbers", ".5,5.,1e,1E+2,2e-1,-0,+,-.", {0.5, 5, 1, 100, 0.2, 0, 0, 0}, true},
+            "LooserNumbers", ".5,5.,1e,1E+2,2e-1,-0,+,-.", {0.5, 5, 1, 100, 0.2f, 0, 0, 0}, true},
         NumberCase{"TooSmallIsZero", "1e-400", {0}, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -98,37 +112,29 @@ TEST(NumberFields, FailWithInputPastEndWhenNoByteIsLeft) {
   }
 }
 
+// The largest float is 3.40282346638528859811704183484516925440e38; numbers up to half a step
+// beyond it still round to it, and only numbers past that fit no float at all.
+TEST(NumberFields, NumbersThatRoundToTheLargestFloatFitAndOnlyLargerOnesOverflow) {
+  TempFolder folder;
+  folder.write("F.TXT",
+               "3.4028235e+38,-3.4028234e38,3.40282356779733661637539395458142568447e38,1e-45");
+  Files files(folder.path());
+  files.openForReading("F.TXT");
+  const double largest = std::numeric_limits<float>::max();
+  EXPECT_EQ(readNumbers(files, 4), (std::vector<double>{largest, -largest, largest,
+                                                        std::numeric_limits<float>::denorm_min()}));
+}
+
 TEST(NumberFields, BeyondSinglePrecisionIsAnOverflow) {
   for (const std::string text :
-       {"1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000"}) {
+       {"1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
+        "3.40282356779733661637539395458142568448e38"}) {
     TempFolder folder;
     folder.write("F.TXT", text);
     Files files(folder.path());
     files.openForReading("F.TXT");
     EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text;
   }
-}
-
-TEST(TextFields, OneListingLineIsOneField) {
-  TempFolder folder;
-  folder.write("files.tmp", "A.TSV\r\n  LEAD.TSV\r\nTWO WORDS\r\na,b\rc\n\nd");
-  Files files(folder.path());
-  files.openForReading("files.tmp");
-  std::vector<std::string> fields;
-  while (!files.atEndOfFile()) fields.push_back(files.readTextField());
-  EXPECT_EQ(fields,
-            (std::vector<std::string>{"A.TSV", "LEAD.TSV", "TWO WORDS", "a", "b", "c\n\nd"}));
-  EXPECT_EQ(files.readTextField(), "");
-}
-
-TEST(TextFields, KeepEveryByteAsItIs) {
-  TempFolder folder;
-  const std::string bytes = "\xFF\xE9\x01\x80z";
-  folder.write("F.TXT", bytes + "\r\n");
-  Files files(folder.path());
-  files.openForReading("F.TXT");
-  EXPECT_EQ(files.readTextField(), bytes);
-  EXPECT_TRUE(files.atEndOfFile());
 }
 
 TEST(Bytes, ComeInOrderAndFewerOnlyAtTheEnd) {
@@ -157,7 +163,7 @@ TEST(Modes, ReadingOrWritingTheWrongWayFails) {
   EXPECT_EQ(failureOf([&] { files.writeText("x"); }), kBadFileMode);
   EXPECT_EQ(failureOf([&] { files.readBytes(1); }), kBadFileMode);
   files.openForBytes("F.TXT");
-  EXPECT_EQ(failureOf([&] { files.readTextField(); }), kBadFileMode);
+  EXPECT_EQ(failureOf([&] { files.readNumberField(); }), kBadFileMode);
   files.openForWriting("G.TXT");
   EXPECT_EQ(failureOf([&] { files.readNumberField(); }), kBadFileMode);
   files.closeAllFiles();
@@ -228,12 +234,30 @@ TEST(Names, MissingFilesAndFoldersAndUnusablePaths) {
   EXPECT_EQ(failureOf([&] { files.deleteFile("sub"); }), kPathFileAccessError);
 }
 
-TEST(Names, FilesOver64MiBAreRefused) {
+// The bytes this process has read from files so far.
+long long bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Files are streamed: a picture with 8 GiB behind its first bytes opens at once, and only a
+// chunk of it is read.
+TEST(Bytes, AreReadAsAStreamWhateverTheFileSize) {
   TempFolder folder;
-  folder.write("BIG.GIF", "");
-  fs::resize_file(folder / "BIG.GIF", (64u << 20) + 1);  // sparse, so cheap
+  folder.write("BIG.GIF", "GIF87a");
+  fs::resize_file(folder / "BIG.GIF", 8ull << 30);  // sparse, so cheap
   Files files(folder.path());
-  EXPECT_EQ(failureOf([&] { files.openForBytes("BIG.GIF"); }), kOutOfMemory);
+  const long long before = bytesReadSoFar();
+  files.openForBytes("BIG.GIF");
+  EXPECT_EQ(files.readBytes(6), "GIF87a");
+  EXPECT_EQ(files.readBytes(3), std::string(3, '\0'));
+  EXPECT_FALSE(files.atEndOfFile());
+  files.closeAllFiles();
+  if (before >= 0) EXPECT_LT(bytesReadSoFar() - before, 1 << 20);
 }
 
 TEST(Writing, ANewFileKeepsTheNameAsGiven) {
@@ -265,9 +289,9 @@ TEST(Writing, TheOldFileStaysUntilTheNewOneIsComplete) {
   files.openForWriting("SKY.TSV");
   files.writeText("new");
   EXPECT_EQ(folder.read("SKY.TSV"), "old");
-  EXPECT_EQ(namesIn(folder.path()).size(), 2u);  // the new text waits beside it
-  files.openForReading("SKY.TSV");               // opening another file commits the first
-  EXPECT_EQ(files.readTextField(), "new");
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"SKY.TSV"}))
+      << "the new text waits unnamed";
+  EXPECT_EQ(files.readWholeFile("SKY.TSV"), "new");  // reading another file commits the first
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"SKY.TSV"}));
 }
 
@@ -285,15 +309,31 @@ TEST(Writing, AnUncommittedFileIsDiscarded) {
 
 TEST(Writing, AFailedCommitLeavesTheOldFileAndNothingElse) {
   TempFolder folder;
-  folder.write("SKY.TSV", "old");
+  fs::create_directory(folder / "sub");
+  folder.write("sub/SKY.TSV", "old");
   Files files(folder.path());
-  files.openForWriting("SKY.TSV");
+  files.openForWriting("sub/SKY.TSV");
   files.writeText("new");
-  for (const std::string& name : namesIn(folder.path()))
-    if (name != "SKY.TSV") fs::remove(folder / name);  // the rename now has nothing to move
-  EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }), kFileNotFound);
-  EXPECT_EQ(folder.read("SKY.TSV"), "old");
+  fs::rename(folder / "sub", folder / "moved");  // the new file now has no place to go
+  EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }), kPathNotFound);
+  EXPECT_EQ(namesIn(folder / "moved"), (std::vector<std::string>{"SKY.TSV"}));
+  EXPECT_EQ(folder.read("moved/SKY.TSV"), "old");
   EXPECT_EQ(failureOf([&] { files.writeText("x"); }), kBadFileNameOrNumber);  // nothing open
+}
+
+TEST(Writing, AFailedCommitOfANamedTemporaryRemovesIt) {
+  TempFolder folder;
+  folder.write("SKY.TSV", "old");
+  {
+    ReplacementFile output(folder / "SKY.TSV", ReplacementFile::Temporary::kNamed);
+    output.write("new");
+    ASSERT_EQ(namesIn(folder.path()).size(), 2u);
+    fs::rename(folder / "SKY.TSV", folder / "ASIDE");
+    fs::create_directory(folder / "SKY.TSV");  // a rename cannot replace a folder with a file
+    EXPECT_NE(failureOf([&] { output.commit(); }), 0);
+  }
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"ASIDE", "SKY.TSV"}));
+  EXPECT_EQ(folder.read("ASIDE"), "old");
 }
 
 // A small file system of its own, mounted for one test; needs root.
@@ -386,7 +426,7 @@ class Listing : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"b.tsv", "A.TSV", "a.tsv", "c.TsV", ".hidden.tsv", "x.gif", "Y.GIF",
-                             "notes.tsv.bak", "comma,name.tsv", " blank.tsv"})
+                             "notes.tsv.bak", "comma,name.tsv", " blank.tsv", "back\\slash.tsv"})
       folder.write(name, "0");
     fs::create_directory(folder / "folder.tsv");
   }
@@ -394,31 +434,171 @@ class Listing : public ::testing::Test {
   Files files{folder.path()};
 };
 
-TEST_F(Listing, NamesTheMatchingFilesSortedOneALine) {
-  files.runShell("dir *.tsv /b >files.tmp");
-  EXPECT_EQ(folder.read("files.tmp"), "A.TSV\r\na.tsv\r\nb.tsv\r\nc.TsV\r\n");
-  files.runShell("dir *.gif /b >files.tmp");
-  EXPECT_EQ(folder.read("files.tmp"), "x.gif\r\nY.GIF\r\n");
-}
-
-TEST_F(Listing, LeavesOutItselfAndIsEmptyWhenNothingMatches) {
-  files.runShell("dir *.tsv /b >LIST.TSV");
-  EXPECT_EQ(folder.read("LIST.TSV"), "A.TSV\r\na.tsv\r\nb.tsv\r\nc.TsV\r\n");
+TEST_F(Listing, NamesTheMatchingFilesSortedAndWritesNothing) {
+  const std::vector<std::string> before = namesIn(folder.path());
+  EXPECT_EQ(files.listFiles("*.tsv"),
+            (std::vector<std::string>{" blank.tsv", "A.TSV", "a.tsv", "b.tsv", "back\\slash.tsv",
+                                      "c.TsV", "comma,name.tsv"}));
+  EXPECT_EQ(files.listFiles("*.gif"), (std::vector<std::string>{"x.gif", "Y.GIF"}));
+  EXPECT_EQ(namesIn(folder.path()), before);
   TempFolder empty;
-  Files none(empty.path());
-  none.runShell("dir *.gif /b >files.tmp");
-  EXPECT_EQ(namesIn(empty.path()), (std::vector<std::string>{"files.tmp"}));
-  EXPECT_EQ(empty.read("files.tmp"), "");
+  EXPECT_TRUE(Files(empty.path()).listFiles("*.gif").empty());
+  EXPECT_TRUE(namesIn(empty.path()).empty());
 }
 
-TEST_F(Listing, AnyOtherCommandIsUnavailable) {
-  for (const char* command :
-       {"", "dir", "dir *.bas /b >files.tmp", "DIR *.TSV /B >FILES.TMP", "dir *.tsv /b > files.tmp",
-        "dir *.tsv /b >", "dir *.tsv /b >files.tmp extra", "dir *.tsv /b >a;rm x",
-        "dir *.tsv /b >a|b", "dir *.tsv /b >>files.tmp", " dir *.tsv /b >files.tmp",
-        "dir *.tsv  /b >files.tmp", "ls > files.tmp"})
-    EXPECT_EQ(failureOf([&] { files.runShell(command); }), kFeatureUnavailable) << command;
-  EXPECT_FALSE(fs::exists(folder / "files.tmp"));
+// A listed name is the entry itself, never a path, so every one of them opens.
+TEST_F(Listing, EveryListedNameOpensAsTheEntryItIs) {
+  fs::create_directory(folder / "back");
+  folder.write("back/slash.tsv", "elsewhere");
+  for (const std::string& name : files.listFiles("*.tsv"))
+    EXPECT_EQ(files.readWholeFile(name), "0") << name;
+}
+
+TEST_F(Listing, APatternIsAStarAndASuffix) {
+  EXPECT_EQ(failureOf([&] { files.listFiles(".tsv"); }), kBadFileName);
+  EXPECT_EQ(files.listFiles("*").size(), 10u);  // every regular, non-hidden file
+}
+
+// The operation and the name as the program gave it travel with a failure of a file operation.
+TEST(FailureContext, NamesTheOperationAndTheFile) {
+  TempFolder folder;
+  folder.write("SHORT.TSV", "1");
+  folder.write("LOCKED.TSV", "x");
+  fs::permissions(folder / "LOCKED.TSV", fs::perms(0444));
+  Files files(folder.path());
+  struct Case {
+    std::function<void()> action;
+    std::string operation;
+    std::string fileName;
+  };
+  const std::vector<Case> cases{
+      {[&] { files.openForReading("NONE.TSV"); }, "opening", "NONE.TSV"},
+      {[&] { files.openForBytes("none.gif"); }, "opening", "none.gif"},
+      {[&] {
+         files.openForReading("short.tsv");
+         files.readNumberField();
+         files.readNumberField();
+       },
+       "reading", "short.tsv"},
+      {[&] { files.openForWriting("NODIR/X.TSV"); }, "writing", "NODIR/X.TSV"},
+      {[&] { files.openForWriting("locked.tsv"); }, "writing", "locked.tsv"},
+      {[&] { files.deleteFile("GONE.TSV"); }, "deleting", "GONE.TSV"},
+      {[&] { files.listFiles("tsv"); }, "listing", "tsv"},
+      {[&] { files.readWholeFile("bsvtemp.tmp"); }, "reading", "bsvtemp.tmp"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.action();
+      ADD_FAILURE() << c.operation << " " << c.fileName << " did not fail";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.operation(), c.operation) << c.fileName;
+      EXPECT_EQ(failure.fileName(), c.fileName) << c.operation;
+    }
+  }
+  Failure plain(5);
+  EXPECT_TRUE(plain.operation().empty());
+  plain.setContext("opening", "A");
+  plain.setContext("reading", "B");  // the innermost operation names it
+  EXPECT_EQ(plain.operation() + " " + plain.fileName(), "opening A");
+}
+
+// A link is written through: the file it leads to is replaced, the link stays a link.
+TEST(SpecialTargets, ASymbolicLinkIsWrittenThrough) {
+  TempFolder folder;
+  fs::create_directory(folder / "store");
+  folder.write("store/REAL.TSV", "old");
+  fs::permissions(folder / "store/REAL.TSV", fs::perms(0640));
+  fs::create_symlink("store/REAL.TSV", folder / "CAVE.TSV");
+  fs::create_symlink("CAVE.TSV", folder / "SKY.TSV");  // a chain of two
+  Files files(folder.path());
+  files.writeBytes("cave.tsv", "through one");
+  EXPECT_TRUE(fs::is_symlink(folder / "CAVE.TSV"));
+  EXPECT_EQ(folder.read("store/REAL.TSV"), "through one");
+  files.writeBytes("sky.tsv", "through two");
+  EXPECT_TRUE(fs::is_symlink(folder / "SKY.TSV"));
+  EXPECT_EQ(folder.read("store/REAL.TSV"), "through two");
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV", "SKY.TSV", "store"}));
+  EXPECT_EQ(namesIn(folder / "store"), (std::vector<std::string>{"REAL.TSV"}));
+  EXPECT_EQ(fs::status(folder / "store/REAL.TSV").permissions(), fs::perms(0640));
+}
+
+struct ModeCase {
+  fs::perms mode;
+  bool refused;
+};
+
+// Refused by its mode, not by open(): the program may run as root, which may write anything.
+TEST(SpecialTargets, AFileWithoutAnyWritePermissionIsRefusedAndLeftAsItWas) {
+  for (const ModeCase c : {ModeCase{fs::perms(0444), true}, ModeCase{fs::perms(0400), true},
+                           ModeCase{fs::perms(0555), true}, ModeCase{fs::perms(0644), false},
+                           ModeCase{fs::perms(0604), false}}) {
+    TempFolder folder;
+    folder.write("CAVE.TSV", "old");
+    fs::permissions(folder / "CAVE.TSV", c.mode);
+    Files files(folder.path());
+    const int code = failureOf([&] { files.writeBytes("cave.tsv", "new"); });
+    const auto mode = static_cast<int>(c.mode);
+    EXPECT_EQ(code, c.refused ? kPathFileAccessError : 0) << std::oct << mode;
+    EXPECT_EQ(folder.read("CAVE.TSV"), c.refused ? "old" : "new") << std::oct << mode;
+    EXPECT_EQ(fs::status(folder / "CAVE.TSV").permissions(), c.mode) << std::oct << mode;
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV"}));
+  }
+}
+
+// The next save of a file removes the temporaries that killed saves of it left; one a live
+// writer holds, and those of other files, stay.
+TEST(KilledSaves, TheNextSaveRemovesItsOwnStaleTemporaries) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", "old");
+  folder.write(".CAVE.TSV.quiltworks-Stale1", "half");
+  folder.write(".CAVE.TSV.quiltworks-Stale2", "");
+  folder.write(".CAVE.TSV.quiltworks-InUse1", "busy");
+  folder.write(".SKY.TSV.quiltworks-Other1", "other's");
+  folder.write(".CAVE.TSV.quiltworks-mine", "not one of ours");
+  const int live = ::open((folder / ".CAVE.TSV.quiltworks-InUse1").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  Files files(folder.path());
+  files.writeBytes("cave.tsv", "new");
+  ::close(live);
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{".CAVE.TSV.quiltworks-InUse1", ".CAVE.TSV.quiltworks-mine",
+                                      ".SKY.TSV.quiltworks-Other1", "CAVE.TSV"}));
+  EXPECT_EQ(folder.read("CAVE.TSV"), "new");
+}
+
+// Where a file system has no unnamed files, saves go through a named temporary: a child that
+// saves without end is killed at random moments, and the next save clears what it left.
+TEST(KilledSaves, NamedTemporariesOfKilledSavesGoWithTheNextSave) {
+  TempFolder folder;
+  const fs::path target = folder / "CAVE.TSV";
+  const std::string complete(4000, '7');
+  folder.write("CAVE.TSV", complete);
+  std::mt19937 random(7);
+  std::size_t leftBehind = 0;
+  for (int kill = 0; kill < 60; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        for (;;) {
+          ReplacementFile output(target, ReplacementFile::Temporary::kNamed);
+          output.write(complete);
+          output.commit();
+        }
+      } catch (...) {
+        ::_exit(1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    leftBehind = std::max(leftBehind, namesIn(folder.path()).size() - 1);
+    ASSERT_EQ(folder.read("CAVE.TSV"), complete) << "a killed save damaged the file";
+  }
+  EXPECT_GT(leftBehind, 0u) << "no kill landed inside a save; the test proves nothing";
+  Files(folder.path()).writeBytes("cave.tsv", complete);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV"}));
 }
 
 }  // namespace

@@ -52,6 +52,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Report{Failure(5, "", 0, 120),
                              {"QBasic error code 5", "Illegal function call", "Line 120"}}));
 
+// On standard error the report's lines come first, then, for a failure of a file operation,
+// the line that names the operation and the file.
+TEST(FailureReport, NamesTheOperationAndTheFileOnStandardError) {
+  EditorHarness harness;
+  Failure failure(70);
+  failure.setContext("writing", "CAVE.tsv");
+  ::testing::internal::CaptureStderr();
+  reportedStatus(harness.platform, failure);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "QBasic error code 70 \nPermission denied\n"
+            "quiltworks: writing CAVE.tsv: Permission denied (70)\n");
+  EXPECT_EQ(textRow(harness.screen(), 3), "") << "the report screen stays as it is";
+
+  ::testing::internal::CaptureStderr();
+  reportedStatus(harness.platform, Failure(5));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "QBasic error code 5 \nIllegal function call\n");
+}
+
 TEST(FailureMessages, KeepTheirOriginalWording) {
   EXPECT_EQ(failureMessage(56), "FIELD statement activ");
   EXPECT_EQ(failureMessage(69), "Communation-buffer overflow");
