@@ -9,6 +9,7 @@ import functools
 import http.server
 import json
 import os
+import select
 import shutil
 import struct
 import subprocess
@@ -81,8 +82,11 @@ class Browser:
         while data:
             data = data[os.write(self._to_browser, data):]
 
-    def _receive(self):
+    def _receive(self, deadline):
         while b"\0" not in self._buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self._from_browser], [], [], left)[0]:
+                raise ProtocolError("the browser did not answer in time")
             chunk = os.read(self._from_browser, 1 << 16)
             if not chunk:
                 raise ProtocolError("the browser closed its pipe")
@@ -90,14 +94,16 @@ class Browser:
         message, self._buffer = self._buffer.split(b"\0", 1)
         return json.loads(message)
 
-    def call(self, method, session=None, **params):
+    def call(self, method, session=None, timeout=20.0, **params):
+        """The result of one command; a late answer is passed over as an event."""
+        deadline = time.monotonic() + timeout
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params}
         if session:
             message["sessionId"] = session
         self._send(message)
         while True:
-            answer = self._receive()
+            answer = self._receive(deadline)
             if answer.get("id") == self._next_id:
                 if "error" in answer:
                     raise ProtocolError(f"{method}: {answer['error']}")
