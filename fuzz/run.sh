@@ -11,7 +11,7 @@ CXX="${FUZZ_CXX:-clang++}"
 FLAGS=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isrc -DQUILTWORKS_CONTACT='"fuzz"' -DQUILTWORKS_VERSION='"fuzz"')
 
-# The file services with what they are built on; every fuzzer reads through them.
+# The file services with what they are built on, for the fuzzers that read through them.
 FILE_SERVICES="src/platform/Files.cpp src/platform/FieldReader.cpp src/platform/FileErrors.cpp
   src/platform/FileNames.cpp src/platform/ReplacementFile.cpp src/platform/Failure.cpp
   src/platform/Numbers.cpp"
@@ -23,8 +23,7 @@ sources_for() {
       echo src/files/TileFile.cpp src/editor/EditorState.cpp $FILE_SERVICES
       ;;
     gif_reader)
-      echo src/files/GifReader.cpp src/platform/Screen.cpp src/platform/DefaultPalette.cpp \
-           src/platform/CellFont.cpp src/platform/Strokes.cpp $FILE_SERVICES
+      echo src/files/GifReader.cpp src/files/GifInput.cpp src/files/GifLzw.cpp
       ;;
     *)
       echo "fuzz/run.sh: no source list for fuzzer '$1'" >&2

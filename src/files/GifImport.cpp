@@ -1,13 +1,15 @@
 #include "files/GifImport.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "files/FilePicker.h"
-#include "files/GifReader.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
 
@@ -27,7 +29,9 @@ constexpr std::array<std::string_view, 3> kProblemMessage{
     "you are trying to load.  It must",
     "be 320*200*256 in 87a format.",
 };
-constexpr std::string_view kSnapshotFile = "bsvtemp.tmp";
+constexpr int kComponentShift = 2;  // 8-bit colour-map components to the 6-bit palette
+
+static_assert(kGifCanvasWidth == Screen::kWidth && kGifCanvasHeight == Screen::kHeight);
 
 constexpr int kBoxSpan = TileGrid::kSize - 1;
 constexpr float kLastBoxX = Screen::kWidth - TileGrid::kSize;   // 305
@@ -46,6 +50,73 @@ constexpr int kInfoAdvance = 7;
 constexpr int kDotsTop = 180;
 constexpr int kDotsAdvance = 3;
 constexpr int kTextColour = 15;
+
+// The picture as decoded, to wipe the box and the text off it.
+using Snapshot = std::vector<std::uint8_t>;
+
+// The decoded picture goes to a copy of the screen's pixels, put back whole at the end.
+class ScreenSink final : public GifSink {
+ public:
+  explicit ScreenSink(Screen& screen) : screen_(screen) {}
+
+  void start(const GifHeader& header) override {
+    screen_.setGraphicsMode();
+    const auto map = header.colourMap;
+    for (std::size_t at = 0; at + kBytesPerColour <= map.size(); at += kBytesPerColour) {
+      screen_.setPaletteEntry(static_cast<int>(at / kBytesPerColour), map[at] >> kComponentShift,
+                              map[at + 1] >> kComponentShift, map[at + 2] >> kComponentShift);
+    }
+    screen_.fillBox(0, 0, Screen::kWidth - 1, Screen::kHeight - 1, header.background);
+    canvas_.assign(screen_.pixels().begin(), screen_.pixels().end());
+  }
+
+  void pixels(int x, int y, std::span<const std::uint8_t> run) override {
+    const bool onScreen = x >= 0 && y >= 0 && y < Screen::kHeight && !canvas_.empty() &&
+                          run.size() <= static_cast<std::size_t>(Screen::kWidth - x);
+    if (!onScreen) return;  // the reader promises otherwise; the screen's memory is not risked
+    std::copy(run.begin(), run.end(), canvas_.begin() + y * Screen::kWidth + x);
+  }
+
+  void finish() {
+    if (!canvas_.empty()) screen_.setPixels(canvas_);
+  }
+
+ private:
+  static constexpr std::size_t kBytesPerColour = 3;
+
+  Screen& screen_;
+  std::vector<std::uint8_t> canvas_;
+};
+
+// The open byte file, read a chunk at a time as the reader asks for it.
+class FileReader final : public ByteReader {
+ public:
+  explicit FileReader(Files& files) : files_(files) {}
+
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    const std::string bytes = files_.readBytes(buffer.size());  // fewer only at the end
+    std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
+    return std::min(bytes.size(), buffer.size());
+  }
+
+ private:
+  Files& files_;
+};
+
+std::string_view rejectionMessage(GifOutcome outcome) {
+  switch (outcome) {
+    case GifOutcome::kNotGif87a:
+      return "Not a GIF87a file.";
+    case GifOutcome::kBadScreenDescriptor:
+      return "Bad screen descriptor.";
+    case GifOutcome::kUnknownBlock:
+      return "Unknown extension type.";
+    case GifOutcome::kLocalColourMap:
+      return "Can't handle local colormaps.";
+    default:  // faults none of the messages names: the import's own report says enough
+      return "";
+  }
+}
 
 // The box and its step while the piece is chosen.
 struct Selection {
@@ -84,7 +155,7 @@ void drawSelectionText(Screen& screen, Selection& box) {
 
 // The loop does not wait: while no key comes the box is drawn, and each key wipes the
 // picture clean from the snapshot before the next pass draws the box at its new place.
-void chooseBox(Editor& editor, Selection& box) {
+void chooseBox(Editor& editor, Selection& box, const Snapshot& picture) {
   Screen& screen = editor.screen();
   const std::string enter(1, keys::kEnter);
   for (;;) {
@@ -96,7 +167,7 @@ void chooseBox(Editor& editor, Selection& box) {
       screen.drawBox(x, y, x + kBoxSpan, y + kBoxSpan, kBoxColour);
     }
     actOnKey(box, key);
-    if (!key.empty()) editor.platform.loadScreen(kSnapshotFile);
+    if (!key.empty()) screen.setPixels(picture);
     if (key == enter) return;
   }
 }
@@ -121,27 +192,60 @@ void reportProblem(Editor& editor) {
 
 void importPicture(Editor& editor, const std::string& name) {
   Screen& screen = editor.screen();
-  Platform& platform = editor.platform;
   screen.setTextColour(kTextColour);
-  if (!readGif(screen, platform.files, name)) editor.state.GifFailed = 1;
+  if (!showGifFile(screen, editor.files(), name)) editor.state.GifFailed = 1;
   screen.resetPalette();  // tiles live in the default palette
   if (editor.state.GifFailed == 1) {
     reportProblem(editor);
     return;
   }
-  platform.saveScreen(kSnapshotFile);
+  const Snapshot picture(screen.pixels().begin(), screen.pixels().end());
   screen.clearScreen();
-  platform.loadScreen(kSnapshotFile);
+  screen.setPixels(picture);
   Selection box{editor.state.ImportX, editor.state.ImportY};
-  chooseBox(editor, box);
-  platform.loadScreen(kSnapshotFile);
+  chooseBox(editor, box, picture);
+  screen.setPixels(picture);
   takeTile(editor);
-  platform.files.deleteFile(kSnapshotFile);
   screen.clearScreen();
   editor.state.FileName = name.substr(0, name.find('.'));
+  editor.tileFolder = {};  // the picture is a file of the current folder, and so is its tile
 }
 
 }  // namespace
+
+bool showGif(Screen& screen, ByteReader& input) {
+  ScreenSink sink(screen);
+  GifOutcome outcome = GifOutcome::kDrawn;
+  try {
+    outcome = readGif(input, sink);
+  } catch (...) {  // a failing read still leaves on the screen what was decoded before it
+    sink.finish();
+    throw;
+  }
+  sink.finish();
+  if (outcome == GifOutcome::kDrawn) return true;
+  if (const std::string_view message = rejectionMessage(outcome); !message.empty()) {
+    screen.printText(message, true);
+  }
+  return false;
+}
+
+bool showGifFile(Screen& screen, Files& files, std::string_view name) {
+  if (name.empty()) return false;
+  std::string fileName(name);
+  if (fileName.find('.') == std::string::npos) fileName += ".gif";
+  files.openForBytes(fileName);
+  FileReader reader(files);
+  bool drawn = false;
+  try {
+    drawn = showGif(screen, reader);
+  } catch (...) {
+    files.closeAllFiles();
+    throw;
+  }
+  files.closeAllFiles();
+  return drawn;
+}
 
 void importGifCommand(Editor& editor) {
   Screen& screen = editor.screen();

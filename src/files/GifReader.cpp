@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
-#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/GifInput.h"
+#include "files/GifLzw.h"
 
 namespace qw {
 namespace {
@@ -18,368 +21,109 @@ constexpr int kImageSeparator = 0x2C;
 constexpr int kColourMapFlag = 0x80;
 constexpr int kInterlacedFlag = 0x40;
 constexpr int kColourCountBits = 0x07;
-constexpr int kBytesPerColour = 3;
-constexpr int kComponentShift = 2;  // 8-bit colour-map components to the 6-bit palette
+constexpr std::size_t kBytesPerColour = 3;
+// Larger sizes would put the clear and end codes outside the 12-bit table.
+constexpr int kMaxMinimumCodeSize = CodeReader::kMaxCodeBits - 1;
 
-constexpr int kMaxCodeBits = 12;
-constexpr int kTableSize = 1 << kMaxCodeBits;
-// Larger sizes would put the clear and end codes outside the table.
-constexpr int kMaxMinimumCodeSize = kMaxCodeBits - 1;
-constexpr int kEndOfData = -1;
+template <std::size_t N>
+using Field = std::array<std::uint8_t, N>;
 
-constexpr std::string_view kNotGif87a = "Not a GIF87a file.";
-constexpr std::string_view kBadScreenDescriptor = "Bad screen descriptor.";
-constexpr std::string_view kUnknownBlock = "Unknown extension type.";
-constexpr std::string_view kLocalColourMap = "Can't handle local colormaps.";
-// For faults none of the messages names: the caller's own report says enough.
-constexpr std::string_view kNoMessage = "";
-
-// Thrown while the header is read; the message is printed once the file is closed.
-struct Rejection {
-  std::string_view message;
-};
-
-struct Picture {
-  std::string colourMap;  // red, green, blue bytes an entry; empty without a global map
-  int background = 0;
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool interlaced = false;
-  int minimumCodeSize = 0;
-};
-
-int byteAt(std::string_view bytes, std::size_t index) {
-  return static_cast<std::uint8_t>(bytes[index]);
+int wordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+  return bytes[index] | bytes[index + 1] << 8;
 }
 
-int wordAt(std::string_view bytes, std::size_t index) {
-  return byteAt(bytes, index) | byteAt(bytes, index + 1) << 8;
+// Exactly the field's bytes, or false: a header cut short is as unusable as a wrong one.
+template <std::size_t N>
+bool takeField(ByteInput& input, Field<N>& field) {
+  return input.take(field) == N;
 }
 
-// Exactly count bytes, or the file is rejected with the message: a header cut short is as
-// unusable as a wrong one.
-std::string take(Files& files, std::size_t count, std::string_view message) {
-  std::string bytes = files.readBytes(count);
-  if (bytes.size() != count) throw Rejection{message};
-  return bytes;
-}
-
-void skipSubBlocks(Files& files) {
-  for (;;) {
-    const std::string size = files.readBytes(1);
-    if (size.empty() || byteAt(size, 0) == 0) return;
-    files.readBytes(static_cast<std::size_t>(byteAt(size, 0)));
+void skipSubBlocks(ByteInput& input) {
+  for (int size = input.next(); size > 0; size = input.next()) {
+    input.skip(static_cast<std::size_t>(size));
   }
 }
 
 // Skips extension blocks up to the first image; anything else ends the file's usefulness.
-void skipToImage(Files& files) {
+bool skipToImage(ByteInput& input) {
   for (;;) {
-    const std::string introducer = files.readBytes(1);
-    if (introducer.empty()) throw Rejection{kUnknownBlock};
-    const int kind = byteAt(introducer, 0);
-    if (kind == kImageSeparator) return;
-    if (kind != kExtensionIntroducer) throw Rejection{kUnknownBlock};
-    files.readBytes(1);  // the extension's label, of no use here
-    skipSubBlocks(files);
+    const int kind = input.next();
+    if (kind == kImageSeparator) return true;
+    if (kind != kExtensionIntroducer) return false;
+    input.next();  // the extension's label, of no use here
+    skipSubBlocks(input);
   }
 }
 
-void readImageDescriptor(Files& files, Picture& picture) {
-  const std::string descriptor = take(files, kImageDescriptorSize, kNoMessage);
-  picture.left = wordAt(descriptor, 0);
-  picture.top = wordAt(descriptor, 2);
-  picture.width = wordAt(descriptor, 4);
-  picture.height = wordAt(descriptor, 6);
-  const int flags = byteAt(descriptor, 8);
-  if ((flags & kColourMapFlag) != 0) throw Rejection{kLocalColourMap};
-  picture.interlaced = (flags & kInterlacedFlag) != 0;
-  picture.minimumCodeSize = byteAt(take(files, 1, kNoMessage), 0);
-  if (picture.minimumCodeSize > kMaxMinimumCodeSize) throw Rejection{kNoMessage};
-}
+struct Header {
+  std::vector<std::uint8_t> colourMap;
+  int background = 0;
+  GifImageLayout layout;
+};
 
-Picture readHeader(Files& files) {
-  if (take(files, kSignature.size(), kNotGif87a) != kSignature) throw Rejection{kNotGif87a};
-  const std::string descriptor = take(files, kScreenDescriptorSize, kBadScreenDescriptor);
-  // Width and height of the logical screen (bytes 0 to 3) play no part.
-  const int flags = byteAt(descriptor, 4);
-  if (byteAt(descriptor, 6) != 0) throw Rejection{kBadScreenDescriptor};
-  Picture picture;
-  picture.background = byteAt(descriptor, 5);
+GifOutcome readScreenDescriptor(ByteInput& input, Header& header) {
+  Field<kSignature.size()> signature{};
+  if (!takeField(input, signature) ||
+      std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()) !=
+          kSignature) {
+    return GifOutcome::kNotGif87a;
+  }
+  Field<kScreenDescriptorSize> descriptor{};
+  // The logical screen's width and height (bytes 0 to 3) play no part.
+  if (!takeField(input, descriptor) || descriptor[6] != 0) return GifOutcome::kBadScreenDescriptor;
+  const int flags = descriptor[4];
+  header.background = descriptor[5];
   if ((flags & kColourMapFlag) != 0) {
-    const std::size_t colours = std::size_t{2} << (flags & kColourCountBits);
-    picture.colourMap = take(files, kBytesPerColour * colours, kBadScreenDescriptor);
+    header.colourMap.resize(kBytesPerColour * (std::size_t{2} << (flags & kColourCountBits)));
+    if (input.take(header.colourMap) != header.colourMap.size()) {
+      return GifOutcome::kBadScreenDescriptor;
+    }
   }
-  skipToImage(files);
-  readImageDescriptor(files, picture);
-  return picture;
+  return GifOutcome::kDrawn;
 }
 
-void preparePicture(Screen& screen, const Picture& picture) {
-  screen.setGraphicsMode();
-  const std::string_view map = picture.colourMap;
-  for (std::size_t entry = 0; entry * kBytesPerColour < map.size(); ++entry) {
-    const std::size_t at = entry * kBytesPerColour;
-    screen.setPaletteEntry(static_cast<int>(entry), byteAt(map, at) >> kComponentShift,
-                           byteAt(map, at + 1) >> kComponentShift,
-                           byteAt(map, at + 2) >> kComponentShift);
-  }
-  screen.fillBox(0, 0, Screen::kWidth - 1, Screen::kHeight - 1, picture.background);
+GifOutcome readImageDescriptor(ByteInput& input, GifImageLayout& layout) {
+  Field<kImageDescriptorSize> descriptor{};
+  if (!takeField(input, descriptor)) return GifOutcome::kBadImageDescriptor;
+  layout.left = wordAt(descriptor, 0);
+  layout.top = wordAt(descriptor, 2);
+  layout.width = wordAt(descriptor, 4);
+  layout.height = wordAt(descriptor, 6);
+  const int flags = descriptor[8];
+  if ((flags & kColourMapFlag) != 0) return GifOutcome::kLocalColourMap;
+  layout.interlaced = (flags & kInterlacedFlag) != 0;
+  layout.minimumCodeSize = input.next();
+  if (layout.minimumCodeSize == ByteInput::kEnd) return GifOutcome::kBadImageDescriptor;
+  if (layout.minimumCodeSize > kMaxMinimumCodeSize) return GifOutcome::kCodeSizeTooLarge;
+  return GifOutcome::kDrawn;
 }
 
-// The bytes of the code stream, which comes in sub-blocks of up to 255 bytes. A sub-block of
-// size 0 or the end of the file ends the stream.
-class CodeStreamBytes {
- public:
-  explicit CodeStreamBytes(Files& files) : files_(files) {}
-
-  int next() {
-    if (position_ == block_.size() && !readBlock()) return kEndOfData;
-    return byteAt(block_, position_++);
+GifOutcome readHeader(ByteInput& input, Header& header) {
+  if (const GifOutcome screen = readScreenDescriptor(input, header); screen != GifOutcome::kDrawn) {
+    return screen;
   }
-
- private:
-  bool readBlock() {
-    if (ended_) return false;
-    const std::string size = files_.readBytes(1);
-    block_ = size.empty() ? std::string() : files_.readBytes(byteAt(size, 0));
-    position_ = 0;
-    ended_ = block_.empty();
-    return !ended_;
-  }
-
-  Files& files_;
-  std::string block_;
-  std::size_t position_ = 0;
-  bool ended_ = false;
-};
-
-// Codes packed least significant bit first.
-class CodeReader {
- public:
-  explicit CodeReader(Files& files) : bytes_(files) {}
-
-  // The next code of the width (at most 12 bits), or kEndOfData when the stream ends in it.
-  int next(int width) {
-    while (bitCount_ < width) {
-      const int byte = bytes_.next();
-      if (byte == kEndOfData) return kEndOfData;
-      bits_ |= static_cast<std::uint32_t>(byte) << bitCount_;
-      bitCount_ += 8;
-    }
-    const int code = static_cast<int>(bits_ & ((std::uint32_t{1} << width) - 1));
-    bits_ >>= width;
-    bitCount_ -= width;
-    return code;
-  }
-
- private:
-  CodeStreamBytes bytes_;
-  std::uint32_t bits_ = 0;  // at most 19 bits: 11 left over and one new byte
-  int bitCount_ = 0;
-};
-
-struct Pass {
-  int firstRow;
-  int step;
-};
-constexpr std::array<Pass, 1> kSequentialPasses{{{0, 1}}};
-constexpr std::array<Pass, 4> kInterlacedPasses{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
-
-// Where the image's next pixel goes. Pixels off the screen are dropped but still advance the
-// position. A sequential image is one pass of step 1.
-class PixelWriter {
- public:
-  PixelWriter(Screen& screen, const Picture& picture)
-      : screen_(screen),
-        passes_(picture.interlaced ? std::span<const Pass>(kInterlacedPasses)
-                                   : std::span<const Pass>(kSequentialPasses)),
-        left_(picture.left),
-        top_(picture.top),
-        xEnd_(picture.left + picture.width),
-        yEnd_(picture.top + picture.height),
-        x_(picture.left),
-        y_(picture.top) {
-    complete_ = picture.width == 0 || picture.height == 0;
-    updateDone();
-  }
-
-  void put(int colour) {
-    if (complete_) return;
-    if (x_ < Screen::kWidth && y_ < Screen::kHeight) screen_.plotPixel(x_, y_, colour);
-    if (++x_ == xEnd_) nextRow();
-  }
-
-  // True once no pixel still to come belongs to the image and lands on the screen.
-  bool done() const { return done_; }
-
- private:
-  void nextRow() {
-    x_ = left_;
-    y_ += passes_[pass_].step;
-    while (y_ >= yEnd_ && pass_ + 1 < passes_.size()) {
-      ++pass_;
-      y_ = top_ + passes_[pass_].firstRow;
-    }
-    complete_ = y_ >= yEnd_;
-    updateDone();
-  }
-
-  // Only the last pass runs down the screen for good; earlier ones start again near the top.
-  void updateDone() {
-    const bool lastPass = pass_ + 1 == passes_.size();
-    done_ = complete_ || (lastPass && y_ >= Screen::kHeight);
-  }
-
-  Screen& screen_;
-  std::span<const Pass> passes_;
-  std::size_t pass_ = 0;
-  int left_;
-  int top_;
-  int xEnd_;
-  int yEnd_;
-  int x_;
-  int y_;
-  bool complete_ = false;
-  bool done_ = false;
-};
-
-// A table code: the code of its prefix string and its last pixel, side by side so that one
-// fetch brings both.
-struct TableEntry {
-  std::uint16_t prefix = 0;
-  std::uint16_t suffix = 0;
-};
-
-// The LZW string table. Every code links only to an earlier one, so a string ends within
-// kTableSize steps and fits the stack.
-struct CodeTable {
-  std::array<TableEntry, kTableSize> entries{};
-  std::array<std::uint16_t, kTableSize> stack{};
-};
-
-class LzwDecoder {
- public:
-  explicit LzwDecoder(int minimumCodeSize)
-      : clearCode_(1 << minimumCodeSize),
-        endCode_(clearCode_ + 1),
-        firstCode_(clearCode_ + 2),
-        startCodeSize_(minimumCodeSize + 1),
-        table_(std::make_unique<CodeTable>()) {
-    restart();
-  }
-
-  // Draws until the end code, the end of the stream, a corrupt code or the writer's end.
-  void decode(CodeReader& codes, PixelWriter& pixels) {
-    while (!pixels.done()) {
-      const int code = codes.next(codeSize_);
-      if (code == kEndOfData || code == endCode_) return;
-      if (code == clearCode_) {
-        restart();
-        continue;
-      }
-      if (!drawCode(code, pixels)) return;
-    }
-  }
-
- private:
-  void restart() {
-    nextCode_ = firstCode_;
-    codeSize_ = startCodeSize_;
-    maxCode_ = (1 << codeSize_) - 1;
-    hasPrevious_ = false;
-  }
-
-  // False for a corrupt code: one the table does not hold yet.
-  bool drawCode(int code, PixelWriter& pixels) {
-    if (!hasPrevious_) return drawFirstCode(code, pixels);
-    if (code > nextCode_) return false;
-    CodeTable& table = *table_;
-    int current = code;
-    std::size_t depth = 0;
-    if (code == nextCode_) {  // the string being defined: the previous one plus its first pixel
-      current = lastCode_;
-      table.stack[depth++] = static_cast<std::uint16_t>(lastPixel_);
-    }
-    while (current >= firstCode_) {
-      if (depth == table.stack.size()) return false;
-      const TableEntry entry = table.entries[static_cast<std::size_t>(current)];
-      table.stack[depth++] = entry.suffix;
-      current = entry.prefix;
-    }
-    lastPixel_ = current;
-    pixels.put(current);
-    while (depth > 0) pixels.put(table.stack[--depth]);
-    addCode();
-    lastCode_ = code;
-    return true;
-  }
-
-  // After a clear code (or at the start) there is no previous string: only a single pixel
-  // can follow.
-  bool drawFirstCode(int code, PixelWriter& pixels) {
-    if (code >= clearCode_) return false;
-    pixels.put(code);
-    lastCode_ = code;
-    lastPixel_ = code;
-    hasPrevious_ = true;
-    return true;
-  }
-
-  // A full table stays as it is until the next clear code.
-  void addCode() {
-    if (nextCode_ >= kTableSize) return;
-    table_->entries[static_cast<std::size_t>(nextCode_)] = {static_cast<std::uint16_t>(lastCode_),
-                                                            static_cast<std::uint16_t>(lastPixel_)};
-    ++nextCode_;
-    if (nextCode_ > maxCode_ && codeSize_ < kMaxCodeBits) {
-      ++codeSize_;
-      maxCode_ = 2 * maxCode_ + 1;
-    }
-  }
-
-  const int clearCode_;
-  const int endCode_;
-  const int firstCode_;
-  const int startCodeSize_;
-  std::unique_ptr<CodeTable> table_;
-  int nextCode_ = 0;
-  int codeSize_ = 0;
-  int maxCode_ = 0;
-  int lastCode_ = 0;
-  int lastPixel_ = 0;
-  bool hasPrevious_ = false;
-};
-
-void decodeImage(Screen& screen, Files& files, const Picture& picture) {
-  CodeReader codes(files);
-  PixelWriter pixels(screen, picture);
-  LzwDecoder(picture.minimumCodeSize).decode(codes, pixels);
+  if (!skipToImage(input)) return GifOutcome::kUnknownBlock;
+  return readImageDescriptor(input, header.layout);
 }
+
+// The reader's buffers, kept off the stack.
+struct Input {
+  explicit Input(ByteReader& reader) : bytes(reader), codes(bytes) {}
+  ByteInput bytes;
+  CodeReader codes;
+};
 
 }  // namespace
 
-bool readGif(Screen& screen, Files& files, std::string_view name) {
-  if (name.empty()) return false;
-  std::string fileName(name);
-  if (fileName.find('.') == std::string::npos) fileName += ".gif";
-  files.openForBytes(fileName);
-  try {
-    const Picture picture = readHeader(files);
-    preparePicture(screen, picture);
-    decodeImage(screen, files, picture);
-  } catch (const Rejection& rejection) {
-    files.closeAllFiles();
-    if (!rejection.message.empty()) screen.printText(rejection.message, true);
-    return false;
-  } catch (...) {
-    files.closeAllFiles();
-    throw;
+GifOutcome readGif(ByteReader& reader, GifSink& sink) {
+  const auto input = std::make_unique<Input>(reader);
+  Header header;
+  if (const GifOutcome outcome = readHeader(input->bytes, header); outcome != GifOutcome::kDrawn) {
+    return outcome;
   }
-  files.closeAllFiles();
-  return true;
+  sink.start({header.colourMap, header.background});
+  decodeImage(input->codes, header.layout, sink);
+  return GifOutcome::kDrawn;
 }
 
 }  // namespace qw

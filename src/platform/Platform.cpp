@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/AsciiCase.h"
-#include "platform/Failure.h"
 
 namespace qw {
 
@@ -40,19 +39,6 @@ char Platform::readKeyChar() {
   const std::string key = readKey();
   if (key.size() > 1) pendingKeyChar_ = key[1];
   return key[0];
-}
-
-void Platform::saveScreen(std::string_view name) {
-  const auto pixels = screen.pixels();
-  files.writeBytes(name,
-                   std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
-}
-
-void Platform::loadScreen(std::string_view name) {
-  const std::string bytes = files.readWholeFile(name);
-  if (bytes.size() != static_cast<std::size_t>(Screen::kWidth * Screen::kHeight))
-    throw Failure(kInputPastEndOfFile);
-  screen.setPixels(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::string Platform::commandLineText() const {

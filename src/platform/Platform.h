@@ -46,10 +46,6 @@ class Platform {
   void seedRandom() { random_.seed(frontend_->secondsSinceMidnight()); }
   double secondsSinceMidnight() { return frontend_->secondsSinceMidnight(); }
 
-  // The screen's 64000 bytes to a file and back.
-  void saveScreen(std::string_view name);
-  void loadScreen(std::string_view name);
-
   // The program's argument: leading blanks skipped, a-z upper-cased.
   std::string commandLineText() const;
 

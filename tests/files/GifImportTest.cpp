@@ -1,6 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +31,12 @@ using testing::GifPicture;
 const std::string kEnter(1, keys::kEnter);
 const std::string kEscape(1, keys::kEscape);
 
-// Stands in the key queue for "copy the screen here".
+// Stand in the key queue for "copy the screen here" and "lock the folder now".
 const std::string kShot = "\x01shot";
+const std::string kLock = "\x01lock";
 
-// The queued front end that also copies the screen whenever kShot reaches the head of the queue.
+// The queued front end that also copies the screen whenever kShot reaches the head of the queue,
+// and runs onLock at kLock.
 class ShootingFrontend : public testing::QueuedFrontend {
  public:
   explicit ShootingFrontend(const Screen& screen) : screen_(screen) {}
@@ -43,11 +51,14 @@ class ShootingFrontend : public testing::QueuedFrontend {
   }
 
   std::vector<std::vector<std::uint8_t>> shots;
+  std::function<void()> onLock;
 
  private:
   void takeShots() {
-    while (!keys.empty() && keys.front() == kShot) {
-      shots.emplace_back(screen_.pixels().begin(), screen_.pixels().end());
+    while (!keys.empty() && (keys.front() == kShot || keys.front() == kLock)) {
+      if (keys.front() == kShot)
+        shots.emplace_back(screen_.pixels().begin(), screen_.pixels().end());
+      if (keys.front() == kLock && onLock) onLock();
       keys.pop_front();
     }
   }
@@ -330,6 +341,100 @@ TEST_F(GifImportTest, StreamCutShortStillOffersWhatWasDrawn) {
   expectTileFrom(picture, 0, 0);
 }
 
+// A small picture followed by junk to past 64 MB (a sparse file, so the test stays quick):
+// only the picture is read.
+TEST_F(GifImportTest, APictureFollowedBy65MegabytesOfJunkImports) {
+  const GifPicture picture = placePicture();
+  writePicture(picture, "big.gif");
+  std::filesystem::resize_file(folder / "big.gif", 65u << 20);
+  ASSERT_GT(std::filesystem::file_size(folder / "big.gif"), 64u << 20);
+  importWith({kEnter, keys::kDown, kEnter});
+  EXPECT_EQ(editor.state.FileName, "big");
+  expectTileFrom(picture, 0, 1);
+}
+
+// A folder that can be made read-only halfway through a test: a tmpfs of its own, remounted
+// read-only, when running as root (who may write anywhere else); otherwise the folder without
+// its write permission.
+class LockableFolder {
+ public:
+  LockableFolder() {
+    if (geteuid() == 0)
+      mounted_ = mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=8m") == 0;
+  }
+  ~LockableFolder() {
+    if (mounted_) {
+      umount2(folder_.path().c_str(), MNT_DETACH);
+    } else {
+      chmod(folder_.path().c_str(), 0755);
+    }
+  }
+  LockableFolder(const LockableFolder&) = delete;
+  LockableFolder& operator=(const LockableFolder&) = delete;
+
+  bool usable() const { return mounted_ || geteuid() != 0; }
+  const testing::TempFolder& folder() const { return folder_; }
+
+  // True when a new file can no longer be made in the folder.
+  bool lock() {
+    const bool locked = mounted_ ? mount(nullptr, folder_.path().c_str(), nullptr,
+                                         MS_REMOUNT | MS_RDONLY, nullptr) == 0
+                                 : chmod(folder_.path().c_str(), 0555) == 0;
+    const std::filesystem::path probe = folder_ / "probe";
+    const int made = open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (made >= 0) {
+      close(made);
+      unlink(probe.c_str());
+      return false;
+    }
+    return locked;
+  }
+
+ private:
+  testing::TempFolder folder_;
+  bool mounted_ = false;
+};
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The folder turns read-only once the picker has listed it: decoding, choosing and taking the
+// piece write nothing, so the import goes through.
+TEST(GifImportReadOnly, TheImportWritesNothingIntoTheFolder) {
+  LockableFolder lockable;
+  if (!lockable.usable()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const GifPicture picture = placePicture();
+  lockable.folder().write("PIC.GIF", testing::encodeWithGiflib(picture));
+  ShootingFrontend* frontend = nullptr;
+  Platform platform(lockable.folder().path(), [&](const Screen& screen) {
+    auto made = std::make_unique<ShootingFrontend>(screen);
+    frontend = made.get();
+    return made;
+  });
+  Editor editor(platform);
+  bool locked = false;
+  frontend->onLock = [&] { locked = lockable.lock(); };
+  frontend->keys = {kLock, kEnter, keys::kRight, keys::kDown, kEnter};
+  editor.state.LastKey = "I";
+  dispatchKey(editor);
+
+  ASSERT_TRUE(locked) << "the folder could not be made read-only";
+  EXPECT_EQ(editor.state.FileName, "PIC");
+  for (int y = 0; y < TileGrid::kSize; ++y) {
+    for (int x = 0; x < TileGrid::kSize; ++x) {
+      ASSERT_EQ(editor.state.Tile(x, y),
+                picture.image.pixels[static_cast<std::size_t>(1 + y) * Screen::kWidth + 1 + x]);
+    }
+  }
+  EXPECT_EQ(namesIn(lockable.folder().path()), std::vector<std::string>{"PIC.GIF"});
+}
+
 // --- whole runs ---
 
 std::vector<std::vector<double>> gridField(const std::string& json, const std::string& name) {
@@ -413,6 +518,20 @@ TEST(GifImportScripts, ImportsAtTheOriginAndTheFarCornerThenSaves) {
   EXPECT_FALSE(std::filesystem::exists(folder / "bsvtemp.tmp"));
 }
 
+// The imported tile belongs to the folder of its picture, even when a tile of the same name had
+// been opened from elsewhere.
+TEST(GifImportScripts, ATileImportedAfterOneOpenedByAPathIsSavedInTheCurrentFolder) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "tiles");
+  std::string blackTile;
+  for (int row = 0; row < 15; ++row) blackTile += "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  folder.write("tiles/CAVE.TSV", blackTile);
+  folder.write("CAVE.GIF", testing::encodeWithGiflib(placePicture()));
+  ASSERT_EQ(runHeadless(folder.path(), " i<enter><enter>s", "TILES/CAVE.TSV"), 0);
+  EXPECT_EQ(folder.read("tiles/CAVE.TSV"), blackTile);
+  EXPECT_TRUE(std::filesystem::exists(folder / "CAVE.tsv"));
+}
+
 TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {
   testing::TempFolder folder;
   std::string bytes = testing::encodeWithGiflib(placePicture());
@@ -434,6 +553,23 @@ TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {
   expected.printText("you are trying to load.  It must", true);
   expected.printText("be 320*200*256 in 87a format.", true);
   expectShotFile(folder, "problem.png", expected);
+}
+
+// A whole run in a read-only folder: import, then quit through the credits.
+TEST(GifImportReadOnly, AWholeRunImportsAndQuits) {
+  LockableFolder lockable;
+  if (!lockable.usable()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const GifPicture picture = placePicture();
+  lockable.folder().write("PIC.GIF", testing::encodeWithGiflib(picture));
+  ASSERT_TRUE(lockable.lock()) << "the folder could not be made read-only";
+  const testing::TempFolder out;
+  const std::string state = (out / "state.json").string();
+  ASSERT_EQ(
+      runHeadless(lockable.folder().path(), " i<enter><right><enter><state:" + state + "><esc>y"),
+      0);
+  EXPECT_EQ(textField(out.read("state.json"), "FileName"), "PIC");
+  expectTileIn(out.read("state.json"), picture, 1, 0);
+  EXPECT_EQ(namesIn(lockable.folder().path()), std::vector<std::string>{"PIC.GIF"});
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/GifReader.h"
+#include "files/GifImport.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
 #include "platform/Screen.h"
@@ -44,7 +44,7 @@ class GifReaderTest : public ::testing::Test {
  protected:
   bool read(const std::string& bytes, std::string_view name = "pic.gif") {
     folder.write("pic.gif", bytes);
-    return readGif(screen, files, name);
+    return showGifFile(screen, files, name);
   }
 
   void expectScreen(const std::vector<std::uint8_t>& expected) {
@@ -178,7 +178,7 @@ TEST_F(GifReaderTest, EmptyNameIsRejectedWithoutReadingAndANameWithoutDotGetsGif
 
 TEST_F(GifReaderTest, MissingFileIsAFailure53) {
   try {
-    readGif(screen, files, "absent.gif");
+    showGifFile(screen, files, "absent.gif");
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), kFileNotFound);
@@ -458,7 +458,7 @@ TEST_F(GifReaderTest, ImageMagickPicturesMatchGiflib) {
     const std::string bytes = folder.read(name);
     ASSERT_EQ(bytes.substr(0, 6), "GIF87a");
     const GifPicture reference = testing::decodeWithGiflib(bytes);
-    ASSERT_TRUE(readGif(screen, files, name));
+    ASSERT_TRUE(showGifFile(screen, files, name));
     expectScreen(testing::expectedScreen(reference));
     expectPalette(reference.colourMap);
   }

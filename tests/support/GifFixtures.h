@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -335,6 +336,168 @@ inline std::string encodeOurselves(const GifPicture& picture, int minimumCodeSiz
   file.codeStream =
       asSubBlocks(lzwEncode(pixelsInFileOrder(picture.image), minimumCodeSize, options));
   return file.bytes();
+}
+
+// A picture of one colour, coded as an encoder codes it: strings one pixel longer each time
+// until the table is full, then the longest string again and again, with no clear code. Built
+// from the code lengths, so that even 65535 x 65535 pixels take only a moment.
+inline std::string plainLongCodesGif(int width, int height, bool interlaced, int colour) {
+  constexpr int kCodeSize = 8;
+  constexpr int kTableSize = 4096;
+  constexpr int kClear = 1 << kCodeSize;
+  constexpr int kFirst = kClear + 2;
+  CodePacker packer;
+  int bitsWide = kCodeSize + 1;
+  int decoderNext = kFirst;
+  bool hasPrevious = false;
+  const auto emit = [&](int code) {
+    packer.put(code, bitsWide);
+    if (hasPrevious && decoderNext < kTableSize) {
+      ++decoderNext;
+      if (decoderNext > (1 << bitsWide) - 1 && bitsWide < 12) ++bitsWide;
+    }
+    hasPrevious = true;
+  };
+  // Code kFirst + n - 2 holds n pixels; a single pixel is the colour itself.
+  const auto codeOfLength = [&](std::int64_t length) {
+    return length == 1 ? colour : kFirst + static_cast<int>(length) - 2;
+  };
+  constexpr std::int64_t kLongest = kTableSize - kFirst + 1;
+  packer.put(kClear, bitsWide);
+  std::int64_t left = static_cast<std::int64_t>(width) * height;
+  for (std::int64_t length = 1; left > 0; length = std::min(length + 1, kLongest)) {
+    const std::int64_t taken = std::min(length, left);
+    emit(codeOfLength(taken));
+    left -= taken;
+  }
+  packer.put(kClear + 1, bitsWide);
+  GifBytes file;
+  file.width = width;
+  file.height = height;
+  file.imageFlags = interlaced ? 0x40 : 0;
+  file.codeStream = asSubBlocks(packer.bytes());
+  return file.bytes();
+}
+
+// --- a plain reference decoder ---
+
+// The screen a file should give, decoded one pixel at a time through a reversed stack as the
+// format describes, with every rule of the import's reader: nullopt for a rejected file.
+inline std::optional<std::vector<std::uint8_t>> referenceScreen(std::string_view file) {
+  std::size_t at = 0;
+  const auto next = [&]() -> int {
+    return at < file.size() ? static_cast<std::uint8_t>(file[at++]) : -1;
+  };
+  const auto word = [&] {
+    const int low = next();
+    const int high = next();
+    return high < 0 ? -1 : low | high << 8;
+  };
+  if (file.substr(0, 6) != "GIF87a") return std::nullopt;
+  at = 10;
+  const int flags = next();
+  const int background = next();
+  if (next() != 0) return std::nullopt;
+  if ((flags & 0x80) != 0) at += 3 * (std::size_t{2} << (flags & 7));
+  if (at > file.size()) return std::nullopt;
+  for (int kind = next(); kind != ','; kind = next()) {
+    if (kind != '!') return std::nullopt;
+    next();
+    for (int size = next(); size > 0; size = next()) at += static_cast<std::size_t>(size);
+  }
+  const int left = word(), top = word(), width = word(), height = word(), imageFlags = next();
+  const int codeSize = next();
+  if (codeSize < 0 || (imageFlags & 0x80) != 0 || codeSize > 11) return std::nullopt;
+
+  std::vector<std::uint8_t> screen(Screen::kWidth * Screen::kHeight,
+                                   static_cast<std::uint8_t>(background));
+  const bool interlaced = (imageFlags & 0x40) != 0;
+  const int starts[] = {0, 4, 2, 1};
+  const int steps[] = {8, 8, 4, 2};
+  const int passes = interlaced ? 4 : 1;
+  int pass = 0, x = left, y = top;
+  bool complete = width == 0 || height == 0;
+  const auto done = [&] { return complete || (pass == passes - 1 && y >= Screen::kHeight); };
+  const auto put = [&](int pixel) {
+    if (complete) return;
+    if (x < Screen::kWidth && y < Screen::kHeight) {
+      screen[static_cast<std::size_t>(y) * Screen::kWidth + x] = static_cast<std::uint8_t>(pixel);
+    }
+    if (++x < left + width) return;
+    x = left;
+    y += interlaced ? steps[pass] : 1;
+    while (y >= top + height && pass + 1 < passes) y = top + starts[++pass];
+    complete = y >= top + height;
+  };
+
+  std::size_t blockLeft = 0;
+  bool ended = false;
+  const auto codeByte = [&]() -> int {
+    if (ended) return -1;
+    if (blockLeft == 0) {
+      const int size = next();
+      if (size <= 0) return ended = true, -1;
+      blockLeft = static_cast<std::size_t>(size);
+    }
+    --blockLeft;
+    const int byte = next();
+    if (byte < 0) ended = true;
+    return byte;
+  };
+  std::uint32_t bits = 0;
+  int count = 0;
+  const auto code = [&](int bitsWide) -> int {
+    while (count < bitsWide) {
+      const int byte = codeByte();
+      if (byte < 0) return -1;
+      bits |= static_cast<std::uint32_t>(byte) << count;
+      count += 8;
+    }
+    const int value = static_cast<int>(bits & ((1u << bitsWide) - 1));
+    bits >>= bitsWide;
+    count -= bitsWide;
+    return value;
+  };
+
+  const int clear = 1 << codeSize, end = clear + 1, first = clear + 2;
+  std::vector<int> prefix(4096), suffix(4096), stack;
+  int nextCode = first, bitsWide = codeSize + 1, last = 0, lastPixel = 0;
+  bool hasPrevious = false;
+  while (!done()) {
+    const int c = code(bitsWide);
+    if (c < 0 || c == end) break;
+    if (c == clear) {
+      nextCode = first;
+      bitsWide = codeSize + 1;
+      hasPrevious = false;
+      continue;
+    }
+    if (!hasPrevious) {
+      if (c >= clear) break;
+      put(c);
+      last = lastPixel = c;
+      hasPrevious = true;
+      continue;
+    }
+    if (c > nextCode) break;
+    stack.clear();
+    int current = c;
+    if (c == nextCode) {
+      current = last;
+      stack.push_back(lastPixel);
+    }
+    for (; current >= first; current = prefix[current]) stack.push_back(suffix[current]);
+    lastPixel = current;
+    put(current);
+    for (auto pixel = stack.rbegin(); pixel != stack.rend(); ++pixel) put(*pixel);
+    if (nextCode < 4096) {
+      prefix[nextCode] = last;
+      suffix[nextCode] = lastPixel;
+      if (++nextCode > (1 << bitsWide) - 1 && bitsWide < 12) ++bitsWide;
+    }
+    last = c;
+  }
+  return screen;
 }
 
 // --- what the screen should show ---

@@ -1,0 +1,330 @@
+#include "files/GifLzw.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace qw {
+namespace {
+
+// Strings are written in chunks of this many pixels (see TableEntry).
+constexpr int kChunkPixels = 4;
+
+struct Pass {
+  int firstRow;
+  int step;
+};
+constexpr std::array<Pass, 1> kSequentialPasses{{{0, 1}}};
+constexpr std::array<Pass, 4> kInterlacedPasses{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+
+// The image's pixels in file order, gathered row by row and handed to the sink. Positions count
+// within the current row from 0; only the columns on the canvas are kept, and a row off the
+// canvas keeps none, so pixels that cannot reach it are counted, never written.
+class RowWriter {
+ public:
+  RowWriter(const GifImageLayout& layout, GifSink& sink)
+      : sink_(sink),
+        passes_(layout.interlaced ? std::span<const Pass>(kInterlacedPasses)
+                                  : std::span<const Pass>(kSequentialPasses)),
+        left_(layout.left),
+        top_(layout.top),
+        width_(layout.width),
+        bottom_(layout.top + layout.height),
+        canvasColumns_(std::clamp(kGifCanvasWidth - layout.left, 0, layout.width)),
+        y_(layout.top) {
+    enterRow(layout.width == 0 || layout.height == 0);
+  }
+
+  // True once no pixel still to come lands on the canvas.
+  bool done() const { return done_; }
+
+  std::uint8_t* row() { return row_.data(); }
+  std::uint8_t* cursor() { return row_.data() + x_; }
+
+  // Where the current row stands, for a caller that moves along it on its own while the row
+  // does not end: pixels before writeEnd are written straight into the row.
+  struct Position {
+    int x;
+    int writeEnd;
+  };
+  Position position() const { return {x_, std::min(keptColumns_, width_ - 1)}; }
+  void setX(int x) { x_ = x; }
+  // Whether count pixels from x can only be counted: none is kept, and the row does not end.
+  bool skippable(int x, int count) const { return x >= keptColumns_ && x + count < width_; }
+
+  // The next run within the current row: how many pixels, and how many of those (from its
+  // start) are kept.
+  struct Run {
+    int count;
+    int kept;
+  };
+  Run nextRun(int wanted) const {
+    const int count = std::min(wanted, width_ - x_);
+    return {count, std::clamp(keptColumns_ - x_, 0, count)};
+  }
+
+  // Moves past count pixels of the current row, at most up to its end.
+  void advance(int count) {
+    x_ += count;
+    if (x_ == width_) nextRow();
+  }
+
+  // Hands over a row the stream left unfinished.
+  void finish() {
+    if (x_ > 0 && keptColumns_ > 0) {
+      sink_.pixels(left_, y_,
+                   std::span(row_.data(), static_cast<std::size_t>(std::min(x_, keptColumns_))));
+    }
+  }
+
+ private:
+  void nextRow() {
+    if (keptColumns_ > 0)
+      sink_.pixels(left_, y_, std::span(row_.data(), static_cast<std::size_t>(keptColumns_)));
+    x_ = 0;
+    y_ += passes_[pass_].step;
+    while (y_ >= bottom_ && pass_ + 1 < passes_.size()) {
+      ++pass_;
+      y_ = top_ + passes_[pass_].firstRow;
+    }
+    enterRow(y_ >= bottom_);
+  }
+
+  // Only the last pass runs down the canvas for good; earlier ones start again near the top.
+  void enterRow(bool imageComplete) {
+    const bool lastPass = pass_ + 1 == passes_.size();
+    done_ = imageComplete || (lastPass && y_ >= kGifCanvasHeight);
+    keptColumns_ = !done_ && y_ < kGifCanvasHeight ? canvasColumns_ : 0;
+  }
+
+  GifSink& sink_;
+  std::span<const Pass> passes_;
+  std::size_t pass_ = 0;
+  const int left_;
+  const int top_;
+  const int width_;
+  const int bottom_;
+  const int canvasColumns_;  // the image's columns that lie on the canvas
+  int keptColumns_ = 0;      // those of the current row
+  int x_ = 0;
+  int y_;
+  bool done_ = false;
+  // Room for the overrun of a string's last chunk.
+  std::array<std::uint8_t, kGifCanvasWidth + kChunkPixels> row_{};
+};
+
+constexpr int kMaxCodeBits = CodeReader::kMaxCodeBits;
+constexpr int kTableSize = 1 << kMaxCodeBits;
+
+// A string of the table as a chain of 4-pixel chunks, packed in one word: the string's last
+// pixels (1 to 4 of them, so that every chunk before them is full), the code of the string
+// that comes before those pixels, the string's length and its first pixel. Writing a string is
+// then one 4-byte store a chunk, back to front; the last store runs up to 3 bytes past the
+// string's end, into pixels the next strings write.
+class TableEntry {
+ public:
+  constexpr TableEntry() = default;
+  static constexpr TableEntry root(std::uint8_t pixel) { return {pixel, 0, 1, pixel}; }
+
+  // The string of this entry's code followed by the pixel.
+  constexpr TableEntry extended(int code, std::uint8_t pixel) const {
+    const int used = tailLength();
+    if (used == kChunkPixels) return {pixel, code, length() + 1, first()};
+    return {tail() | std::uint32_t{pixel} << (8 * used), before(), length() + 1, first()};
+  }
+
+  constexpr std::uint32_t tail() const { return static_cast<std::uint32_t>(bits_); }
+  constexpr int before() const { return static_cast<int>(bits_ >> kBeforeAt & kCodeMask); }
+  constexpr int length() const { return static_cast<int>(bits_ >> kLengthAt & kCodeMask); }
+  constexpr std::uint8_t first() const { return static_cast<std::uint8_t>(bits_ >> kFirstAt); }
+  constexpr int tailLength() const {
+    return static_cast<int>((static_cast<unsigned>(length()) - 1) % kChunkPixels) + 1;
+  }
+
+ private:
+  // Codes and lengths take 12 bits: a string is shorter than the table.
+  static constexpr int kBeforeAt = 32;
+  static constexpr int kLengthAt = 44;
+  static constexpr int kFirstAt = 56;
+  static constexpr std::uint64_t kCodeMask = 0xFFF;
+
+  constexpr TableEntry(std::uint32_t tail, int before, int length, std::uint8_t first)
+      : bits_(tail | static_cast<std::uint64_t>(before) << kBeforeAt |
+              static_cast<std::uint64_t>(length) << kLengthAt | std::uint64_t{first} << kFirstAt) {}
+
+  std::uint64_t bits_ = 0;  // pixel k of the tail in bits 8k to 8k + 7
+};
+static_assert(kTableSize <= 4096, "codes and lengths fit 12 bits");
+
+// The 4 pixels of a chunk, the first at out[0].
+void storeChunk(std::uint8_t* out, std::uint32_t chunk) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &chunk, sizeof chunk);
+  } else {
+    for (int k = 0; k < kChunkPixels; ++k) out[k] = static_cast<std::uint8_t>(chunk >> (8 * k));
+  }
+}
+
+// The decoding loop keeps its whole state in locals: every pixel is a byte store, which as far as
+// the compiler knows could change any member, so members would be reloaded after each one.
+class LzwDecoder {
+ public:
+  LzwDecoder(int minimumCodeSize, RowWriter& rows)
+      : clearCode_(1 << minimumCodeSize),
+        endCode_(clearCode_ + 1),
+        firstCode_(clearCode_ + 2),
+        startCodeSize_(minimumCodeSize + 1),
+        rows_(rows) {
+    for (int code = 0; code < clearCode_; ++code) {
+      table_[static_cast<std::size_t>(code)] = TableEntry::root(static_cast<std::uint8_t>(code));
+    }
+  }
+
+  void decode(CodeReader& codes);
+
+ private:
+  void writeString(const TableEntry& string, std::uint8_t* out) const;
+  // Out of line, so that the decoding loop keeps its registers.
+  [[gnu::noinline]] void putString(const TableEntry& string);
+
+  const int clearCode_;
+  const int endCode_;
+  const int firstCode_;
+  const int startCodeSize_;
+  RowWriter& rows_;
+  std::array<TableEntry, kTableSize> table_{};
+  // One string written whole, with room for the last store's overrun.
+  std::array<std::uint8_t, kTableSize + kChunkPixels> scratch_{};
+};
+
+// Draws until the end code, the end of the stream, a corrupt code or the writer's end. A code
+// above the next free slot is corrupt, and so is a table code right after a clear code, when
+// no string precedes it. Strings that neither end the row nor cross the canvas's edge are
+// written straight into the row, or only counted off the canvas; the rest go run by run
+// through putString.
+void LzwDecoder::decode(CodeReader& codes) {
+  TableEntry* const table = table_.data();
+  std::uint8_t* const row = rows_.row();
+  // The bit buffer as two plain locals, which the compiler keeps in registers.
+  std::uint64_t bitWord = 0;
+  int bitCount = 0;
+  int codeSize = startCodeSize_;
+  int codeLimit = 1 << codeSize;  // the first code that needs one more bit
+  int nextCode = firstCode_;
+  int previousCode = 0;
+  TableEntry previous;  // the string of the previous code
+  // Codes are added below this: kTableSize, or 0 while no string precedes (at the start and
+  // after a clear code).
+  int addLimit = 0;
+  RowWriter::Position at = rows_.position();
+
+  // The previous string plus the given pixel; a full table stays as it is.
+  const auto addCode = [&](std::uint8_t pixel) {
+    if (nextCode >= addLimit) return;
+    table[nextCode] = previous.extended(previousCode, pixel);
+    if (++nextCode >= codeLimit && codeSize < kMaxCodeBits) {
+      ++codeSize;
+      codeLimit <<= 1;
+    }
+  };
+
+  if (rows_.done()) return;
+  for (;;) {
+    if (bitCount < codeSize) {
+      const CodeBits refilled = codes.refill({bitWord, bitCount});
+      bitWord = refilled.word;
+      bitCount = refilled.count;
+      if (bitCount < codeSize) break;
+    }
+    const int code = static_cast<int>(bitWord & static_cast<std::uint64_t>(codeLimit - 1));
+    bitWord >>= codeSize;
+    bitCount -= codeSize;
+
+    if (code < clearCode_) {
+      const auto pixel = static_cast<std::uint8_t>(code);
+      addCode(pixel);
+      addLimit = kTableSize;
+      previousCode = code;
+      previous = TableEntry::root(pixel);
+      if (at.x < at.writeEnd) {
+        row[at.x++] = pixel;
+        continue;
+      }
+    } else if (code == clearCode_) {
+      nextCode = firstCode_;
+      codeSize = startCodeSize_;
+      codeLimit = 1 << codeSize;
+      addLimit = 0;
+      continue;
+    } else if (code == endCode_ || addLimit == 0 || code > nextCode) {
+      break;
+    } else {
+      // The code being defined by this very step is the previous string plus its own first
+      // pixel.
+      addCode(code == nextCode ? previous.first() : table[code].first());
+      previousCode = code;
+      previous = table[code];
+      if (at.x + previous.length() <= at.writeEnd) {
+        writeString(previous, row + at.x);
+        at.x += previous.length();
+        continue;
+      }
+    }
+    const int length = previous.length();
+    if (rows_.skippable(at.x, length)) {
+      at.x += length;
+      continue;
+    }
+    rows_.setX(at.x);
+    putString(previous);
+    if (rows_.done()) return;
+    at = rows_.position();
+  }
+  rows_.setX(at.x);
+}
+
+void LzwDecoder::writeString(const TableEntry& string, std::uint8_t* out) const {
+  int at = string.length() - string.tailLength();
+  storeChunk(out + at, string.tail());
+  for (const TableEntry* chunk = &string; at > 0;) {
+    chunk = &table_[static_cast<std::size_t>(chunk->before())];
+    at -= kChunkPixels;
+    storeChunk(out + at, chunk->tail());
+  }
+}
+
+// Run by run over row ends, copying only the pixels that are kept.
+void LzwDecoder::putString(const TableEntry& string) {
+  bool written = false;
+  for (int done = 0; done < string.length() && !rows_.done();) {
+    const RowWriter::Run run = rows_.nextRun(string.length() - done);
+    if (run.kept > 0) {
+      if (!written) writeString(string, scratch_.data());
+      written = true;
+      std::memcpy(rows_.cursor(), scratch_.data() + done, static_cast<std::size_t>(run.kept));
+    }
+    rows_.advance(run.count);
+    done += run.count;
+  }
+}
+
+// The decoder's tables and row, kept off the stack.
+struct ImageDecoder {
+  ImageDecoder(const GifImageLayout& layout, GifSink& sink)
+      : rows(layout, sink), lzw(layout.minimumCodeSize, rows) {}
+  RowWriter rows;
+  LzwDecoder lzw;
+};
+
+}  // namespace
+
+void decodeImage(CodeReader& codes, const GifImageLayout& layout, GifSink& sink) {
+  const auto decoder = std::make_unique<ImageDecoder>(layout, sink);
+  decoder->lzw.decode(codes);
+  decoder->rows.finish();
+}
+
+}  // namespace qw
