@@ -315,6 +315,26 @@ class PageTest(unittest.TestCase):
                 time.sleep(1)
                 self.assertEqual(self.browser.evaluate("Module.qw.sleeps"), sleeps)
 
+    def click(self, selector):
+        """A real click in the middle of the element, as a user's."""
+        x, y = self.browser.evaluate(f"""(() => {{
+            const box = document.querySelector('{selector}').getBoundingClientRect();
+            return [box.x + box.width / 2, box.y + box.height / 2];
+        }})()""")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                              clickCount=1)
+
+    def test_the_full_screen_button_fills_the_display_with_the_screen_alone(self):
+        self.open("x")
+        self.click("#full-screen")
+        self.browser.wait_for("document.fullscreenElement && "
+                              "document.fullscreenElement.id === 'screen-area'")
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+        self.click("#screen")
+        self.browser.press(key="Enter", code="Enter", modifiers=ALT, key_code=13)
+        self.browser.wait_for("!document.fullscreenElement")
+
     def test_the_screen_takes_the_largest_whole_scale_that_fits(self):
         self.open("x")
         for width, height in ((1280, 900), (700, 500), (2000, 800), (500, 1000)):
