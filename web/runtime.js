@@ -5,6 +5,7 @@ Module.qw = (() => {
   const kKeyEvent = 1;
   const kDownloadEvent = 2;
   const kFlags = {ctrl: 1, alt: 2, shift: 4, typesCharacter: 8};
+  const kLongestTimeout = 0x7fffffff;
   const kBellHertz = 800;
   const kBellSeconds = 0.2;
   const kBellVolume = 0.08;
@@ -44,7 +45,8 @@ Module.qw = (() => {
       if (timer !== null) clearTimeout(timer);
       resolve();
     };
-    if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+    // Browsers fire a timeout longer than 2^31 - 1 ms at once; the program sleeps again.
+    if (milliseconds >= 0) timer = setTimeout(wake, Math.min(milliseconds, kLongestTimeout));
   });
 
   qw.pushKey = (event) => {
