@@ -284,6 +284,15 @@ class PageTest(unittest.TestCase):
         self.assert_canvas_shows("report.png")
         self.assertEqual(self.browser.evaluate("window.tones"), 1)
 
+    def test_the_credits_show_a_tile_of_the_folder_and_their_key_ends_the_program(self):
+        self.open("x<esc>Y")
+        self.assertEqual(self.browser.evaluate("Module.qw.ended"), None)
+        self.browser.press(key="x", code="KeyX", text="x", key_code=88)
+        self.browser.wait_for("Module.qw.ended !== null")
+        self.assertEqual(self.browser.evaluate("Module.qw.ended"), 0)
+        self.assertIn("The editor has ended.",
+                      self.browser.evaluate("document.getElementById('status').textContent"))
+
     def test_the_download_buttons_give_the_files_the_desktop_writes(self):
         keys = "x<right> <down> "
         desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")
