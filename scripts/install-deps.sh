@@ -8,7 +8,7 @@ set -euo pipefail
 
 run=(
   cmake g++ make pkg-config
-  libsdl2-dev libpng-dev
+  libsdl2-dev libx11-dev libpng-dev
 )
 package=(
   "${run[@]}"
@@ -22,7 +22,7 @@ test=(
   "${web[@]}" chromium
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox x11-utils
   clang libclang-rt-14-dev
   bwbasic imagemagick
   desktop-file-utils groff-base

@@ -1,29 +1,30 @@
 #!/usr/bin/env bash
-# Measures the CPU an idle editor uses: starts the window under a virtual X server, leaves the
-# opening page, waits 2 s, then counts the process's CPU time over 5 s and prints it as a
-# percentage of one core.
-#   scripts/measure-idle-cpu.sh [PATH-TO-QUILTWORKS] [KEYS...]
-# KEYS (xdotool key names) are typed after the opening page, to measure another screen.
+# Measures the CPU the window uses while it waits, on every screen: starts the editor under a
+# virtual X server, types the keys that reach the screen, lets it settle, then adds up the CPU
+# time of all its threads (from /proc/PID/task/*/schedstat, in nanoseconds) over a few seconds.
+# GrafX2, when installed, is measured the same way for comparison. Prints one line a screen in
+# percent of one core, to 0.01 %.
+#   scripts/measure-idle-cpu.sh [PATH-TO-QUILTWORKS] [SECONDS]
+# With SHOTS=FOLDER each screen's picture is kept there, to see that the keys reached it.
 set -euo pipefail
 
-program=${1:-build/quiltworks}
-shift || true
-program=$(realpath "$program")
+program=$(realpath "${1:-build/release/quiltworks}")
+seconds=${2:-5}
 
 work=$(mktemp -d)
 xvfb_pid=""
-program_pid=""
+pid=""
 cleanup() {
-  if [ -n "$program_pid" ]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
+  if [ -n "$pid" ]; then
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -32,30 +33,85 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-(cd "$work" && exec "$program") &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quiltworks$' | head -n1)
-xdotool windowfocus --sync "$window"
-xdotool key x
-for key in "$@"; do
-  sleep 0.5
-  xdotool key "$key"
-done
-sleep 2
+# A folder with a tile and a picture, so that the file pickers and the import have work.
+mkdir "$work/folder" "$work/home"
+printf '1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n%.0s' $(seq 15) >"$work/folder/CAVE.TSV"
+convert -size 320x200 gradient:blue-red -colors 200 "GIF87:$work/folder/PICTURE.GIF" 2>/dev/null || true
 
-# utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks; the name field may
-# hold blanks, so count from the closing parenthesis.
-cpu_ticks() {
-  local stat
-  stat=$(cat "/proc/$program_pid/stat")
-  stat=${stat##*) }
-  read -r -a fields <<<"$stat"
-  echo $((fields[11] + fields[12]))
+# The CPU time of all the process's threads, in nanoseconds.
+cpu_nanoseconds() {
+  cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
 }
-seconds=5
-before=$(cpu_ticks)
-sleep "$seconds"
-after=$(cpu_ticks)
-ticks_per_second=$(getconf CLK_TCK)
-awk -v used=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" \
-  'BEGIN { printf "idle CPU: %.1f %% of one core\n", 100 * used / hz / s }'
+
+wakeups() {
+  awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"
+}
+
+# Measures the running process over the seconds and prints the line.
+measure() {
+  local label=$1 before after woke_before woke_after
+  woke_before=$(wakeups)
+  before=$(cpu_nanoseconds)
+  sleep "$seconds"
+  after=$(cpu_nanoseconds)
+  woke_after=$(wakeups)
+  kill -0 "$pid" 2>/dev/null || { printf '%-22s ended before the measurement\n' "$label"; return; }
+  awk -v label="$label" -v used=$((after - before)) -v s="$seconds" \
+    -v woke=$((woke_after - woke_before)) \
+    'BEGIN { printf "%-22s %7.2f %%  %8.1f wakes/s\n", label, 100 * used / 1e9 / s, woke / s }'
+}
+
+stop() {
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# One screen: a fresh editor, the keys that reach the screen, a settling pause, the measurement.
+screen() {
+  local label=$1 settle=$2 arguments=$3
+  shift 3
+  # shellcheck disable=SC2086 # the arguments are words
+  (cd "$work/folder" && HOME="$work/home" exec "$program" $arguments) 2>/dev/null &
+  pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  for key in "$@"; do
+    sleep 0.3
+    xdotool key "$key"
+  done
+  sleep "$settle"
+  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/${label//[ ,]/_}.png"
+  measure "$label"
+  stop
+}
+
+printf '%-22s %9s  %14s\n' "screen ($seconds s)" "CPU" "wakes"
+screen "opening page" 1 ""
+screen "editor" 1 "" x
+screen "editor, trace on" 1 "" x t
+screen "colour picker" 1 "" x Tab
+screen "help pages" 1 "" x F1
+screen "key help" 1 "" x question
+screen "options" 1 "" x F8
+screen "test view" 1 "" x F4
+screen "selection frame" 1 "" x F6
+screen "save-as prompt" 1 "" x a
+screen "tile picker" 1 "" x l
+screen "GIF picker" 1 "" x i
+screen "GIF import box" 1 "" x i Return
+screen "quit question" 1 "" x Escape
+screen "new-tile question" 1 "" x n
+screen "credits" 3 "" x Escape y
+screen "failure report" 1 "MISSING" x
+
+if command -v grafx2 >/dev/null; then
+  (cd "$work/folder" && HOME="$work/home" exec grafx2) 2>/dev/null &
+  pid=$!
+  sleep 3
+  measure "GrafX2 (idle)"
+  stop
+else
+  echo "grafx2 is not installed (apt-get install grafx2 to compare)"
+fi

@@ -101,9 +101,9 @@ Module.qw = (() => {
     tone.stop(audio.currentTime + kBellSeconds);
   };
 
-  qw.showTileStatus = (name, unsaved) => {
+  qw.showTileStatus = (title, unsaved) => {
     qw.unsaved = unsaved;
-    document.title = (unsaved ? '*' : '') + name + ' - Quiltworks';
+    document.title = title;
   };
 
   qw.offerDownload = (name, bytes) => {

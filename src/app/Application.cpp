@@ -38,6 +38,11 @@ Platform::FrontendFactory windowFactory(std::optional<std::vector<ScriptToken>> 
   };
 }
 
+WindowOptions windowOptions(const ProgramOptions& options) {
+  return {options.scale, options.fullscreen,
+          options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
+}
+
 std::string readScriptFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   if (!in) throw KeyScriptError("cannot read key script file " + name);
@@ -83,10 +88,8 @@ int runApplication(int argc, char** argv) {
                        options.argument);
   }
   try {
-    return runEditorOn(
-        folder,
-        windowFactory(std::move(script), folder, WindowOptions{options.scale, options.fullscreen}),
-        options.argument);
+    return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
+                       options.argument);
   } catch (const DisplayUnavailable& error) {
     return complain(std::string("cannot open a window (") + error.what() +
                     "); use --headless to run without one");

@@ -22,6 +22,13 @@ int countValue(std::string_view option, std::string_view text, int largest) {
   return value;
 }
 
+bool isAccelerated(std::string_view renderer) {
+  if (renderer == "accelerated") return true;
+  if (renderer == "software") return false;
+  throw UsageError("--renderer takes software or accelerated, not \"" + std::string(renderer) +
+                   "\"");
+}
+
 void setOnce(std::optional<int>& slot, std::string_view option, int value) {
   if (slot) throw UsageError(std::string(option) + " given twice");
   slot = value;
@@ -89,6 +96,9 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
     } else if (argument == "--fullscreen") {
       options.fullscreen = true;
       editorOption = argument;
+    } else if (argument == "--renderer") {
+      options.acceleratedRenderer = isAccelerated(value());
+      editorOption = argument;
     } else if (argument == "--export-png") {
       setOnce(picture, argument, value());
     } else if (argument == "--repeat") {
@@ -119,6 +129,9 @@ std::string usageText() {
          "  --keys-file FILE  type the key script in FILE first\n"
          "  --scale N         magnify the window N times (1..16, default 3)\n"
          "  --fullscreen      start in full screen (Alt+Enter toggles)\n"
+         "  --renderer software|accelerated\n"
+         "                    draw the window on the CPU (default) or through the\n"
+         "                    graphics driver\n"
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"

@@ -23,6 +23,7 @@ struct ProgramOptions {
   std::optional<std::string> keysFile;  // a file holding a script
   int scale = 3;
   bool fullscreen = false;
+  bool acceleratedRenderer = false;  // the graphics driver's renderer instead of the software one
   std::optional<PngExportOptions> exportPng;  // the tile named by `argument` out as a picture
   std::string argument;                       // every non-option argument, joined by single blanks
 };

@@ -73,10 +73,11 @@ void startEditor(Editor& editor) {
   editor.screen().setGraphicsMode();
   if (!state.CommandLine.empty()) loadFromCommandLine(editor);
   resetCursorAndColours(state);
+  editor.markTileSaved();
   redrawEditor(editor);
 }
 
-void runMainLoopPass(Editor& editor) {
+void runMainLoopPass(Editor& editor, WindowSession* session) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
   printStatusLine(editor, CurColEnding::TwoBlanks);
@@ -87,18 +88,25 @@ void runMainLoopPass(Editor& editor) {
   }
   drawCursor(editor, kCursorColour, toInt(state.CurCol));
   screen.setTextColour(15);
-  state.LastKey = keys::upperCased(editor.platform.pollKey());
+  state.LastKey = keys::upperCased(session ? session->pollKey() : editor.platform.pollKey());
   if (!state.LastKey.empty()) {
     const int lineColour = toInt(state.BackgroundCol);
     drawCursor(editor, lineColour, lineColour);
   }
-  dispatchKey(editor);
+  if (session) {
+    session->dispatch();
+  } else {
+    dispatchKey(editor);
+  }
   showKeyReadout(editor);
+  if (session) session->showTileStatus();
 }
 
 void runEditor(Editor& editor) {
+  WindowSession session(editor);
   startEditor(editor);
-  for (;;) runMainLoopPass(editor);
+  session.showTileStatus();
+  for (;;) runMainLoopPass(editor, &session);
 }
 
 }  // namespace qw

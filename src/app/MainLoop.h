@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowSession.h"
 #include "editor/Editor.h"
 
 namespace qw {
@@ -9,8 +10,9 @@ namespace qw {
 void runEditor(Editor& editor);
 
 // The steps of start-up before the main loop, and one pass of the loop; exposed for tests and
-// benchmarks.
+// benchmarks. The window session, when there is one, supplies a held close request as the key
+// and keeps the title.
 void startEditor(Editor& editor);
-void runMainLoopPass(Editor& editor);
+void runMainLoopPass(Editor& editor, WindowSession* session = nullptr);
 
 }  // namespace qw

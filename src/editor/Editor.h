@@ -29,6 +29,15 @@ struct Editor {
 
   // The current cell, Tile(CurX - 1, CurY - 1).
   float& currentCell();
+
+  // Whether the tile differs from the one last loaded, saved or started with. The copy is kept
+  // beside the state, not in it, so the state and its JSON stay as they are.
+  bool tileHasUnsavedChanges() const { return state.Tile != savedTile_; }
+  // The tile now matches its file, or is a new one.
+  void markTileSaved() { savedTile_ = state.Tile; }
+
+ private:
+  TileGrid savedTile_;
 };
 
 // A command of the key table: it reads and writes the editor's state.

@@ -36,6 +36,7 @@ void resetNewTile(Editor& editor) {
   resetCursorAndColours(state);
   state.Tile.fill(0);
   state.ScratchTile.fill(0);
+  editor.markTileSaved();
   editor.screen().clearScreen();
   state.TraceOn = 0;
   state.FileName = "UNTITLED";

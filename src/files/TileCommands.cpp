@@ -106,6 +106,7 @@ void saveCommand(Editor& editor) {
 void saveTile(Editor& editor) {
   writeTileFile(editor.files(), folderOfTile(editor) + editor.state.FileName + ".tsv",
                 editor.state.Tile);
+  editor.markTileSaved();
   editor.screen().clearScreen();
 }
 
@@ -126,6 +127,7 @@ void saveAsDialog(Editor& editor) {
     writeDataFile(editor.files(), *name + ".bas", editor.state.Tile);
   } else {
     writeTileFile(editor.files(), *name + ".tsv", editor.state.Tile);
+    editor.markTileSaved();  // DATA lines cannot be loaded back, so they leave it unsaved
   }
   editor.files().closeAllFiles();
   screen.clearScreen();
@@ -148,6 +150,7 @@ void loadCommand(Editor& editor) {
     case PickedFile::Outcome::Chosen:
       nameTile(editor, "", picked.name);  // a listed name is never a path
       readTileFile(editor.files(), picked.name, editor.state.Tile);
+      editor.markTileSaved();
       screen.clearScreen();
       return;
   }

@@ -5,14 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "platform/Failure.h"
+
 namespace qw {
 
 // What the program needs of a display and keyboard beyond the screen memory: the retrace, the
 // keys, the clock and the bell. Two implementations: the SDL window and the headless runner.
-// A closed window or an exhausted key script throws ProgramExit.
+// An exhausted key script throws ProgramExit; a request to close the window goes to the close
+// listener.
 class Frontend {
  public:
   using StateWriter = std::function<void(const std::filesystem::path&)>;
+  using CloseListener = std::function<void()>;
 
   virtual ~Frontend() = default;
 
@@ -40,11 +44,23 @@ class Frontend {
   // Who writes the editor state for a script's <state:FILE> token.
   void setStateWriter(StateWriter writer) { stateWriter_ = std::move(writer); }
 
+  // Who decides what the user's request to close the window does (its close button, or the
+  // window manager's Alt+F4). The listener ends the run by throwing ProgramExit, or lets it go
+  // on; with no listener a request ends the run with status 0.
+  void setCloseListener(CloseListener listener) { closeListener_ = std::move(listener); }
+
  protected:
   const StateWriter& stateWriter() const { return stateWriter_; }
 
+  // The user asked to close the window.
+  void requestClose() {
+    if (!closeListener_) throw ProgramExit{0};
+    closeListener_();
+  }
+
  private:
   StateWriter stateWriter_;
+  CloseListener closeListener_;
 };
 
 }  // namespace qw

@@ -1,21 +1,30 @@
 #include "platform/SdlFrontend.h"
 
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <utility>
 
 #include "platform/Failure.h"
 #include "platform/ScreenImage.h"
 #include "platform/SdlKeys.h"
+#include "platform/WindowLayout.h"
 
 namespace qw {
 namespace {
 
 constexpr double kRetraceSeconds = 1.0 / 70;
+constexpr const char* kTraceVariable = "QUILTWORKS_TRACE";
 constexpr int kBellSampleRate = 22050;
 constexpr int kBellFrequency = 800;
 constexpr double kBellSeconds = 0.2;
@@ -46,10 +55,55 @@ bool showsPicture(std::string_view driver) {
   return driver != "offscreen" && driver != "dummy" && driver != "evdev";
 }
 
+// The window events after which the picture must be put out again.
+bool changesTheOutput(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a window manager that follows the desktop conventions (EWMH) runs on the window's
+// X display; assumed elsewhere, where the compositor always places windows.
+bool windowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &data);
+  const bool found = status == Success && data != nullptr && count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
 }  // namespace
 
 SdlFrontend::SdlSession::SdlSession() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_DEFAULT);
+  // Closing the window is a request the program answers, not the end of the run.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || !showsPicture(driver)) {
@@ -61,17 +115,13 @@ SdlFrontend::SdlSession::SdlSession() {
 
 SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
                          std::optional<ScriptPlayer> script)
-    : screen_(screen), script_(std::move(script)) {
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow("Quiltworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 Screen::kWidth * options.scale, Screen::kHeight * options.scale,
-                                 flags));
-  if (!window_) throw DisplayUnavailable(sdlError("window"));
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // keep the pixels square and sharp
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) throw DisplayUnavailable(sdlError("renderer"));
+    : screen_(screen),
+      script_(std::move(script)),
+      tracing_(std::getenv(kTraceVariable) != nullptr) {
+  openWindow(options);
+  openRenderer(options.renderer);
+  // After the renderer: an OpenGL one makes the window anew, without its size limits.
+  SDL_SetWindowMinimumSize(window_.get(), Screen::kWidth, Screen::kHeight);
   graphicsTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, Screen::kWidth,
                                            Screen::kHeight));
@@ -79,12 +129,47 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
                                        SDL_TEXTUREACCESS_STREAMING, ScreenImage::kTextWidth,
                                        ScreenImage::kTextHeight));
   if (!graphicsTexture_ || !textTexture_) throw DisplayUnavailable(sdlError("texture"));
+  // The editor has no use for the mouse; its motion would only wake the program.
+  for (const Uint32 type :
+       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+    SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
+  if (options.fullscreen) setFullscreen(true);
+  SDL_ShowWindow(window_.get());
   retraceEpoch_ = Clock::now();
 }
 
 SdlFrontend::~SdlFrontend() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+}
+
+void SdlFrontend::openWindow(const WindowOptions& options) {
+  int scale = options.scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = fittingScale(options.scale, usable.w, usable.h, Screen::kWidth, Screen::kHeight);
+    if (scale < options.scale) {
+      std::cerr << "quiltworks: --scale " << options.scale << " does not fit the screen ("
+                << usable.w << " x " << usable.h << "); using " << scale << '\n';
+    }
+  }
+  window_.reset(SDL_CreateWindow("Quiltworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 Screen::kWidth * scale, Screen::kHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+  if (!window_) throw DisplayUnavailable(sdlError("window"));
+}
+
+void SdlFrontend::openRenderer(WindowRenderer renderer) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // keep the pixels square and sharp
+  if (renderer == WindowRenderer::Software) {
+    // Otherwise SDL would draw the software renderer's picture through an OpenGL texture.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  } else {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  }
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) throw DisplayUnavailable(sdlError("renderer"));
 }
 
 SdlFrontend::Clock::time_point SdlFrontend::secondsFromNow(double seconds) {
@@ -107,30 +192,32 @@ SdlFrontend::Clock::time_point SdlFrontend::nextRetrace() const {
 }
 
 void SdlFrontend::waitRetrace() {
-  waitFor(nextRetrace(), false);
-  presentIfChanged();
+  if (scriptPlaying()) {
+    waitFor(nextRetrace(), WakeOn::Deadline);
+    presentIfChanged();
+  } else {
+    showOrSleep(WakeOn::Deadline);
+  }
   waitedSincePoll_ = true;
 }
 
 std::string SdlFrontend::pollKey() {
   // A loop that polls without ever waiting would spin a core: an empty poll that no wait came
-  // before sleeps to the next frame.
+  // before shows what changed, or sleeps.
   const bool waited = std::exchange(waitedSincePoll_, false);
   if (scriptPlaying()) {
     if (script_->atKey()) return script_->takeKey();
     script_->takeIdle();
     if (!waited) {
       presentIfChanged();
-      waitFor(nextRetrace(), false);
+      waitFor(nextRetrace(), WakeOn::Deadline);
     }
     return {};
   }
   pumpEvents();
-  if (keyboard_.empty() && !waited) {
-    presentIfChanged();
-    waitFor(nextRetrace(), true);
-  }
+  if (keyboard_.empty() && !waited) showOrSleep(WakeOn::Key);
   if (keyboard_.empty()) return {};
+  keyTakenSincePresent_ = true;
   return keyboard_.take();
 }
 
@@ -143,18 +230,18 @@ bool SdlFrontend::waitKey(std::optional<double> seconds) {
     if (script_->atKey()) return true;
     script_->takeIdle();
     if (deadline) {
-      waitFor(deadline, false);
+      waitFor(deadline, WakeOn::Deadline);
       return false;
     }
   }
-  waitFor(deadline, true);
+  waitFor(deadline, WakeOn::Key);
   return !keyboard_.empty();
 }
 
 void SdlFrontend::pause(double seconds) {
   waitedSincePoll_ = true;
   presentIfChanged();
-  waitFor(secondsFromNow(seconds), false);
+  waitFor(secondsFromNow(seconds), WakeOn::Deadline);
 }
 
 double SdlFrontend::secondsSinceMidnight() {
@@ -168,10 +255,20 @@ double SdlFrontend::secondsSinceMidnight() {
          std::clamp(fraction, 0.0, 0.999);
 }
 
-void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, bool untilKey) {
+void SdlFrontend::showOrSleep(WakeOn wakeOnAfterShowing) {
+  pumpEvents();
+  if (presentIfChanged()) {
+    waitFor(nextRetrace(), wakeOnAfterShowing);
+  } else if (keyboard_.empty()) {
+    // The same picture again until something happens: nothing is due before the next input.
+    waitFor(std::nullopt, WakeOn::Input);
+  }
+}
+
+void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wakeOn) {
   for (;;) {
     if (windowDamaged_) present();
-    if (untilKey && !keyboard_.empty()) return;
+    if (wakeOn == WakeOn::Key && !keyboard_.empty()) return;
     SDL_Event event;
     int got = 0;
     if (deadline) {
@@ -186,6 +283,10 @@ void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, bool untilK
     if (got) {
       handleEvent(event);
       pumpEvents();
+      if (wakeOn == WakeOn::Input) {
+        if (windowDamaged_) present();
+        return;
+      }
     }
   }
 }
@@ -198,13 +299,20 @@ void SdlFrontend::pumpEvents() {
 void SdlFrontend::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // Only a signal (SIGINT, SIGTERM) or the end of the session: the window's close button
+      // comes as a window event.
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
-      windowDamaged_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        requestClose();
+      } else if (changesTheOutput(event.window.event)) {
+        windowDamaged_ = true;
+      }
       break;
     case SDL_KEYDOWN:
+      trace("key");
       if (!pressKey(keyboard_, event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat)
-        toggleFullscreen();
+        setFullscreen(!isFullscreen());
       break;
     case SDL_TEXTINPUT:
       keyboard_.typed(event.text.text);
@@ -214,21 +322,46 @@ void SdlFrontend::handleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlFrontend::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool SdlFrontend::isFullscreen() const {
+  return windowedBounds_ ||
+         (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// A window manager is asked for full screen; without one (a kiosk, a bare X server) no one
+// would honour the request, so the window itself covers the display.
+void SdlFrontend::setFullscreen(bool on) {
+  SDL_Window* window = window_.get();
+  if (windowedBounds_) {
+    SDL_SetWindowSize(window, windowedBounds_->w, windowedBounds_->h);
+    SDL_SetWindowPosition(window, windowedBounds_->x, windowedBounds_->y);
+    windowedBounds_.reset();
+  } else if (!on || windowManagerRuns(window)) {
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) return;
+    SDL_Rect windowed{};
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    windowedBounds_ = windowed;
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+  }
   windowDamaged_ = true;
 }
 
-void SdlFrontend::presentIfChanged() {
-  if (!presentedOnce_ || windowDamaged_) {
+bool SdlFrontend::presentIfChanged() {
+  // A key taken shows its result even when it drew the same picture, so F9 repaints.
+  if (!presentedOnce_ || windowDamaged_ || keyTakenSincePresent_) {
     present();
-    return;
+    return true;
   }
-  if (screen_.version() == presentedVersion_ && screen_.mode() == presentedMode_) return;
+  if (screen_.version() == presentedVersion_ && screen_.mode() == presentedMode_) return false;
   presentedVersion_ = screen_.version();
   // The main loop reprints the same status text every frame; only a real change is shown.
-  if (!showsSameAsPresented()) present();
+  if (showsSameAsPresented()) return false;
+  present();
+  return true;
 }
 
 bool SdlFrontend::showsSameAsPresented() const {
@@ -259,15 +392,21 @@ void SdlFrontend::present() {
   SDL_Texture* texture = textureFor(image.width, image.height);
   SDL_UpdateTexture(texture, nullptr, frame_.data(),
                     image.width * static_cast<int>(sizeof(std::uint32_t)));
-  // Whole multiples only, so every screen pixel is a square of the same size.
-  SDL_RenderSetLogicalSize(renderer_.get(), image.width, image.height);
-  SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
+  // The output's size is read anew each time: after a toggle, a resize or an uncovering it may
+  // differ from what the last window event said.
+  int outputWidth = 0;
+  int outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) != 0) return;
+  const OutputRect place = letterbox(outputWidth, outputHeight, image.width, image.height);
+  const SDL_Rect target{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture, nullptr, nullptr);
+  SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
   SDL_RenderPresent(renderer_.get());
+  trace("present");
   presentedOnce_ = true;
   windowDamaged_ = false;
+  keyTakenSincePresent_ = false;
   presentedVersion_ = screen_.version();
   presentedMode_ = screen_.mode();
   presentedPalette_ = screen_.palette();
@@ -302,6 +441,19 @@ void SdlFrontend::beep() {
     tone[i] = high ? kBellAmplitude : static_cast<Sint16>(-kBellAmplitude);
   }
   SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
+}
+
+void SdlFrontend::showTileStatus(const std::string& name, bool unsaved) {
+  SDL_SetWindowTitle(window_.get(), windowTitle(name, unsaved).c_str());
+}
+
+// One line on standard error with the wall-clock time in microseconds, for the latency script.
+void SdlFrontend::trace(const char* what) const {
+  if (!tracing_) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(
+      stderr, "quiltworks-trace: %s %lld\n", what,
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
 void SdlFrontend::holdFailureScreen() {

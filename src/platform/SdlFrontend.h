@@ -19,7 +19,9 @@
 namespace qw {
 
 // The screen in an SDL window, the PC keyboard from its key events, a 70 Hz retrace clock and
-// the bell through SDL audio. An optional script supplies keys before the live keyboard.
+// the bell through SDL audio. An optional script supplies keys before the live keyboard. The
+// window is shown anew only when the picture changed, a key was taken or the window was
+// resized or uncovered; while nothing on screen is due the program sleeps until input comes.
 class SdlFrontend : public Frontend {
  public:
   SdlFrontend(const Screen& screen, const WindowOptions& options,
@@ -35,6 +37,7 @@ class SdlFrontend : public Frontend {
   double secondsSinceMidnight() override;
   void beep() override;
   void holdFailureScreen() override;
+  void showTileStatus(const std::string& name, bool unsaved) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -54,20 +57,29 @@ class SdlFrontend : public Frontend {
   };
   using TexturePointer = std::unique_ptr<SDL_Texture, TextureCloser>;
 
+  // What ends a wait before its deadline.
+  enum class WakeOn { Deadline, Key, Input };
+
+  void openWindow(const WindowOptions& options);
+  void openRenderer(WindowRenderer renderer);
   // True while the script still has tokens, after carrying out its pending shots and states.
   bool scriptPlaying();
   Clock::time_point nextRetrace() const;
   static Clock::time_point secondsFromNow(double seconds);
-  // Handles events until the deadline (none: no limit), or until a key is buffered.
-  void waitFor(std::optional<Clock::time_point> deadline, bool untilKey);
+  // Handles events until the deadline (none: no limit) or what wakes the wait.
+  void waitFor(std::optional<Clock::time_point> deadline, WakeOn wakeOn);
+  // Shows what changed; when nothing did, sleeps until input comes (no frame is due).
+  void showOrSleep(WakeOn wakeOnAfterShowing);
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
-  void toggleFullscreen();
-  void presentIfChanged();
+  void setFullscreen(bool on);
+  bool isFullscreen() const;
+  bool presentIfChanged();
   bool showsSameAsPresented() const;
   void present();
   SDL_Texture* textureFor(int width, int height);
   bool openAudio();
+  void trace(const char* what) const;
 
   const Screen& screen_;
   std::optional<ScriptPlayer> script_;
@@ -77,6 +89,10 @@ class SdlFrontend : public Frontend {
   TexturePointer graphicsTexture_;
   TexturePointer textTexture_;
   std::vector<std::uint32_t> frame_;
+  // Full screen by hand when no window manager would honour the request: the window itself
+  // covers the display, and goes back to these bounds.
+  bool windowManagerRuns_ = true;
+  std::optional<SDL_Rect> windowedBounds_;
 
   KeyboardBuffer keyboard_;
   bool waitedSincePoll_ = false;
@@ -84,10 +100,12 @@ class SdlFrontend : public Frontend {
 
   bool presentedOnce_ = false;
   bool windowDamaged_ = false;
+  bool keyTakenSincePresent_ = false;
   std::uint64_t presentedVersion_ = 0;
   Screen::Mode presentedMode_ = Screen::Mode::Graphics;
   Palette presentedPalette_{};
   std::vector<std::uint8_t> presentedContent_;  // the pixels or text cells last shown
+  bool tracing_ = false;
 
   SDL_AudioDeviceID audio_ = 0;
   bool audioFailed_ = false;

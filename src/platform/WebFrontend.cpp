@@ -11,6 +11,7 @@
 
 #include "platform/ScreenImage.h"
 #include "platform/WebKeys.h"
+#include "platform/WindowLayout.h"
 
 // The page's side of these calls is Module.qw in web/runtime.js.
 // clang-format off
@@ -30,8 +31,8 @@ EM_JS(void, qwBeep, (), {
   Module.qw.beep();
 });
 
-EM_JS(void, qwShowTileStatus, (const char* name, int unsaved), {
-  Module.qw.showTileStatus(UTF8ToString(name), unsaved !== 0);
+EM_JS(void, qwShowTileStatus, (const char* title, int unsaved), {
+  Module.qw.showTileStatus(UTF8ToString(title), unsaved !== 0);
 });
 
 EM_JS(void, qwOfferDownload, (const char* name, const char* bytes, int length), {
@@ -156,7 +157,7 @@ void WebFrontend::holdFailureScreen() {
 }
 
 void WebFrontend::showTileStatus(const std::string& name, bool unsaved) {
-  qwShowTileStatus(name.c_str(), unsaved ? 1 : 0);
+  qwShowTileStatus(windowTitle(name, unsaved).c_str(), unsaved ? 1 : 0);
 }
 
 void WebFrontend::sleepUntil(double time, bool untilKey) {

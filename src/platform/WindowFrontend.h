@@ -10,9 +10,14 @@
 
 namespace qw {
 
+// How the window draws: in the program on the CPU (small and quick to start), or through the
+// graphics driver (OpenGL and the like, which may run on the CPU too).
+enum class WindowRenderer { Software, Accelerated };
+
 struct WindowOptions {
-  int scale = 3;
+  int scale = 3;  // lowered to the largest that fits the screen
   bool fullscreen = false;
+  WindowRenderer renderer = WindowRenderer::Software;
 };
 
 // No window could be opened: no display, or SDL could not use it.

@@ -48,6 +48,9 @@ TEST(CommandLine, OptionsAndTheirValues) {
   EXPECT_TRUE(options.fullscreen);
   EXPECT_EQ(options.argument, "t");
   EXPECT_EQ(parsed({}).scale, 3);
+  EXPECT_FALSE(parsed({}).acceleratedRenderer);
+  EXPECT_TRUE(parsed({"--renderer", "accelerated"}).acceleratedRenderer);
+  EXPECT_FALSE(parsed({"--renderer", "accelerated", "--renderer", "software"}).acceleratedRenderer);
   EXPECT_EQ(parsed({"--keys-file", "k.txt"}).keysFile, "k.txt");
   EXPECT_TRUE(parsed({"--help"}).help);
   EXPECT_TRUE(parsed({"--version"}).version);
@@ -63,6 +66,8 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--scale", "17"}, "\"17\""},
       {{"--scale", "3x"}, "\"3x\""},
       {{"--scale", ""}, "\"\""},
+      {{"--renderer"}, "--renderer needs a value"},
+      {{"--renderer", "opengl"}, "\"opengl\""},
       {{"--keys", "a", "--keys", "b"}, "twice"},
       {{"--keys", "a", "--keys-file", "b"}, "--keys-file"},
   };

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/KeyTable.h"
 #include "app/MainLoop.h"
@@ -17,6 +19,10 @@
 
 namespace qw::testing {
 
+// Stands in a key queue for the user's request to close the window. It is heard at the next
+// retrace or key request, as a window hears it while the program waits.
+inline const std::string kCloseRequest = "<close>";
+
 // A front end fed from a queue of keys; "" stands for a poll that finds no key. Runs on a
 // virtual clock and ends the run (ProgramExit{0}) when a key is asked for and none is left.
 class QueuedFrontend : public Frontend {
@@ -25,8 +31,10 @@ class QueuedFrontend : public Frontend {
   double clock = 0;
   int retraces = 0;
   int beeps = 0;
+  std::vector<std::pair<std::string, bool>> tileStatuses;  // as the title would show them
 
   void waitRetrace() override {
+    deliverCloseRequests();
     clock += 1.0 / 70;
     ++retraces;
   }
@@ -49,9 +57,19 @@ class QueuedFrontend : public Frontend {
   double secondsSinceMidnight() override { return clock; }
   void beep() override { ++beeps; }
   void holdFailureScreen() override {}
+  void showTileStatus(const std::string& name, bool unsaved) override {
+    tileStatuses.emplace_back(name, unsaved);
+  }
 
  private:
+  void deliverCloseRequests() {
+    while (!keys.empty() && keys.front() == kCloseRequest) {
+      keys.pop_front();
+      requestClose();
+    }
+  }
   const std::string& next() {
+    deliverCloseRequests();
     if (keys.empty()) throw ProgramExit{0};
     return keys.front();
   }

@@ -293,6 +293,28 @@ class PageTest(unittest.TestCase):
         self.assertIn("The editor has ended.",
                       self.browser.evaluate("document.getElementById('status').textContent"))
 
+    def test_the_title_and_the_leave_question_follow_unsaved_changes(self):
+        self.open("x", "BRICK")
+        self.assertEqual(self.browser.evaluate("document.title"), "BRICK - Quiltworks")
+        self.press_and_wait(dict(key=" ", code="Space", text=" ", key_code=32))
+        self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+        # With a change unsaved, leaving asks; declined, the page stays.
+        self.browser.dialogs.clear()
+        self.browser.accept_dialogs = False
+        try:
+            self.browser.navigate("about:blank")
+            self.browser.wait_for("document.title === '*BRICK - Quiltworks'")
+        finally:
+            self.browser.accept_dialogs = True
+        self.assertEqual([kind for kind, _ in self.browser.dialogs], ["beforeunload"])
+        self.press_and_wait(dict(key="s", code="KeyS", text="s", key_code=83))
+        self.assertEqual(self.browser.evaluate("document.title"), "BRICK - Quiltworks")
+        # Saved, it leaves without a question.
+        self.browser.dialogs.clear()
+        self.browser.navigate("about:blank")
+        self.browser.wait_for("location.href === 'about:blank'")
+        self.assertEqual(self.browser.dialogs, [])
+
     def test_the_download_buttons_give_the_files_the_desktop_writes(self):
         keys = "x<right> <down> "
         desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")

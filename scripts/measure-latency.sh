@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Measures how long a key takes to show its result: starts the editor under a virtual X server
+# with QUILTWORKS_TRACE set (it then writes a line on standard error for every key event and
+# every picture put on screen, with the wall-clock time), presses cursor keys at uneven
+# intervals with xdotool, and pairs each press with the first picture shown after it.
+#   scripts/measure-latency.sh [PATH-TO-QUILTWORKS] [PRESSES] [QUILTWORKS-OPTIONS...]
+# Prints the median and the largest delay from just before xdotool runs, and from the key event
+# reaching the program, to the picture.
+set -euo pipefail
+
+program=$(realpath "${1:-build/release/quiltworks}")
+presses=${2:-40}
+shift 2 || shift $#
+
+work=$(mktemp -d)
+xvfb_pid=""
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir "$work/folder"
+(cd "$work/folder" && QUILTWORKS_TRACE=1 exec "$program" "$@") 2>"$work/trace" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key x
+sleep 1
+
+# Right and Left in turn, so that every press moves the cursor and changes the picture; the
+# pauses fall at every phase of the 70 Hz retrace.
+: >"$work/pressed"
+for i in $(seq "$presses"); do
+  sleep "0.$((RANDOM % 150 + 100))"
+  key=Right
+  [ $((i % 2)) -eq 0 ] && key=Left
+  date +%s%6N >>"$work/pressed"
+  xdotool key "$key"
+done
+sleep 0.5
+
+awk '
+  FNR == NR { pressed[++presses] = $1; next }
+  $1 == "quiltworks-trace:" && $2 == "key" { keys[++keyCount] = $3 }
+  $1 == "quiltworks-trace:" && $2 == "present" { shown[++shownCount] = $3 }
+  function firstAfter(list, count, time,    i) {
+    for (i = 1; i <= count; ++i) if (list[i] >= time) return list[i]
+    return -1
+  }
+  function sortList(list, n,    i, j, t) {
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && list[j - 1] > list[j]; --j) {
+      t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
+    }
+  }
+  function median(list, n) {
+    sortList(list, n)
+    return (n % 2) ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
+  }
+  END {
+    n = 0
+    for (p = 1; p <= presses; ++p) {
+      event = firstAfter(keys, keyCount, pressed[p])
+      picture = firstAfter(shown, shownCount, event)
+      if (event < 0 || picture < 0) continue
+      ++n
+      fromPress[n] = (picture - pressed[p]) / 1000
+      fromEvent[n] = (picture - event) / 1000
+    }
+    if (n == 0) { print "no key was followed by a picture"; exit 1 }
+    printf "%d presses, key -> picture on screen:\n", n
+    m = median(fromPress, n); printf "  from before xdotool:   median %6.2f ms, largest %6.2f ms\n", m, fromPress[n]
+    m = median(fromEvent, n); printf "  from the key event:    median %6.2f ms, largest %6.2f ms\n", m, fromEvent[n]
+  }
+' "$work/pressed" "$work/trace"

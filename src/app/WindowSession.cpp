@@ -1,0 +1,47 @@
+#include "app/WindowSession.h"
+
+#include "app/KeyTable.h"
+#include "editor/Keys.h"
+#include "platform/Failure.h"
+
+namespace qw {
+
+WindowSession::WindowSession(Editor& editor) : editor_(editor) {
+  editor_.platform.frontend().setCloseListener([this] { closeRequested(); });
+}
+
+WindowSession::~WindowSession() {
+  // From here on a close request ends the run, as on a failure report.
+  editor_.platform.frontend().setCloseListener(nullptr);
+}
+
+void WindowSession::closeRequested() {
+  if (!editor_.tileHasUnsavedChanges() || quitQuestionShows_) throw ProgramExit{0};
+  closeHeld_ = true;
+}
+
+std::string WindowSession::pollKey() {
+  if (!closeHeld_) return editor_.platform.pollKey();
+  closeHeld_ = false;
+  // The tile may have been saved on the screen where the request came.
+  if (!editor_.tileHasUnsavedChanges()) throw ProgramExit{0};
+  return std::string(1, keys::kEscape);
+}
+
+void WindowSession::dispatch() {
+  quitQuestionShows_ = editor_.state.LastKey == std::string(1, keys::kEscape);
+  dispatchKey(editor_);
+  quitQuestionShows_ = false;
+}
+
+void WindowSession::showTileStatus() {
+  const std::string& name = editor_.state.FileName;
+  const bool unsaved = editor_.tileHasUnsavedChanges();
+  if (statusShown_ && name == shownName_ && unsaved == shownUnsaved_) return;
+  editor_.platform.frontend().showTileStatus(name, unsaved);
+  statusShown_ = true;
+  shownName_ = name;
+  shownUnsaved_ = unsaved;
+}
+
+}  // namespace qw

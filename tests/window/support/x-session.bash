@@ -1,0 +1,171 @@
+# Shared by the window tests: a virtual X server with a black root window, optionally Debian's
+# openbox on it, the editor started in a fresh folder, and the checks on what the X server shows.
+# Sourced after `set -euo pipefail`, with the arguments of the test:
+#   PATH-TO-QUILTWORKS PATH-TO-CLOSE-WINDOW bare|openbox [WINDOW-OPTIONS...]
+# The window options (such as --renderer accelerated) go to every window the test opens.
+# A test that cannot run exits 77, which ctest reports as a skip.
+
+program=$(realpath "${1:?usage: TEST PATH-TO-QUILTWORKS PATH-TO-CLOSE-WINDOW bare|openbox}")
+close_window_tool=$(realpath "${2:?the close-window tool is missing}")
+window_manager=${3:-bare}
+window_options=("${@:4}")
+screen_width=1280
+screen_height=1024
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+if [ "$window_manager" = openbox ]; then
+  command -v openbox >/dev/null || skip "openbox is not installed"
+fi
+
+work=$(mktemp -d)
+mkdir "$work/tiles"
+xvfb_pid=""
+manager_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${KEEP_WORK:-}" ] && echo "work folder: $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number when it is ready.
+Xvfb -displayfd 3 -br -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+if [ "$window_manager" = openbox ]; then
+  HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+  manager_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+fi
+
+# Starts the editor in the tiles folder with the given arguments and waits for its window.
+window=""
+start_program() {
+  (cd "$work/tiles" && exec "$program" "${window_options[@]}" "$@") 2>"$work/program.log" &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
+    fail "no window appeared: $(cat "$work/program.log")"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+press() {
+  xdotool key --delay 50 "$@"
+  sleep 0.3
+}
+
+# The close button: the window manager's Alt+F4 under openbox, the same message sent by hand
+# on a bare server.
+close_window() {
+  if [ "$window_manager" = openbox ]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key alt+F4
+  else
+    "$close_window_tool" "$window"
+  fi
+  sleep 0.5
+}
+
+running() {
+  kill -0 "$program_pid" 2>/dev/null
+}
+
+# Waits up to 5 s for the program to end and checks its exit status.
+expect_exit() {
+  local expected=$1 status=""
+  for _ in $(seq 50); do
+    if ! running; then
+      status=0
+      wait "$program_pid" || status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "the program did not end: $(cat "$work/program.log")"
+  program_pid=""
+  [ "$status" = "$expected" ] || fail "exit status $status, not $expected: $(cat "$work/program.log")"
+}
+
+# Waits up to 5 s for the window's title.
+expect_title() {
+  local expected=$1 title=""
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null) || title=""
+    [ "$title" = "$expected" ] && return 0
+    sleep 0.1
+  done
+  fail "the title is \"$title\", not \"$expected\""
+}
+
+# The headless screenshot of a key script, as the reference picture.
+headless_shot() {
+  local keys=$1 out=$2
+  mkdir -p "$work/headless"
+  (cd "$work/headless" && "$program" --headless --keys "$keys<shot:shot.png>") ||
+    fail "the headless run of $keys failed"
+  mv "$work/headless/shot.png" "$out"
+}
+
+# The reference picture magnified SCALE times and centred on a black WIDTH x HEIGHT picture.
+letterboxed() {
+  local reference=$1 scale=$2 width=$3 height=$4 out=$5
+  convert "$reference" -type TrueColor -filter point -resize "$((scale * 100))%" \
+    -background black -gravity center -extent "${width}x${height}" "$out"
+}
+
+# Counts the pixels in which two pictures differ; 0 when equal.
+differing_pixels() {
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# Checks that the root window shows the reference picture letterboxed at SCALE over the screen.
+expect_root_shows() {
+  local reference=$1 scale=$2 label=$3 difference=""
+  letterboxed "$reference" "$scale" "$screen_width" "$screen_height" "$work/expected-$label.png"
+  for _ in $(seq 20); do
+    import -window root "$work/root-$label.png"
+    difference=$(differing_pixels "$work/root-$label.png" "$work/expected-$label.png")
+    [ "$difference" = "0" ] && return 0
+    sleep 0.25
+  done
+  fail "$label: the screen differs from the reference in $difference pixels"
+}
+
+# Checks that the window's inside shows the reference picture at SCALE, centred in WIDTH x
+# HEIGHT (by default the picture's own size at that scale).
+expect_window_shows() {
+  local reference=$1 scale=$2 label=$3 difference=""
+  local width=${4:-$((320 * scale))} height=${5:-$((200 * scale))}
+  letterboxed "$reference" "$scale" "$width" "$height" "$work/expected-$label.png"
+  for _ in $(seq 20); do
+    import -window "$window" "$work/window-$label.png"
+    difference=$(differing_pixels "$work/window-$label.png" "$work/expected-$label.png")
+    [ "$difference" = "0" ] && return 0
+    sleep 0.25
+  done
+  fail "$label: the window differs from the reference in $difference pixels"
+}
