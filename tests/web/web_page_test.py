@@ -338,6 +338,13 @@ class PageTest(unittest.TestCase):
                                                        "rb") as expected:
                         self.assertEqual(got.read(), expected.read())
 
+    def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
+        desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)
+        desktop_screens(f"x{SETTLE}<shot:new.png>", self.folder, "NEWONE")
+        self.open("x<right> <right> ANEWONE<enter>N")
+        self.reload("x", "NEWONE")
+        self.assert_canvas_shows("new.png")
+
     def test_a_screen_waiting_for_a_key_does_not_wake(self):
         for keys in ("x", "<f1>", "x<f4>", "x<f8>", "xL", "x<f6><right>", "x<tab>"):
             with self.subTest(keys):
