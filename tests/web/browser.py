@@ -59,6 +59,7 @@ class Browser:
         self._buffer = b""
         self.events = []
         self.session = None
+        self.context = None
         self.dialogs = []  # (type, message) of each dialog the page opened
         self.accept_dialogs = True
         self._dialog_answers = 0
@@ -120,12 +121,20 @@ class Browser:
         self._send({"id": 1_000_000 + self._dialog_answers, "method": "Page.handleJavaScriptDialog",
                     "params": {"accept": self.accept_dialogs}, "sessionId": event.get("sessionId")})
 
-    def open_page(self):
-        """A new tab; later page calls go to it."""
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+    def open_page(self, own_storage=False):
+        """A new tab; later page calls go to it. With own_storage it has a browser context of its
+        own, whose storage (IndexedDB included) starts empty, and the previous one is closed."""
+        params = {}
+        if own_storage:
+            if self.context:
+                self.call("Target.disposeBrowserContext", browserContextId=self.context)
+            self.context = self.call("Target.createBrowserContext")["browserContextId"]
+            params["browserContextId"] = self.context
+        target = self.call("Target.createTarget", url="about:blank", **params)["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.page("Page.enable")
         self.page("Runtime.enable")
+        self.page("Emulation.setFocusEmulationEnabled", enabled=True)
         return target
 
     def page(self, method, **params):

@@ -88,8 +88,6 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.server = PageServer(PAGE)
         cls.browser = Browser(find_chromium())
-        cls.browser.open_page()
-        cls.browser.page("Emulation.setFocusEmulationEnabled", enabled=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -101,13 +99,8 @@ class PageTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
 
     def open(self, keys="", tile=""):
-        """The page with a fresh folder, waiting for a live key."""
-        self.browser.navigate(self.server.origin + "/index.html")
-        self.browser.wait_for("typeof Module === 'object' && Module.qw && Module.qw.waitingForKey")
-        self.browser.evaluate("""new Promise((done) => {
-            const request = indexedDB.deleteDatabase('/tiles');
-            request.onsuccess = request.onerror = request.onblocked = () => done(true);
-        })""")
+        """The page in a tab with empty storage, so a fresh folder, waiting for a live key."""
+        self.browser.open_page(own_storage=True)
         self.reload(keys, tile)
 
     def reload(self, keys="", tile=""):
@@ -323,8 +316,10 @@ class PageTest(unittest.TestCase):
                        check=True, timeout=60)
         downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
         self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
-        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-        self.open(keys, "BRICK")
+        self.browser.open_page(own_storage=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                          browserContextId=self.browser.context)
+        self.reload(keys, "BRICK")
         for kind in ("tsv", "bas", "png"):
             self.browser.evaluate(f"document.getElementById('download-{kind}').click()")
             path = os.path.join(downloads, "BRICK." + kind)
