@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/MainLoop.h"
 #include "editor/EditorScreen.h"
@@ -40,6 +43,18 @@ struct BenchEditor {
     editor.state.BufferTile = editor.state.Tile;
   }
 };
+
+// The reference for the redraw: copying a whole screen's worth of bytes.
+void BM_Memcpy64K(benchmark::State& state) {
+  std::vector<std::uint8_t> from(Screen::kWidth * Screen::kHeight, 7);
+  std::vector<std::uint8_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Memcpy64K);
 
 void BM_RedrawEditor(benchmark::State& state) {
   BenchEditor bench;

@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
@@ -16,24 +15,27 @@
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
 #include "platform/ScriptPlayer.h"
+#include "platform/ScriptSource.h"
 #include "platform/WindowFrontend.h"
 
 namespace qw {
 namespace {
 
-Platform::FrontendFactory headlessFactory(std::vector<ScriptToken> script,
-                                          const std::filesystem::path& folder) {
-  return [script = std::move(script), folder](const Screen& screen) {
-    return std::make_unique<HeadlessFrontend>(screen, script, folder);
+// The factories are called once, and the script moves into the front end made then.
+Platform::FrontendFactory headlessFactory(KeyScript script, const std::filesystem::path& folder) {
+  auto held = std::make_shared<KeyScript>(std::move(script));
+  return [held, folder](const Screen& screen) {
+    return std::make_unique<HeadlessFrontend>(screen, std::move(*held), folder);
   };
 }
 
-Platform::FrontendFactory windowFactory(std::optional<std::vector<ScriptToken>> script,
+Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
                                         const std::filesystem::path& folder,
                                         const WindowOptions& window) {
-  return [script = std::move(script), folder, window](const Screen& screen) {
+  auto held = std::make_shared<std::optional<KeyScript>>(std::move(script));
+  return [held, folder, window](const Screen& screen) {
     std::optional<ScriptPlayer> player;
-    if (script) player.emplace(*script, screen, folder);
+    if (*held) player.emplace(std::move(**held), screen, folder);
     return openWindow(screen, window, std::move(player));
   };
 }
@@ -43,25 +45,24 @@ WindowOptions windowOptions(const ProgramOptions& options) {
           options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
 }
 
-std::string readScriptFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throw KeyScriptError("cannot read key script file " + name);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw KeyScriptError("cannot read key script file " + name);
-  return text;
+// The script of the options, checked whole before anything is shown.
+std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
+  std::optional<KeyScript> script;
+  if (options.keys) script.emplace(scriptText(*options.keys));
+  if (options.keysFile) script.emplace(openScriptFile(*options.keysFile));
+  if (script) script->check();
+  return script;
 }
 
-std::optional<std::vector<ScriptToken>> scriptOf(const ProgramOptions& options) {
-  if (options.keys) return parseKeyScript(*options.keys);
-  if (options.keysFile) return parseKeyScript(readScriptFile(*options.keysFile));
-  return std::nullopt;
+KeyScript emptyScript() {
+  return KeyScript(scriptText(""));
 }
 
 }  // namespace
 
 int runApplication(int argc, char** argv) {
   ProgramOptions options;
-  std::optional<std::vector<ScriptToken>> script;
+  std::optional<KeyScript> script;
   try {
     options = parseProgramOptions(std::span<const char* const>(argv + 1, argv + argc));
     if (options.help) {
@@ -84,7 +85,7 @@ int runApplication(int argc, char** argv) {
   }
   const std::filesystem::path folder = std::filesystem::current_path();
   if (options.headless) {
-    return runEditorOn(folder, headlessFactory(script.value_or(std::vector<ScriptToken>{}), folder),
+    return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
                        options.argument);
   }
   try {
@@ -98,9 +99,9 @@ int runApplication(int argc, char** argv) {
 
 int runHeadless(const std::filesystem::path& folder, std::string_view script,
                 std::string_view commandLine) {
-  std::vector<ScriptToken> tokens;
+  KeyScript tokens(scriptText(std::string(script)));
   try {
-    tokens = parseKeyScript(script);
+    tokens.check();
   } catch (const KeyScriptError& error) {
     return complain(error.what());
   }

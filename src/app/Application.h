@@ -11,7 +11,7 @@ namespace qw {
 int runApplication(int argc, char** argv);
 
 // The editor run headless over a folder with a key script, in this process; the exit status.
-// Relative paths of <shot:...> and <state:...> tokens are taken inside the folder.
+// Relative paths of <shot:...> and <state:...> tokens are taken from the folder.
 int runHeadless(const std::filesystem::path& folder, std::string_view script,
                 std::string_view commandLine = {});
 

@@ -8,6 +8,7 @@
 #include "app/MainLoop.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
+#include "platform/KeyScript.h"
 #include "platform/ScriptPlayer.h"
 #include "screens/ErrorReport.h"
 
@@ -50,6 +51,9 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
   } catch (const ProgramExit& exit) {
     return exit.status;
   } catch (const ScriptOutputError& error) {
+    return complain(error.what());
+  } catch (const KeyScriptError& error) {
+    // The script was checked before the run, but its file may fail or change while it plays.
     return complain(error.what());
   } catch (const Failure& failure) {
     // The report itself failed: the message still reaches the user, and the status says failure.

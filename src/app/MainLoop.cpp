@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "app/KeyTable.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "files/TileCommands.h"
@@ -12,6 +13,8 @@ namespace qw {
 namespace {
 
 constexpr int kCursorColour = 4;
+constexpr int kReadoutColour = 15;
+constexpr int kReadoutAdvance = 7;
 
 std::string trimmedArgument(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -35,21 +38,28 @@ void drawCursor(Editor& editor, int boxColour, int markerColour) {
   const EditorState& state = editor.state;
   const int boxX = toInt(state.CurScreenX);
   const int boxY = toInt(state.CurScreenY);
-  screen.drawBox(boxX, boxY, boxX + 5, boxY + 5, boxColour);
-  const int cellX = toInt(state.CurX);
-  const int cellY = toInt(state.CurY);
-  screen.plotPixel(198, cellY + 60, markerColour);
-  screen.plotPixel(218, cellY + 60, markerColour);
-  screen.plotPixel(cellX + 200, 58, markerColour);
-  screen.plotPixel(cellX + 200, 78, markerColour);
+  screen.drawBox(boxX, boxY, boxX + layout::kCellPitch, boxY + layout::kCellPitch, boxColour);
+  // CurX and CurY count from 1, preview pixels from 0.
+  const int column = layout::kPreviewPixels.x + toInt(state.CurX) - 1;
+  const int row = layout::kPreviewPixels.y + toInt(state.CurY) - 1;
+  const layout::Box frame = layout::kPreviewFrame;
+  screen.plotPixel(frame.left, row, markerColour);
+  screen.plotPixel(frame.right, row, markerColour);
+  screen.plotPixel(column, frame.top, markerColour);
+  screen.plotPixel(column, frame.bottom, markerColour);
 }
 
 void showKeyReadout(Editor& editor) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
-  if (state.LastKey != state.PrevKey && !state.LastKey.empty()) screen.fillBox(0, 100, 50, 120, 0);
-  drawText(screen, "CURKEY:", 6, 92, 15, 7);
-  drawText(screen, state.LastKey, 15, 100, 15, 7);
+  if (state.LastKey != state.PrevKey && !state.LastKey.empty()) {
+    const layout::Box box = layout::kKeyReadout;
+    screen.fillBox(box.left, box.top, box.right, box.bottom, 0);
+  }
+  const layout::Point label = layout::kKeyLabelOrigin;
+  const layout::Point key = layout::kKeyOrigin;
+  drawText(screen, "CURKEY:", label.x, label.y, kReadoutColour, kReadoutAdvance);
+  drawText(screen, state.LastKey, key.x, key.y, kReadoutColour, kReadoutAdvance);
   state.PrevKey = state.LastKey;
 }
 
@@ -57,9 +67,9 @@ void showKeyReadout(Editor& editor) {
 
 void startEditor(Editor& editor) {
   EditorState& state = editor.state;
-  state.PasteMode = 0;
+  state.PasteMode = stateValue(PasteRule::All);
   state.PasteBackCol = 0;
-  state.CutMode = 0;
+  state.CutMode = stateValue(CopyOrCut::Copy);
   state.GifFailed = 0;
   state.CommandLine = commandLineTileName(editor.platform.commandLineText());
   showSplash(editor);
@@ -99,7 +109,9 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
     dispatchKey(editor);
   }
   showKeyReadout(editor);
-  if (session) session->showTileStatus();
+  // Only a key or the trace can change the tile or its name.
+  const bool tileMayHaveChanged = !state.LastKey.empty() || state.TraceOn == 1;
+  if (session && tileMayHaveChanged) session->showTileStatus();
 }
 
 void runEditor(Editor& editor) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "app/EditorRun.h"
 #include "editor/Editor.h"
@@ -20,6 +19,7 @@
 #include "files/TilePng.h"
 #include "platform/KeyScript.h"
 #include "platform/ScriptPlayer.h"
+#include "platform/ScriptSource.h"
 #include "platform/WebFrontend.h"
 
 // clang-format off
@@ -48,14 +48,16 @@ void fillWithExamplesWhenEmpty() {
   }
 }
 
-std::optional<std::vector<qw::ScriptToken>> scriptOf(std::string_view text) {
+std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   if (text.empty()) return std::nullopt;
+  qw::KeyScript script(qw::scriptText(std::string(text)));
   try {
-    return qw::parseKeyScript(text);
+    script.check();
   } catch (const qw::KeyScriptError& error) {
     qw::complain(std::string(error.what()) + "; the keyboard alone is used");
     return std::nullopt;
   }
+  return script;
 }
 
 std::string tilePng(const qw::TileGrid& tile) {
@@ -81,11 +83,12 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
 
 int runInPage(std::string_view scriptText, std::string tileName) {
   fillWithExamplesWhenEmpty();
-  std::optional<std::vector<qw::ScriptToken>> script = scriptOf(scriptText);
+  std::optional<qw::KeyScript> script = scriptOf(scriptText);
   qw::WebFrontend* frontend = nullptr;
+  // Called once: the script moves into the front end made then.
   const auto makeFrontend = [&](const qw::Screen& screen) {
     std::optional<qw::ScriptPlayer> player;
-    if (script) player.emplace(*script, screen, kFolder);
+    if (script) player.emplace(std::move(*script), screen, kFolder);
     auto made = std::make_unique<qw::WebFrontend>(screen, std::move(player));
     frontend = made.get();
     return made;

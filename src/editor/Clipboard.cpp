@@ -1,14 +1,15 @@
 #include "editor/Clipboard.h"
 
+#include "editor/EditorLayout.h"
 #include "editor/Keys.h"
 #include "platform/Numbers.h"
 
 namespace qw {
 namespace {
 
-constexpr int kCellPitch = 5;
-constexpr int kGridRight = 160;
-constexpr int kGridBottom = 85;
+using layout::kCellPitch;
+constexpr int kGridRight = layout::kGrid.right;
+constexpr int kGridBottom = layout::kGrid.bottom;
 constexpr std::uint16_t kDotted = 21845;  // every other pixel
 constexpr int kFrameColour = 4;
 
@@ -41,10 +42,10 @@ void drawSelectionFrame(Editor& editor, int left, int top, const Extent& width,
 }
 
 bool pastesOver(const EditorState& state, float clipped, float underneath) {
-  switch (toInt(state.PasteMode)) {
-    case 1:
+  switch (static_cast<PasteRule>(toInt(state.PasteMode))) {
+    case PasteRule::NotBack:
       return clipped != state.PasteBackCol;
-    case 2:
+    case PasteRule::OnlyInBack:
       return underneath == state.PasteBackCol;
     default:
       return true;
@@ -94,7 +95,7 @@ void copyRegion(Editor& editor) {
     for (int i = 0; i <= toInt(state.ClipW); ++i) {
       float& cell = state.Tile(left + i, top + j);
       state.Clipboard(i, j) = cell;
-      if (state.CutMode == 1) cell = state.PasteBackCol;
+      if (state.CutMode == stateValue(CopyOrCut::Cut)) cell = state.PasteBackCol;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/EditorLayout.h"
 #include "editor/UndoBuffers.h"
 #include "platform/Numbers.h"
 
@@ -28,11 +29,12 @@ void inColumnOrder(TileGrid& tile, Visit visit) {
   }
 }
 
-// The colour the last redraw gave the current cell's square on the magnified grid.
+// The colour the last redraw gave the current cell's square on the magnified grid; the cursor
+// box stands on the cell's lines.
 float colourUnderCursor(Editor& editor) {
   const auto& state = editor.state;
-  return static_cast<float>(
-      editor.screen().readPixel(toInt(state.CurScreenX) + 1, toInt(state.CurScreenY) + 1));
+  return static_cast<float>(editor.screen().readPixel(
+      toInt(state.CurScreenX) + layout::kCellInset, toInt(state.CurScreenY) + layout::kCellInset));
 }
 
 void capAtTop(float& cell) {

@@ -1,29 +1,31 @@
 #include "editor/CursorCommands.h"
 
+#include "editor/EditorLayout.h"
 #include "editor/UndoBuffers.h"
 #include "platform/Numbers.h"
 
 namespace qw {
 namespace {
 
-constexpr float kCellPitch = 5;
+constexpr auto kCellPitch = static_cast<float>(layout::kCellPitch);
+constexpr layout::Box kCorners = layout::kCursorCorners;
 
 // One cell along an axis; the move is taken back when the box would pass the grid's edge.
-void step(float& cell, float& screen, int direction, float lowest, float highest) {
+void step(float& cell, float& screen, int direction, int lowest, int highest) {
   screen += kCellPitch * static_cast<float>(direction);
   cell += static_cast<float>(direction);
-  if (screen < lowest || screen > highest) {
+  if (screen < static_cast<float>(lowest) || screen > static_cast<float>(highest)) {
     screen -= kCellPitch * static_cast<float>(direction);
     cell -= static_cast<float>(direction);
   }
 }
 
 void stepVertically(EditorState& state, int direction) {
-  step(state.CurY, state.CurScreenY, direction, 10, 80);
+  step(state.CurY, state.CurScreenY, direction, kCorners.top, kCorners.bottom);
 }
 
 void stepHorizontally(EditorState& state, int direction) {
-  step(state.CurX, state.CurScreenX, direction, 85, 155);
+  step(state.CurX, state.CurScreenX, direction, kCorners.left, kCorners.right);
 }
 
 }  // namespace

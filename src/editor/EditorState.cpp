@@ -16,10 +16,10 @@ ClipboardGrid::ClipboardGrid(int lastColumn, int lastRow)
 void resetCursorAndColours(EditorState& state) {
   state.CurCol = 15;
   state.BackgroundCol = 21;
-  state.PickerX = 0;
-  state.PickerY = 160;
-  state.CurScreenX = 85;
-  state.CurScreenY = 10;
+  state.PickerX = layout::kStrip.left;
+  state.PickerY = layout::kStrip.top;
+  state.CurScreenX = layout::kGrid.left;
+  state.CurScreenY = layout::kGrid.top;
   state.CurX = 1;
   state.CurY = 1;
 }

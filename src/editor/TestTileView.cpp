@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "platform/Numbers.h"
@@ -16,8 +17,14 @@ constexpr int kCopiesAcross = 21;
 constexpr int kCopiesDown = 13;
 constexpr int kTextColour = 30;
 constexpr int kAdvance = 7;
+constexpr layout::Point kTitleOrigin{10, 10};
+constexpr layout::Point kNameOrigin{10, 180};
+// The number panel: a cleared box with one line of numbers for each tile row.
+constexpr layout::Box kPanel{10, 25, 310, 155};
+constexpr int kPanelOriginX = 1;
 constexpr int kPanelTop = 30;
 constexpr int kPanelRowPitch = 8;
+constexpr int kPanelAdvance = 5;
 
 void drawTileAtCorner(Screen& screen, const TileGrid& tile) {
   for (int y = 0; y < kTileSize; ++y) {
@@ -47,10 +54,10 @@ std::string nextKey(Editor& editor) {
 
 void showNumberPanel(Editor& editor) {
   auto& screen = editor.screen();
-  screen.fillBox(10, 25, 310, 155, 0);
+  screen.fillBox(kPanel.left, kPanel.top, kPanel.right, kPanel.bottom, 0);
   for (int y = 0; y < kTileSize; ++y) {
-    drawText(screen, numberPanelLine(editor.state.Tile, y), 1, kPanelTop + kPanelRowPitch * y, 15,
-             5);
+    drawText(screen, numberPanelLine(editor.state.Tile, y), kPanelOriginX,
+             kPanelTop + kPanelRowPitch * y, 15, kPanelAdvance);
   }
   editor.platform.readKey();
 }
@@ -74,9 +81,9 @@ void testTile(Editor& editor) {
   screen.clearScreen();
   drawTileAtCorner(screen, editor.state.Tile);
   repeatCornerOverScreen(screen);
-  drawText(screen, "testtile", 10, 10, kTextColour, kAdvance);
+  drawText(screen, "testtile", kTitleOrigin.x, kTitleOrigin.y, kTextColour, kAdvance);
   upperCaseInPlace(editor.state.FileName);
-  drawText(screen, editor.state.FileName, 10, 180, kTextColour, kAdvance);
+  drawText(screen, editor.state.FileName, kNameOrigin.x, kNameOrigin.y, kTextColour, kAdvance);
   if (nextKey(editor) == std::string(1, keys::kEnter)) showNumberPanel(editor);
   screen.clearScreen();
   redrawEditor(editor);

@@ -8,7 +8,7 @@
 
 namespace qw {
 
-HeadlessFrontend::HeadlessFrontend(const Screen& screen, std::vector<ScriptToken> script,
+HeadlessFrontend::HeadlessFrontend(const Screen& screen, KeyScript script,
                                    std::filesystem::path folder)
     : script_(std::move(script), screen, std::move(folder)) {}
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Frontend.h"
 #include "platform/KeyScript.h"
@@ -20,8 +19,7 @@ class HeadlessFrontend : public Frontend {
  public:
   static constexpr double kRetraceSeconds = 1.0 / 70;
 
-  HeadlessFrontend(const Screen& screen, std::vector<ScriptToken> script,
-                   std::filesystem::path folder);
+  HeadlessFrontend(const Screen& screen, KeyScript script, std::filesystem::path folder);
 
   void waitRetrace() override { clock_ += kRetraceSeconds; }
   std::string pollKey() override;

@@ -71,110 +71,119 @@ std::optional<std::string> namedSimpleKey(std::string_view name) {
   return std::nullopt;
 }
 
-class Parser {
- public:
-  explicit Parser(std::string_view script) : script_(script) {}
-
-  std::vector<ScriptToken> tokens() {
-    std::vector<ScriptToken> tokens;
-    while (at_ < script_.size()) {
-      const char c = script_[at_];
-      if (c == '\r' || c == '\n') {
-        advance(1);
-      } else if (c == '<') {
-        tokens.push_back(bracketed());
-      } else {
-        ScriptToken token = startToken();
-        token.key = std::string(1, c);
-        advance(1);
-        tokens.push_back(std::move(token));
-      }
-    }
-    return tokens;
-  }
-
- private:
-  ScriptToken startToken() const {
-    ScriptToken token;
-    token.line = line_;
-    token.column = column_;
-    return token;
-  }
-
-  void advance(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, ++at_) {
-      if (script_[at_] == '\n') {
-        ++line_;
-        column_ = 1;
-      } else {
-        ++column_;
-      }
-    }
-  }
-
-  [[noreturn]] void fail(const ScriptToken& at, std::string_view what,
-                         std::string_view text) const {
-    throw KeyScriptError("key script: " + std::string(what) + " \"" + std::string(text) +
-                         "\" at line " + std::to_string(at.line) + ", column " +
-                         std::to_string(at.column));
-  }
-
-  ScriptToken bracketed() {
-    ScriptToken token = startToken();
-    const std::size_t close = script_.find('>', at_);
-    if (close == std::string_view::npos) {
-      fail(token, "unclosed <",
-           script_.substr(at_, std::min<std::size_t>(20, script_.size() - at_)));
-    }
-    const std::string_view text = script_.substr(at_, close - at_ + 1);
-    const std::string_view inside = text.substr(1, text.size() - 2);
-    interpret(token, text, inside);
-    advance(text.size());
-    return token;
-  }
-
-  void interpret(ScriptToken& token, std::string_view text, std::string_view inside) const {
-    const std::string lower = lowerCasedAscii(inside);
-    if (lower.starts_with("shot:") || lower.starts_with("state:")) {
-      token.kind = lower.starts_with("shot:") ? ScriptToken::Kind::Shot : ScriptToken::Kind::State;
-      token.file = std::string(inside.substr(inside.find(':') + 1));
-      if (token.file.empty()) fail(token, "missing file name in", text);
-      return;
-    }
-    if (lower == "idle" || lower.starts_with("idle:")) {
-      token.kind = ScriptToken::Kind::Idle;
-      const auto count = lower == "idle"
-                             ? std::optional<int>(1)
-                             : numberIn(std::string_view(lower).substr(5), 1, kMaxIdleCount);
-      if (!count) fail(token, "idle count not in 1..1000000 in", text);
-      token.idleCount = *count;
-      return;
-    }
-    if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
-      const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
-      if (!code) fail(token, "character number not in 0..255 in", text);
-      token.key = lower.starts_with("chr:") ? pc::plainKey(*code) : pc::extendedKey(*code);
-      return;
-    }
-    for (const auto lookup : {namedSimpleKey, namedFunctionKey, namedLetterChord}) {
-      if (auto key = lookup(lower)) {
-        token.key = std::move(*key);
-        return;
-      }
-    }
-    fail(token, "unknown key name", text);
-  }
-
-  std::string_view script_;
-  std::size_t at_ = 0;
-  int line_ = 1;
-  int column_ = 1;
-};
+constexpr std::size_t kShownOfUnclosed = 20;
 
 }  // namespace
 
-std::vector<ScriptToken> parseKeyScript(std::string_view script) {
-  return Parser(script).tokens();
+KeyScript::KeyScript(std::unique_ptr<ScriptSource> source) : source_(std::move(source)) {}
+
+std::optional<char> KeyScript::peek() {
+  while (at_ == piece_.size()) {
+    piece_ = source_->nextPiece();
+    at_ = 0;
+    if (piece_.empty()) return std::nullopt;
+  }
+  return piece_[at_];
+}
+
+void KeyScript::advance() {
+  if (piece_[at_++] == '\n') {
+    ++line_;
+    column_ = 1;
+  } else {
+    ++column_;
+  }
+}
+
+std::optional<ScriptToken> KeyScript::next() {
+  while (const std::optional<char> c = peek()) {
+    if (*c == '\r' || *c == '\n') {
+      advance();
+    } else if (*c == '<') {
+      return bracketed();
+    } else {
+      ScriptToken token = startToken();
+      token.key = std::string(1, *c);
+      advance();
+      return token;
+    }
+  }
+  return std::nullopt;
+}
+
+void KeyScript::check() {
+  while (next()) {
+  }
+  source_->rewind();
+  piece_ = {};
+  at_ = 0;
+  line_ = 1;
+  column_ = 1;
+}
+
+ScriptToken KeyScript::startToken() const {
+  ScriptToken token;
+  token.line = line_;
+  token.column = column_;
+  return token;
+}
+
+void KeyScript::fail(const ScriptToken& at, std::string_view what, std::string_view text) const {
+  throw KeyScriptError("key script: " + std::string(what) + " \"" + std::string(text) +
+                       "\" at line " + std::to_string(at.line) + ", column " +
+                       std::to_string(at.column));
+}
+
+// A token runs from "<" to the first ">", line ends included.
+ScriptToken KeyScript::bracketed() {
+  ScriptToken token = startToken();
+  bracket_.clear();
+  for (;;) {
+    if (!peek()) fail(token, "unclosed <", std::string_view(bracket_).substr(0, kShownOfUnclosed));
+    const std::string_view rest = piece_.substr(at_);
+    const std::size_t close = rest.find('>');
+    const std::string_view run =
+        rest.substr(0, close == std::string_view::npos ? close : close + 1);
+    bracket_ += run;
+    for (std::size_t i = 0; i < run.size(); ++i) advance();
+    if (close != std::string_view::npos) break;
+  }
+  interpret(token);
+  return token;
+}
+
+void KeyScript::interpret(ScriptToken& token) const {
+  const std::string_view text = bracket_;
+  const std::string_view inside = text.substr(1, text.size() - 2);
+  const std::string lower = lowerCasedAscii(inside);
+  if (lower.starts_with("shot:") || lower.starts_with("state:")) {
+    token.kind = lower.starts_with("shot:") ? ScriptToken::Kind::Shot : ScriptToken::Kind::State;
+    token.file = std::string(inside.substr(inside.find(':') + 1));
+    if (token.file.empty()) fail(token, "missing file name in", text);
+    return;
+  }
+  if (lower == "idle" || lower.starts_with("idle:")) {
+    token.kind = ScriptToken::Kind::Idle;
+    const auto count = lower == "idle"
+                           ? std::optional<int>(1)
+                           : numberIn(std::string_view(lower).substr(5), 1, kMaxIdleCount);
+    if (!count) fail(token, "idle count not in 1..1000000 in", text);
+    token.idleCount = *count;
+    return;
+  }
+  if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
+    const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
+    if (!code) fail(token, "character number not in 0..255 in", text);
+    token.key = lower.starts_with("chr:") ? pc::plainKey(*code) : pc::extendedKey(*code);
+    return;
+  }
+  for (const auto lookup : {namedSimpleKey, namedFunctionKey, namedLetterChord}) {
+    if (auto key = lookup(lower)) {
+      token.key = std::move(*key);
+      return;
+    }
+  }
+  fail(token, "unknown key name", text);
 }
 
 }  // namespace qw

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/ScriptSource.h"
 
 namespace qw {
 
@@ -23,14 +26,42 @@ struct ScriptToken {
   bool operator==(const ScriptToken&) const = default;
 };
 
-// A malformed token; the message names it and where it stands.
+// A malformed token, the message naming it and where it stands, or a script that cannot be read.
 class KeyScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The tokens of a script text. Plain characters are keys (CR and LF are skipped), <name> is a
-// named key or a command. Throws KeyScriptError.
-std::vector<ScriptToken> parseKeyScript(std::string_view script);
+// The tokens of a script, read one at a time from its source: plain characters are keys (CR and
+// LF are skipped), <name> is a named key or a command.
+class KeyScript {
+ public:
+  explicit KeyScript(std::unique_ptr<ScriptSource> source);
+
+  // The next token, or nothing at the end. Throws KeyScriptError for a malformed token or a
+  // source that cannot be read.
+  std::optional<ScriptToken> next();
+
+  // Reads the whole script once, so that a malformed token is found before anything runs, and
+  // starts again from its beginning.
+  void check();
+
+ private:
+  // The character at the reading position, or nothing at the end.
+  std::optional<char> peek();
+  void advance();
+
+  ScriptToken startToken() const;
+  ScriptToken bracketed();
+  void interpret(ScriptToken& token) const;
+  [[noreturn]] void fail(const ScriptToken& at, std::string_view what, std::string_view text) const;
+
+  std::unique_ptr<ScriptSource> source_;
+  std::string_view piece_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+  std::string bracket_;  // the text of the <...> token being read
+};
 
 }  // namespace qw

@@ -11,7 +11,7 @@
 
 namespace qw {
 
-int toInt(double value) {
+int roundedToInt(double value) {
   if (std::isnan(value)) return 0;
   const double rounded = std::nearbyint(value);  // the default rounding mode is ties-to-even
   if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace qw {
 
+// toInt of a value that is not a whole number in the int range.
+int roundedToInt(double value);
+
 // Whole numbers live in floats, as the editor's state does. Used as a colour, an index or a
 // coordinate, a value is rounded to the nearest integer, ties to even; values beyond the int
 // range saturate instead of overflowing.
-int toInt(double value);
+inline int toInt(double value) {
+  // Most values are whole already, and rounding in the current rounding mode is slow.
+  if (value > std::numeric_limits<int>::min() && value < std::numeric_limits<int>::max()) {
+    const int whole = static_cast<int>(value);
+    if (whole == value) return whole;
+  }
+  return roundedToInt(value);
+}
 
 // Digits with a leading blank for a non-negative number, or a leading "-": " 7", "-3", " 255".
 // A value with a fraction keeps it (" 2.5").

@@ -16,6 +16,16 @@ constexpr int kPixelCount = Screen::kWidth * Screen::kHeight;
 constexpr int kTextCellCount = Screen::kWideTextColumns * Screen::kTextRows;
 constexpr std::uint8_t kBlank = ' ';
 
+// For each row of a cell glyph, eight bytes: 0xFF where the row's bit puts ink, 0 for paper;
+// a row is drawn as one eight-byte word.
+constexpr auto kGlyphRowMasks = [] {
+  std::array<std::array<std::uint8_t, Screen::kCellSize>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < Screen::kCellSize; ++x) masks[bits][x] = (bits & (0x80 >> x)) ? 0xFF : 0;
+  }
+  return masks;
+}();
+
 bool onScreen(int x, int y) {
   return x >= 0 && x < Screen::kWidth && y >= 0 && y < Screen::kHeight;
 }
@@ -117,7 +127,10 @@ void Screen::putGlyph(int row, int column, std::uint8_t code) {
   const auto ink = static_cast<std::uint8_t>(textColour_);
   std::uint8_t* cell = &pixels_[((row - 1) * kWidth + (column - 1)) * kCellSize];
   for (int y = 0; y < kCellSize; ++y, cell += kWidth) {
-    for (int x = 0; x < kCellSize; ++x) cell[x] = (glyph[y] & (0x80 >> x)) ? ink : 0;
+    std::uint64_t inkRow;
+    std::memcpy(&inkRow, kGlyphRowMasks[glyph[y]].data(), sizeof inkRow);
+    inkRow &= 0x0101010101010101u * ink;
+    std::memcpy(cell, &inkRow, sizeof inkRow);
   }
 }
 
@@ -143,8 +156,8 @@ void Screen::scrollUp() {
 
 // Pixels.
 
-int Screen::lineColour(int colour) const {
-  return colour == -1 ? textColour_ : lowByte(colour);
+std::uint8_t Screen::lineInk(int colour) const {
+  return colour == -1 ? lowByte(textColour_) : lowByte(colour);
 }
 
 void Screen::plotPixel(int x, int y, int colour) {
@@ -153,8 +166,27 @@ void Screen::plotPixel(int x, int y, int colour) {
   touch();
 }
 
+void Screen::plotPicture(int x, int y, const PixelPicture& picture, int colour) {
+  const std::uint8_t ink = lowByte(colour);
+  touch();
+  const bool inside = onScreen(x + picture.topLeft.dx, y + picture.topLeft.dy) &&
+                      onScreen(x + picture.bottomRight.dx, y + picture.bottomRight.dy);
+  if (!inside) {
+    for (const PixelOffset pixel : picture.pixels) plotClipped(x + pixel.dx, y + pixel.dy, ink);
+    return;
+  }
+  std::uint8_t* origin = &pixels_[y * kWidth + x];
+  for (const PixelOffset pixel : picture.pixels) origin[pixel.dy * kWidth + pixel.dx] = ink;
+}
+
 int Screen::readPixel(int x, int y) const {
   return onScreen(x, y) ? pixels_[y * kWidth + x] : 0;
+}
+
+std::span<std::uint8_t> Screen::pixelRowToChange(int y) {
+  if (y < 0 || y >= kHeight) throw Failure(kIllegalFunctionCall);
+  touch();
+  return std::span(pixels_).subspan(static_cast<std::size_t>(y * kWidth), kWidth);
 }
 
 void Screen::drawRow(int x1, int x2, int y, std::uint8_t colour) {
@@ -176,7 +208,7 @@ void Screen::drawColumn(int x, int y1, int y2, std::uint8_t colour) {
 // i * minor / major rounded to nearest. Only the steps on the screen are visited, so a line
 // reaching far off the screen costs no more than one that stays on it.
 void Screen::drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
-  const std::uint8_t ink = lowByte(lineColour(colour));
+  const std::uint8_t ink = lineInk(colour);
   touch();
   if (pattern == kSolid && y1 == y2) return drawRow(x1, x2, y1, ink);
   if (pattern == kSolid && x1 == x2) return drawColumn(x1, y1, y2, ink);
@@ -202,7 +234,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t 
 }
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
-  const std::uint8_t ink = lowByte(lineColour(colour));
+  const std::uint8_t ink = lineInk(colour);
   const int left = std::min(x1, x2);
   const int right = std::max(x1, x2);
   const int top = std::min(y1, y2);
@@ -234,7 +266,7 @@ void Screen::drawPatternedBox(int left, int top, int right, int bottom, std::uin
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
-  const std::uint8_t ink = lowByte(lineColour(colour));
+  const std::uint8_t ink = lineInk(colour);
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kHeight - 1);
   for (int y = top; y <= bottom; ++y) drawRow(x1, x2, y, ink);

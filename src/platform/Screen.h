@@ -28,6 +28,19 @@ struct PixelBlock {
   std::vector<std::uint8_t> pixels;  // row by row
 };
 
+// Where a pixel of a picture lies from the picture's origin.
+struct PixelOffset {
+  int dx;
+  int dy;
+};
+
+// A picture of one colour kept as its pixels, with the box they all lie in.
+struct PixelPicture {
+  std::span<const PixelOffset> pixels;
+  PixelOffset topLeft;
+  PixelOffset bottomRight;
+};
+
 // The display: a 320 x 200 screen of colour indices with its palette and a 40 x 25 grid of
 // 8 x 8 text cells, or the 80 x 25 text screen. Pure memory: the front ends show it.
 class Screen {
@@ -61,7 +74,12 @@ class Screen {
 
   // Pixels. Colours use their low 8 bits; for lines and boxes -1 is the text colour.
   void plotPixel(int x, int y, int colour);
-  int readPixel(int x, int y) const;  // 0 off the screen
+  // The picture's pixels (x + dx, y + dy) in one colour; those off the screen are skipped.
+  void plotPicture(int x, int y, const PixelPicture& picture, int colour);
+  int readPixel(int x, int y) const;       // 0 off the screen
+  std::uint8_t lineInk(int colour) const;  // the pixel value a line, box or fill box writes
+  // The 320 pixels of row y (0..199) to change in place, for drawing a row at a time.
+  std::span<std::uint8_t> pixelRowToChange(int y);
   void drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = kSolid);
   void drawBox(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = kSolid);
   void fillBox(int x1, int y1, int x2, int y2, int colour);
@@ -69,7 +87,9 @@ class Screen {
   PixelBlock captureBlock(int x1, int y1, int x2, int y2) const;
   void putBlock(int x, int y, const PixelBlock& block);
 
-  // The stroke language; pen position and colour persist between calls.
+  // The stroke language; pen position and colour persist between calls. Counts and coordinates
+  // above kLargestStrokeNumber are refused.
+  static constexpr int kLargestStrokeNumber = 32767;
   void drawCommands(std::string_view commands);
 
   // Palette.
@@ -98,7 +118,6 @@ class Screen {
   void putGlyph(int row, int column, std::uint8_t code);
   void newLine();
   void scrollUp();
-  int lineColour(int colour) const;
   int textColumns() const;
 
   void drawRow(int x1, int x2, int y, std::uint8_t colour);

@@ -1,18 +1,27 @@
 #include "platform/ScriptPlayer.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "platform/PngWriter.h"
 
 namespace qw {
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptToken> tokens, const Screen& screen,
-                           std::filesystem::path folder)
-    : tokens_(std::move(tokens)), screen_(screen), folder_(std::move(folder)) {}
+ScriptPlayer::ScriptPlayer(KeyScript script, const Screen& screen, std::filesystem::path folder)
+    : script_(std::move(script)), screen_(screen), folder_(std::move(folder)) {}
+
+const std::optional<ScriptToken>& ScriptPlayer::head() {
+  if (!headRead_) {
+    head_ = script_.next();
+    headRead_ = true;
+  }
+  return head_;
+}
 
 void ScriptPlayer::carryOutActions(const Frontend::StateWriter& writeState) {
   while (!finished()) {
-    const ScriptToken& token = head();
+    const ScriptToken& token = *head();
     if (token.kind == ScriptToken::Kind::Shot) {
       try {
         writeScreenPng(target(token.file), screen_);
@@ -25,18 +34,29 @@ void ScriptPlayer::carryOutActions(const Frontend::StateWriter& writeState) {
     } else {
       return;
     }
-    ++next_;
+    dropHead();
   }
 }
 
 std::string ScriptPlayer::takeKey() {
-  return tokens_[next_++].key;
+  std::string key = std::move(head_->key);
+  dropHead();
+  return key;
 }
 
 void ScriptPlayer::takeIdle() {
-  if (++idleTaken_ < head().idleCount) return;
+  if (++idleTaken_ < head()->idleCount) return;
   idleTaken_ = 0;
-  ++next_;
+  dropHead();
+}
+
+// Writing to a FIFO or a device would wait for a reader or reach what is no file at all.
+std::filesystem::path ScriptPlayer::target(const std::string& file) const {
+  std::filesystem::path path = folder_ / file;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    throw ScriptOutputError("key script: cannot write " + path.string() + ": not a regular file");
+  return path;
 }
 
 }  // namespace qw

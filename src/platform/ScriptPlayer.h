@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/Frontend.h"
 #include "platform/KeyScript.h"
@@ -18,28 +17,33 @@ class ScriptOutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Plays a key script to a front end. At every key request the front end first calls
-// carryOutActions, then looks at what stands at the head: a key, an idle request or nothing.
+// Plays a key script to a front end, reading it a token at a time. At every key request the
+// front end first calls carryOutActions, then looks at what stands at the head: a key, an idle
+// request or nothing. Reading may throw KeyScriptError.
 class ScriptPlayer {
  public:
-  ScriptPlayer(std::vector<ScriptToken> tokens, const Screen& screen, std::filesystem::path folder);
+  ScriptPlayer(KeyScript script, const Screen& screen, std::filesystem::path folder);
 
   // Writes the shots and states that stand at the head of the script, in order.
   void carryOutActions(const Frontend::StateWriter& writeState);
 
-  bool finished() const { return next_ == tokens_.size(); }
-  bool atKey() const { return !finished() && head().kind == ScriptToken::Kind::Key; }
-  bool atIdle() const { return !finished() && head().kind == ScriptToken::Kind::Idle; }
+  bool finished() { return !head(); }
+  bool atKey() { return head() && head()->kind == ScriptToken::Kind::Key; }
+  bool atIdle() { return head() && head()->kind == ScriptToken::Kind::Idle; }
 
   std::string takeKey();  // the head must be a key
   void takeIdle();        // one empty request of the head's idle count
 
  private:
-  const ScriptToken& head() const { return tokens_[next_]; }
-  std::filesystem::path target(const std::string& file) const { return folder_ / file; }
+  // The token at the head, read when the one before it was taken; nothing at the end.
+  const std::optional<ScriptToken>& head();
+  void dropHead() { headRead_ = false; }
+  // Where a shot or state goes; only a regular file or a new one is written.
+  std::filesystem::path target(const std::string& file) const;
 
-  std::vector<ScriptToken> tokens_;
-  std::size_t next_ = 0;
+  KeyScript script_;
+  std::optional<ScriptToken> head_;
+  bool headRead_ = false;
   int idleTaken_ = 0;
   const Screen& screen_;
   std::filesystem::path folder_;

@@ -11,7 +11,7 @@ namespace qw {
 namespace {
 
 // Counts and coordinates beyond this are refused rather than left to overflow.
-constexpr int kLargestNumber = 32767;
+constexpr int kLargestNumber = Screen::kLargestStrokeNumber;
 
 [[noreturn]] void reject() {
   throw Failure(kIllegalFunctionCall);

@@ -1,9 +1,14 @@
 #include "platform/VectorFont.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/AsciiCase.h"
+#include "platform/Failure.h"
 #include "platform/Numbers.h"
 
 namespace qw {
@@ -101,37 +106,119 @@ int markupColour(std::string_view text, std::size_t markupAt) {
   return colour;
 }
 
-void drawGlyph(Screen& screen, std::string_view strokes, int x, int y, int colour) {
-  screen.drawCommands("BM" + formatNumber(x) + "," + formatNumber(y) + " C" + formatNumber(colour));
-  screen.drawCommands(strokes);
+// The row of a character in the glyph table, if it has one.
+std::optional<std::size_t> tableRow(char character) {
+  for (std::size_t row = 0; row < kGlyphTable.size(); ++row) {
+    if (kGlyphTable[row].character == character) return row;
+  }
+  return std::nullopt;
+}
+
+// Every character's glyph drawn once by the stroke interpreter and kept as the pixels it set:
+// a text then plots those instead of interpreting strokes for every character. A glyph's pixels
+// do not depend on where it stands, so one list serves every position and advance.
+class GlyphRasters {
+ public:
+  GlyphRasters() {
+    Screen scratch;
+    std::array<Range, kGlyphTable.size()> rows;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      rows[row] = rasterise(scratch, kGlyphTable[row].strokes);
+    const Range fallback = rasterise(scratch, kFallbackGlyph);
+    // The spans are taken once every pixel is in, when the list no longer moves.
+    fallback_ = pictureOf(fallback);
+    for (int code = 0; code < 256; ++code) {
+      const auto row = tableRow(upperCaseAscii(static_cast<char>(code)));
+      byCode_[code] = row ? pictureOf(rows[*row]) : fallback_;
+    }
+  }
+
+  // Lower-case letters share the glyphs of their upper-case forms.
+  const PixelPicture& of(char character) const {
+    return byCode_[static_cast<unsigned char>(character)];
+  }
+  const PixelPicture& fallback() const { return fallback_; }
+
+ private:
+  struct Range {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+
+  // Glyphs stay well inside the square around the origin they are drawn at.
+  static constexpr int kOrigin = 16;
+  static constexpr int kInk = 1;
+
+  Range rasterise(Screen& scratch, std::string_view strokes) {
+    scratch.drawCommands("BM" + formatNumber(kOrigin) + "," + formatNumber(kOrigin) + " C" +
+                         formatNumber(kInk));
+    scratch.drawCommands(strokes);
+    const std::size_t first = pixels_.size();
+    for (int y = 0; y < 2 * kOrigin; ++y) {
+      for (int x = 0; x < 2 * kOrigin; ++x) {
+        if (scratch.readPixel(x, y) != kInk) continue;
+        pixels_.push_back({x - kOrigin, y - kOrigin});
+        scratch.plotPixel(x, y, 0);
+      }
+    }
+    return {first, pixels_.size() - first};
+  }
+
+  PixelPicture pictureOf(Range range) const {
+    PixelPicture picture{std::span(pixels_).subspan(range.first, range.count), {0, 0}, {0, 0}};
+    for (const PixelOffset pixel : picture.pixels) {
+      picture.topLeft = {std::min(picture.topLeft.dx, pixel.dx),
+                         std::min(picture.topLeft.dy, pixel.dy)};
+      picture.bottomRight = {std::max(picture.bottomRight.dx, pixel.dx),
+                             std::max(picture.bottomRight.dy, pixel.dy)};
+    }
+    return picture;
+  }
+
+  std::vector<PixelOffset> pixels_;
+  std::array<PixelPicture, 256> byCode_;
+  PixelPicture fallback_;
+};
+
+// Built on first use and never changed after: a constant of the font, like its table.
+const GlyphRasters& glyphRasters() {
+  static const GlyphRasters rasters;
+  return rasters;
+}
+
+// A glyph where the stroke interpreter would place it: a cell origin or colour that its
+// positioning string cannot express fails as that string would.
+void plotGlyph(Screen& screen, const PixelPicture& glyph, int x, int y, int colour) {
+  auto expressible = [](int number) {
+    return number >= 0 && number <= Screen::kLargestStrokeNumber;
+  };
+  if (!expressible(x) || !expressible(y) || colour < 0 || colour > 255)
+    throw Failure(kIllegalFunctionCall);
+  screen.plotPicture(x, y, glyph, colour);
 }
 
 }  // namespace
 
 std::string_view glyphStrokes(char character) {
-  for (const Glyph& glyph : kGlyphTable) {
-    if (glyph.character == character) return glyph.strokes;
-  }
-  return kFallbackGlyph;
+  const auto row = tableRow(character);
+  return row ? kGlyphTable[*row].strokes : kFallbackGlyph;
 }
 
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
               int advance) {
-  const std::string upper = upperCasedAscii(text);
+  const GlyphRasters& glyphs = glyphRasters();
   int glyphNumber = 1;
   std::size_t i = 0;
-  while (i < upper.size()) {
+  while (i < text.size()) {
     // A markup takes no glyph position: the character after it is drawn in its place, and
     // past the end of the text that is the empty character, drawn as the fallback block.
-    std::string_view strokes;
-    if (upper[i] == kColourMarkup) {
-      colour = markupColour(upper, i);
+    const PixelPicture* glyph = &glyphs.of(text[i]);
+    if (text[i] == kColourMarkup) {
+      colour = markupColour(text, i);
       i += kMarkupDigits + 1;
-      strokes = i < upper.size() ? glyphStrokes(upper[i]) : kFallbackGlyph;
-    } else {
-      strokes = glyphStrokes(upper[i]);
+      glyph = i < text.size() ? &glyphs.of(text[i]) : &glyphs.fallback();
     }
-    drawGlyph(screen, strokes, originX + advance * glyphNumber, topY, colour);
+    plotGlyph(screen, *glyph, originX + advance * glyphNumber, topY, colour);
     ++glyphNumber;
     ++i;
   }

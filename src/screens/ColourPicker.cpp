@@ -1,5 +1,6 @@
 #include "screens/ColourPicker.h"
 
+#include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "platform/Numbers.h"
@@ -7,12 +8,12 @@
 namespace qw {
 namespace {
 
-constexpr int kCellPitch = 5;
-constexpr int kTopRow = 160;
-constexpr int kLastFullRow = 175;
-constexpr int kShortRow = 180;
-constexpr int kLastColumn = 310;
-constexpr int kShortRowLastColumn = 15;
+using layout::kCellPitch;
+constexpr int kTopRow = layout::kStrip.top;
+constexpr int kLastFullRow = layout::kStripLastFullRowTop;
+constexpr int kShortRow = layout::kShortRow.top;
+constexpr int kLastColumn = layout::kStripLastCellLeft;
+constexpr int kShortRowLastColumn = layout::kShortRowLastCellLeft;
 constexpr int kBoxColour = 4;
 constexpr float kBackgroundStep = 5;
 
@@ -22,19 +23,19 @@ void drawPickerBox(Screen& screen, PickerPosition at, int colour) {
 
 // Every cell's inside shows its colour index.
 int colourAt(const Screen& screen, PickerPosition at) {
-  return screen.readPixel(at.x + 1, at.y + 1);
+  return screen.readPixel(at.x + layout::kCellInset, at.y + layout::kCellInset);
 }
 
 void printPickerStatus(Editor& editor, PickerPosition at) {
   auto& screen = editor.screen();
-  screen.locateText(1, 1);
+  screen.locateText(layout::kPositionText.row, layout::kPositionText.column);
   screen.setTextColour(15);
   screen.printText("X:", false);
   screen.printNumber(editor.state.CurX, false);
   screen.printText("Y:", false);
   screen.printNumber(editor.state.CurY, false);
   screen.printText("   ", true);
-  screen.locateText(1, 15);
+  screen.locateText(layout::kColourText.row, layout::kColourText.column);
   screen.setTextColour(15);
   screen.printText("       CHOOSECOL:", false);
   screen.printNumber(colourAt(screen, at), true);

@@ -18,9 +18,10 @@ constexpr int kRowColour = 15;
 constexpr int kMarkerColour = 14;
 constexpr int kLastRow = 3;
 
+// Each indexed by the mode's number.
 const std::array<std::string, 2> kCutModeTexts{"F6        :  COPY", "F6        :  CUT"};
-const std::array<std::string, 3> kPasteModeTexts{"PASTE     :  all", "PASTE     :  NOT back",
-                                                 "PASTE     :  only in back"};
+const std::array<std::string, kPasteRules> kPasteModeTexts{
+    "PASTE     :  all", "PASTE     :  NOT back", "PASTE     :  only in back"};
 
 int rowY(int row) {
   return kFirstRowY + kRowPitch * (row - 1);
@@ -38,12 +39,21 @@ void drawMarker(Editor& editor, int y, int colour) {
   drawText(screen, ">", 68, y, colour, kAdvance);
 }
 
+bool holdsCopyOrCut(float value) {
+  return value == stateValue(CopyOrCut::Copy) || value == stateValue(CopyOrCut::Cut);
+}
+
+bool holdsPasteRule(float value) {
+  return value == stateValue(PasteRule::All) || value == stateValue(PasteRule::NotBack) ||
+         value == stateValue(PasteRule::OnlyInBack);
+}
+
 void drawOptionValues(Editor& editor) {
   const auto& state = editor.state;
-  if (state.CutMode == 0 || state.CutMode == 1) {
+  if (holdsCopyOrCut(state.CutMode)) {
     drawRowText(editor, 1, cutModeText(state.CutMode), kRowColour);
   }
-  if (state.PasteMode == 0 || state.PasteMode == 1 || state.PasteMode == 2) {
+  if (holdsPasteRule(state.PasteMode)) {
     drawRowText(editor, 2, pasteModeText(state.PasteMode), kRowColour);
   }
   drawRowText(editor, 3, pasteBackText(state.PasteBackCol), kRowColour);
@@ -51,7 +61,8 @@ void drawOptionValues(Editor& editor) {
 
 void toggleCutMode(Editor& editor) {
   auto& cutMode = editor.state.CutMode;
-  cutMode = cutMode == 0 ? 1 : 0;
+  cutMode = cutMode == stateValue(CopyOrCut::Copy) ? stateValue(CopyOrCut::Cut)
+                                                   : stateValue(CopyOrCut::Copy);
   for (const auto& text : kCutModeTexts) drawRowText(editor, 1, text, 0);
   drawRowText(editor, 1, cutModeText(cutMode), kRowColour);
 }
@@ -59,8 +70,9 @@ void toggleCutMode(Editor& editor) {
 void stepPasteMode(Editor& editor, int step) {
   auto& pasteMode = editor.state.PasteMode;
   pasteMode += static_cast<float>(step);
-  if (pasteMode == -1) pasteMode = 2;
-  if (pasteMode == 3) pasteMode = 0;
+  // Round from the first rule to the last and back.
+  if (pasteMode == stateValue(PasteRule::All) - 1) pasteMode = stateValue(PasteRule::OnlyInBack);
+  if (pasteMode == kPasteRules) pasteMode = stateValue(PasteRule::All);
   for (const auto& text : kPasteModeTexts) drawRowText(editor, 2, text, 0);
   drawRowText(editor, 2, pasteModeText(pasteMode), kRowColour);
 }
@@ -83,7 +95,9 @@ void changeRow(Editor& editor, int row, int step) {
 }  // namespace
 
 std::string cutModeText(float cutMode) {
-  return kCutModeTexts.at(toInt(cutMode) == 1 ? 1 : 0);
+  const auto mode =
+      toInt(cutMode) == static_cast<int>(CopyOrCut::Cut) ? CopyOrCut::Cut : CopyOrCut::Copy;
+  return kCutModeTexts.at(static_cast<std::size_t>(mode));
 }
 
 std::string pasteModeText(float pasteMode) {

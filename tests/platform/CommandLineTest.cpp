@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -159,6 +163,54 @@ TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {
     EXPECT_EQ(lines(run.err), 1) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+// A folder, a file whose reading fails with an I/O error, and a file that is not there.
+TEST(ProgramRun, UnreadableScriptFilesEndWithStatusTwoAndOneLine) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "scripts");
+  const std::vector<std::pair<std::string, const char*>> table = {
+      {"scripts", "scripts: Is a directory"},
+      {"/proc/self/mem", "/proc/self/mem: Input/output error"},
+      {"missing.keys", "missing.keys: No such file or directory"},
+  };
+  for (const auto& [name, mentions] : table) {
+    const ProgramResult run = runProgram(folder, {"--headless", "--keys-file", name});
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_THAT(run.err, HasSubstr("cannot read key script file"));
+    EXPECT_THAT(run.err, HasSubstr(mentions));
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+  }
+}
+
+// A pipe cannot be read twice, so it is read whole before the run.
+TEST(ProgramRun, AScriptFileMayBeAPipe) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder / "keys").c_str(), 0600), 0);
+  std::thread writer([&folder] { std::ofstream(folder / "keys") << " <right>\n <state:s.json>"; });
+  const ProgramResult run = runProgram(folder, {"--headless", "--keys-file", "keys"});
+  writer.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CurX\": 2"));
+}
+
+// A FIFO would hold the run until something reads it; a device is no file at all.
+TEST(ProgramRun, ShotsAndStatesAreWrittenOnlyToRegularOrNewFiles) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const std::vector<std::string> scripts = {" <shot:pipe>", " <state:pipe>", " <shot:/dev/null>",
+                                            " <state:/dev/null>"};
+  for (const std::string& script : scripts) {
+    const ProgramResult run = runProgram(folder, {"--headless", "--keys", script});
+    EXPECT_EQ(run.status, 2) << script;
+    EXPECT_THAT(run.err, HasSubstr("not a regular file")) << script;
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+  }
+  const ProgramResult run =
+      runProgram(folder, {"--headless", "--keys", " <shot:new.png><state:new.json>"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readPng(folder / "new.png").width, 320);
+  EXPECT_THAT(folder.read("new.json"), HasSubstr("\"CurX\": 1"));
 }
 
 TEST(ProgramRun, HelpAndVersionGoToStandardOutput) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,9 @@
 #include "platform/Failure.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
-#include "support/PngReadBack.h"
 #include "platform/Screen.h"
+#include "support/PngReadBack.h"
+#include "support/ScriptPieces.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -21,7 +23,7 @@ using testing::TempFolder;
 // A headless front end over a temporary folder that records the state files it is asked for.
 struct Player {
   explicit Player(std::string_view script)
-      : frontend(screen, parseKeyScript(script), folder.path()) {
+      : frontend(screen, KeyScript(scriptText(std::string(script))), folder.path()) {
     frontend.setStateWriter([this](const std::filesystem::path& path) {
       statesWritten.push_back(path);
       std::ofstream(path) << "{}";
@@ -100,6 +102,20 @@ TEST(HeadlessFrontend, ShotsAndStatesWaitForTheNextKeyRequest) {
   EXPECT_TRUE(player.ended([&] { player.frontend.pollKey(); }));
   EXPECT_EQ(readPng(player.folder / "two.png").pixels.at(6 * 320 + 5), 42);
   EXPECT_EQ(player.statesWritten.size(), 1u);
+}
+
+TEST(HeadlessFrontend, TheScriptIsReadAsItIsPlayed) {
+  TempFolder folder;
+  Screen screen;
+  int given = 0;
+  const std::string script = "a<idle>b" + std::string(100'000, 'c');
+  HeadlessFrontend frontend(
+      screen, KeyScript(std::make_unique<testing::PiecesSource>(script, 4, given)), folder.path());
+  EXPECT_EQ(frontend.pollKey(), "a");
+  EXPECT_EQ(given, 1);
+  EXPECT_EQ(frontend.pollKey(), "");
+  EXPECT_EQ(frontend.pollKey(), "b");
+  EXPECT_EQ(given, 2);
 }
 
 TEST(HeadlessFrontend, AbsoluteShotPathsLeaveTheFolder) {

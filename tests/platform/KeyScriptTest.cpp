@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/KeyScript.h"
+#include "support/ScriptPieces.h"
 
 namespace qw {
 namespace {
@@ -14,6 +19,13 @@ std::string ext(int code) {
 }
 std::string chr(int code) {
   return std::string(1, static_cast<char>(code));
+}
+
+std::vector<ScriptToken> parseKeyScript(std::string_view script) {
+  KeyScript reader(scriptText(std::string(script)));
+  std::vector<ScriptToken> tokens;
+  while (std::optional<ScriptToken> token = reader.next()) tokens.push_back(std::move(*token));
+  return tokens;
 }
 
 std::vector<std::string> keysOf(std::string_view script) {
@@ -120,6 +132,71 @@ TEST(KeyScript, MalformedTokensAreErrorsNamingTokenAndPosition) {
       EXPECT_THAT(message, ::testing::HasSubstr(entry.mentions)) << entry.script;
       EXPECT_EQ(message.find('\n'), std::string::npos) << entry.script;
     }
+  }
+}
+
+// What reading a script gives: its tokens, or the message of its error.
+struct Reading {
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading readAll(KeyScript script) {
+  Reading reading;
+  try {
+    while (std::optional<ScriptToken> token = script.next()) reading.tokens.push_back(*token);
+  } catch (const KeyScriptError& error) {
+    reading.error = error.what();
+  }
+  return reading;
+}
+
+TEST(KeyScript, PiecesOfAnySizeReadAsTheWholeText) {
+  const std::vector<std::string> scripts = {
+      "ab\r\n<up>\nc<idle:12><shot:some/long name.png>x",
+      "<state:a\nb.json><ENTER><chr:65>\n\n<f12>",
+      "x\n <up",
+      "a<nope>",
+      "<>z",
+  };
+  for (const std::string& script : scripts) {
+    int given = 0;
+    const Reading whole = readAll(KeyScript(scriptText(script)));
+    for (const std::size_t size : {1, 2, 3, 5, 64}) {
+      EXPECT_EQ(readAll(KeyScript(std::make_unique<testing::PiecesSource>(script, size, given))),
+                whole)
+          << script << " in pieces of " << size;
+    }
+  }
+}
+
+TEST(KeyScript, IsReadOnlyAsFarAsItsTokensAreTaken) {
+  int given = 0;
+  KeyScript script(
+      std::make_unique<testing::PiecesSource>("ab<up>" + std::string(1000, 'x'), 2, given));
+  EXPECT_EQ(script.next()->key, "a");
+  EXPECT_EQ(given, 1);
+  EXPECT_EQ(script.next()->key, "b");
+  EXPECT_EQ(script.next()->key, ext(72));
+  EXPECT_EQ(given, 3);
+}
+
+TEST(KeyScript, CheckReadsEveryTokenAndStartsOver) {
+  int given = 0;
+  KeyScript script(std::make_unique<testing::PiecesSource>("a\n<up>b", 3, given));
+  script.check();
+  const Reading again = readAll(std::move(script));
+  ASSERT_EQ(again.tokens.size(), 3u);
+  EXPECT_EQ(again.tokens[0].key, "a");
+  EXPECT_EQ(std::pair(again.tokens[1].line, again.tokens[1].column), std::pair(2, 1));
+
+  KeyScript bad(scriptText("abc\nde<bad>"));
+  try {
+    bad.check();
+    ADD_FAILURE() << "a bad token passed the check";
+  } catch (const KeyScriptError& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("\"<bad>\" at line 2, column 3"));
   }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/PngReadBack.h"
 #include "platform/PngWriter.h"
 #include "platform/Screen.h"
+#include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
 namespace qw {

@@ -11,6 +11,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Screen.h"
+#include "support/ScreenChecks.h"
 
 namespace qw {
 namespace {
@@ -514,6 +515,33 @@ TEST(CellFont, DesignedGlyphsForPrintableCodesAndABlockForTheRest) {
   }
 }
 
+TEST(PlotPicture, PlotsEveryPixelInTheLowBitsAndSkipsThoseOffTheScreen) {
+  const std::vector<PixelOffset> pixels{{0, 0}, {2, -1}, {-1, 3}, {-5, 0}, {0, 5}};
+  const PixelPicture picture{pixels, {-5, -1}, {2, 5}};
+  Screen inside;
+  inside.plotPicture(100, 50, picture, 300);
+  EXPECT_EQ(testing::countPixels(inside, 0, 0, 319, 199, 44), 5);
+  EXPECT_EQ(inside.readPixel(95, 50), 44);
+  EXPECT_EQ(inside.readPixel(100, 55), 44);
+
+  Screen atTheEdge;
+  atTheEdge.plotPicture(3, 196, picture, 300);
+  EXPECT_EQ(atTheEdge.readPixel(3, 196), 44);
+  EXPECT_EQ(atTheEdge.readPixel(5, 195), 44);
+  EXPECT_EQ(atTheEdge.readPixel(2, 199), 44);
+  EXPECT_EQ(testing::countPixels(atTheEdge, 0, 0, 319, 199, 44), 3);
+}
+
+TEST(PixelRowToChange, IsTheRowOnTheScreenAndRowsOffItFail) {
+  Screen screen;
+  const auto row = screen.pixelRowToChange(199);
+  ASSERT_EQ(row.size(), 320u);
+  row[319] = 9;
+  EXPECT_EQ(screen.readPixel(319, 199), 9);
+  EXPECT_THROW(screen.pixelRowToChange(200), Failure);
+  EXPECT_THROW(screen.pixelRowToChange(-1), Failure);
+}
+
 // Every kind of change moves the version, so a front end presents it.
 TEST(ScreenVersion, GrowsWithEveryChange) {
   const std::vector<std::pair<const char*, std::function<void(Screen&)>>> changes = {
@@ -535,6 +563,12 @@ TEST(ScreenVersion, GrowsWithEveryChange) {
       {"resetPalette", [](Screen& s) { s.resetPalette(); }},
       {"setPixels", [](Screen& s) { s.setPixels(std::vector<std::uint8_t>(64000, 1)); }},
       {"drawCommands", [](Screen& s) { s.drawCommands("BM 5,5 C3 R4"); }},
+      {"plotPicture",
+       [](Screen& s) {
+         const std::vector<PixelOffset> pixels{{0, 0}};
+         s.plotPicture(2, 2, PixelPicture{pixels, {0, 0}, {0, 0}}, 3);
+       }},
+      {"pixelRowToChange", [](Screen& s) { s.pixelRowToChange(0)[0] = 3; }},
   };
   for (const auto& [name, change] : changes) {
     Screen screen;

@@ -1,0 +1,91 @@
+#include "platform/ScriptSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/KeyScript.h"
+
+namespace qw {
+namespace {
+
+class TextSource : public ScriptSource {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+
+  std::string_view nextPiece() override {
+    if (given_) return {};
+    given_ = true;
+    return text_;
+  }
+  void rewind() override { given_ = false; }
+
+ private:
+  std::string text_;
+  bool given_ = false;
+};
+
+[[noreturn]] void cannotRead(const std::filesystem::path& path, int error) {
+  throw KeyScriptError("cannot read key script file " + path.string() + ": " +
+                       std::strerror(error));
+}
+
+// An open file read through a buffer of its own; closed with the source.
+class FileSource : public ScriptSource {
+ public:
+  FileSource(std::filesystem::path path, int descriptor)
+      : path_(std::move(path)), descriptor_(descriptor), buffer_(kBufferSize) {}
+  ~FileSource() override { ::close(descriptor_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::string_view nextPiece() override {
+    for (;;) {
+      const ssize_t count = ::read(descriptor_, buffer_.data(), buffer_.size());
+      if (count >= 0) return {buffer_.data(), static_cast<std::size_t>(count)};
+      if (errno != EINTR) cannotRead(path_, errno);
+    }
+  }
+
+  void rewind() override {
+    if (::lseek(descriptor_, 0, SEEK_SET) != 0) cannotRead(path_, errno);
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  std::filesystem::path path_;
+  int descriptor_;
+  std::vector<char> buffer_;
+};
+
+std::string wholeText(ScriptSource& source) {
+  std::string text;
+  for (std::string_view piece = source.nextPiece(); !piece.empty(); piece = source.nextPiece())
+    text += piece;
+  return text;
+}
+
+}  // namespace
+
+std::unique_ptr<ScriptSource> scriptText(std::string text) {
+  return std::make_unique<TextSource>(std::move(text));
+}
+
+std::unique_ptr<ScriptSource> openScriptFile(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) cannotRead(path, errno);
+  auto file = std::make_unique<FileSource>(path, descriptor);
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) cannotRead(path, errno);
+  if (S_ISDIR(status.st_mode)) cannotRead(path, EISDIR);
+  if (S_ISREG(status.st_mode)) return file;
+  return scriptText(wholeText(*file));
+}
+
+}  // namespace qw
