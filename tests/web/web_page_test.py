@@ -164,6 +164,14 @@ class PageTest(unittest.TestCase):
         self.reload("x<f8>")
         self.assert_canvas_shows("options.png")
 
+    def test_a_malformed_script_is_reported_and_the_keyboard_used(self):
+        desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        self.open("x<what>")
+        status = self.browser.evaluate("document.getElementById('status').textContent")
+        self.assertIn("the keyboard alone is used", status)
+        self.assertIn("what", status)
+        self.assert_canvas_shows("splash.png")
+
     def test_live_keys_give_the_codes_the_window_gives(self):
         # Each press and the script token of the key the window makes of it; the editor's key
         # readout shows the code.
