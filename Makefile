@@ -6,7 +6,8 @@ WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 TILES_DIR := tiles
 
-.PHONY: run test golden install package configure-release build-release build-test bench fuzz format format-check clean
+.PHONY: run test golden install package configure-release build-release build-test bench fuzz \
+	format format-check clean web web-serve
 
 configure-release:
 	@bash scripts/install-deps.sh run
@@ -65,3 +66,18 @@ format-check:
 
 clean:
 	rm -rf build
+
+# The browser version: build/web/ holds the page, its script and the program.
+WEB_BUILD_DIR := build/emscripten
+WEB_DIR := build/web
+# Emscripten's tools look for their Node modules where Debian keeps them, whichever node runs.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web:
+	@bash scripts/install-deps.sh web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DQUILTWORKS_WERROR=$(WERROR) -DBUILD_TESTING=OFF -DWEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+web-serve: web
+	cd $(WEB_DIR) && python3 -m http.server --bind 127.0.0.1 8000

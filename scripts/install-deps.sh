@@ -2,6 +2,7 @@
 # Installs the Debian packages one task needs, only those missing:
 #   install-deps.sh run      building and running the editor
 #   install-deps.sh package  the above and the Debian package tools
+#   install-deps.sh web      building the browser version
 #   install-deps.sh test     the above and every test tool
 set -euo pipefail
 
@@ -13,8 +14,12 @@ package=(
   "${run[@]}"
   dpkg-dev file
 )
+web=(
+  cmake make emscripten python3
+)
 test=(
   "${package[@]}"
+  "${web[@]}" chromium
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
   xvfb xauth xdotool openbox x11-utils
@@ -26,9 +31,10 @@ test=(
 case "${1:-}" in
   run) packages=("${run[@]}") ;;
   package) packages=("${package[@]}") ;;
+  web) packages=("${web[@]}") ;;
   test) packages=("${test[@]}") ;;
   *)
-    echo "usage: $0 run|package|test" >&2
+    echo "usage: $0 run|package|web|test" >&2
     exit 2
     ;;
 esac

@@ -4,73 +4,22 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/MainLoop.h"
+#include "app/EditorRun.h"
 #include "app/PngExport.h"
-#include "editor/Editor.h"
-#include "editor/StateJson.h"
-#include "platform/Failure.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
 #include "platform/ScriptPlayer.h"
 #include "platform/ScriptSource.h"
 #include "platform/WindowFrontend.h"
-#include "screens/ErrorReport.h"
 
 namespace qw {
 namespace {
-
-constexpr int kFailureReported = 1;
-constexpr int kBadUsage = 2;
-
-int complain(std::string_view message) {
-  std::cerr << "quiltworks: " << message << '\n';
-  return kBadUsage;
-}
-
-void writeStateFile(const std::filesystem::path& path, const std::string& json) {
-  std::ofstream out(path, std::ios::binary);
-  out << json;
-  out.close();
-  if (!out) throw ScriptOutputError("key script: cannot write state " + path.string());
-}
-
-// Start-up and the main loop on one platform; a failure goes to the report. The exit status.
-int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFactory& makeFrontend,
-                std::string commandLine) {
-  Platform platform(folder, makeFrontend, std::move(commandLine));
-  Editor editor(platform);
-  platform.frontend().setStateWriter([&editor](const std::filesystem::path& path) {
-    writeStateFile(path, stateToJson(editor.state));
-  });
-  try {
-    try {
-      runEditor(editor);
-    } catch (const Failure& failure) {
-      reportFailure(platform, failure);
-    } catch (const std::bad_alloc&) {
-      reportFailure(platform, Failure(kOutOfMemory));
-    }
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  } catch (const ScriptOutputError& error) {
-    return complain(error.what());
-  } catch (const KeyScriptError& error) {
-    // The script was checked before the run, but its file may fail or change while it plays.
-    return complain(error.what());
-  } catch (const Failure& failure) {
-    // The report itself failed: the message still reaches the user, and the status says failure.
-    std::cerr << "quiltworks: " << failure.what() << '\n';
-    return kFailureReported;
-  }
-  return 0;
-}
 
 // The factories are called once, and the script moves into the front end made then.
 Platform::FrontendFactory headlessFactory(KeyScript script, const std::filesystem::path& folder) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Failure.h"
+#include "platform/Numbers.h"
 
 namespace qw {
 namespace {
@@ -90,8 +91,7 @@ double leadingNumber(std::string_view field) {
   // Parsed straight into a float: rounding through a double first could land on the other
   // neighbour of a float that was written in its shortest form.
   float value = 0;
-  const auto result = std::from_chars(number.data() + start, number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  if (!readDecimalFloat(number.substr(start), value)) {
     if (isHuge(number, parts)) throw Failure(kOverflow);
     return 0;
   }

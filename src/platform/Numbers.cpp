@@ -1,8 +1,13 @@
 #include "platform/Numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace qw {
 
@@ -16,17 +21,108 @@ int roundedToInt(double value) {
   return static_cast<int>(rounded);
 }
 
+bool readDecimalFloat(std::string_view number, float& value) {
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  return result.ec != std::errc::result_out_of_range;
+#else
+  return readDecimalFloatWithStrtof(number, value);
+#endif
+}
+
+bool readDecimalFloatWithStrtof(std::string_view number, float& value) {
+  const std::string text(number);
+  errno = 0;
+  const float read = std::strtof(text.c_str(), nullptr);
+  // strtof reports a subnormal result too, which from_chars takes as it is.
+  if (errno == ERANGE && (read == 0 || std::isinf(read))) return false;
+  value = read;
+  return true;
+}
+
 std::string formatNumber(double value) {
-  char digits[64];
   const float single = static_cast<float>(value);
-  std::to_chars_result result;
+  std::string text;
   if (std::isfinite(single) && single == std::trunc(single) && std::fabs(single) < 1e15f) {
-    result = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(single));
+    char digits[32];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(single));
+    text.assign(digits, result.ptr);
   } else {
-    result = std::to_chars(digits, digits + sizeof digits, single);
+#if defined(__cpp_lib_to_chars)
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, single);
+    text.assign(digits, result.ptr);
+#else
+    text = shortestFloatText(single);
+#endif
   }
-  std::string text(digits, result.ptr);
   return text.starts_with('-') ? text : " " + text;
+}
+
+namespace {
+
+constexpr int kFloatDigits = 9;  // always enough to read a float back
+
+// The fewest significant digits that read back as the value, and the decimal exponent of the
+// first: 0.0123 is "123" and -2.
+struct ShortestDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+ShortestDigits shortestDigits(float value) {
+  char text[32];
+  for (int precision = 1;; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(value));
+    if (precision == kFloatDigits || std::strtof(text, nullptr) == value) break;
+  }
+  ShortestDigits shortest;
+  const char* at = text;
+  for (; *at != 'e'; ++at)
+    if (*at >= '0' && *at <= '9') shortest.digits += *at;
+  shortest.exponent = std::atoi(at + 1);
+  while (shortest.digits.size() > 1 && shortest.digits.back() == '0') shortest.digits.pop_back();
+  return shortest;
+}
+
+std::string scientificText(const ShortestDigits& shortest) {
+  std::string text = shortest.digits.substr(0, 1);
+  if (shortest.digits.size() > 1) text += "." + shortest.digits.substr(1);
+  const int magnitude = std::abs(shortest.exponent);
+  text += shortest.exponent < 0 ? "e-" : "e+";
+  if (magnitude < 10) text += '0';
+  return text + std::to_string(magnitude);
+}
+
+// A whole number is written exactly, as to_chars does when it takes the fixed form.
+std::string fixedText(float magnitude, const ShortestDigits& shortest) {
+  const int size = static_cast<int>(shortest.digits.size());
+  if (shortest.exponent >= size - 1) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(magnitude));
+    return text;
+  }
+  if (shortest.exponent >= 0) {
+    const auto point = static_cast<std::size_t>(shortest.exponent + 1);
+    return shortest.digits.substr(0, point) + "." + shortest.digits.substr(point);
+  }
+  return "0." + std::string(static_cast<std::size_t>(-shortest.exponent - 1), '0') +
+         shortest.digits;
+}
+
+}  // namespace
+
+std::string shortestFloatText(float value) {
+  const std::string sign = std::signbit(value) ? "-" : "";
+  if (std::isnan(value)) return sign + "nan";
+  if (std::isinf(value)) return sign + "inf";
+  if (value == 0) return sign + "0";
+  const float magnitude = std::fabs(value);
+  const ShortestDigits shortest = shortestDigits(magnitude);
+  const std::string fixed = fixedText(magnitude, shortest);
+  const std::string scientific = scientificText(shortest);
+  return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
 }  // namespace qw

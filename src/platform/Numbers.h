@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace qw {
 
@@ -23,5 +24,18 @@ inline int toInt(double value) {
 // Digits with a leading blank for a non-negative number, or a leading "-": " 7", "-3", " 255".
 // A value with a fraction keeps it (" 2.5").
 std::string formatNumber(double value);
+
+// Reads decimal text already checked to be a number (an optional "-", digits with at most one
+// point, an optional exponent) into the nearest float, as std::from_chars(float) does; false when
+// the value is beyond a float's range or so small that it becomes 0.
+bool readDecimalFloat(std::string_view number, float& value);
+
+// The same made with strtof, for standard libraries that lack floating-point from_chars (the
+// browser build's).
+bool readDecimalFloatWithStrtof(std::string_view number, float& value);
+
+// The shortest text that reads back as the value, as std::to_chars(float) writes it, made with
+// printf for standard libraries that lack floating-point to_chars (the browser build's).
+std::string shortestFloatText(float value);
 
 }  // namespace qw

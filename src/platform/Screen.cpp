@@ -1,6 +1,7 @@
 #include "platform/Screen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -342,8 +343,11 @@ void Screen::putBlock(int x, int y, const PixelBlock& block) {
   const long long bottom = std::min<long long>(static_cast<long long>(y) + block.height, kHeight);
   if (left >= right || top >= bottom) return;
   for (long long row = top; row < bottom; ++row) {
-    const auto source = block.pixels.begin() + (row - y) * block.width + (left - x);
-    std::copy(source, source + (right - left), pixels_.begin() + row * kWidth + left);
+    // Clipped to the screen, the offsets fit any target's iterator difference.
+    const auto source =
+        block.pixels.begin() + static_cast<std::ptrdiff_t>((row - y) * block.width + (left - x));
+    std::copy(source, source + static_cast<std::ptrdiff_t>(right - left),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(row * kWidth + left));
   }
   touch();
 }

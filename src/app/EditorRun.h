@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "editor/Editor.h"
+#include "platform/Platform.h"
+
+namespace qw {
+
+// Start-up and the main loop on one platform; a failure goes to the report. The exit status
+// (0 after the credits or the script's end, 1 after a failure report, 2 for a script output
+// that cannot be written). `prepare` sees the editor before it starts, for a front end that
+// needs it.
+int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFactory& makeFrontend,
+                std::string commandLine, const std::function<void(Editor&)>& prepare = {});
+
+// The one line on standard error for a bad option or script; its exit status.
+int complain(std::string_view message);
+
+}  // namespace qw

@@ -1,0 +1,417 @@
+"""The browser version in headless Chromium, against the desktop program's headless runs.
+
+    web_page_test.py PAGE_FOLDER QUILTWORKS EXAMPLES
+
+Every screen the page shows is compared pixel for pixel with the desktop program's screenshot
+of the same keys. Exits 77 (a skip for ctest) when the page has not been built or no Chromium
+is installed, unless QUILTWORKS_REQUIRE_WEB is set, as CI does.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import (Browser, PageServer, canvas_rgb, find_chromium, read_png_rgb,  # noqa: E402
+                     write_png_rgb)
+
+SKIP = 77
+PAGE, QUILTWORKS, EXAMPLES = (os.path.abspath(argument) for argument in sys.argv[1:4])
+
+# Where a picture that differs is written, with the desktop's beside it.
+ACTUAL_FOLDER = os.path.join(tempfile.gettempdir(), "quiltworks-web-test-actual")
+
+# CDP modifier bits.
+ALT, CTRL, SHIFT = 1, 2, 8
+
+
+# A shot is taken at the next key request; a few more passes without a key bring a screen to
+# where it rests, which is what the page shows while it waits for a key.
+SETTLE = "<idle:3>"
+
+
+def desktop_screens(script, folder, tile=""):
+    """The desktop program's headless screenshots: one for each <shot> the script holds."""
+    command = [QUILTWORKS, "--headless", "--keys", script]
+    if tile:
+        command.append(tile)
+    subprocess.run(command, cwd=folder, check=False, timeout=60)
+
+
+def copy_of_examples():
+    folder = tempfile.mkdtemp(prefix="quiltworks-web-test-")
+    for name in os.listdir(EXAMPLES):
+        shutil.copy(os.path.join(EXAMPLES, name), folder)
+    return folder
+
+
+def gif87a(width, height, pixels, palette):
+    """A GIF87a picture with a 256-colour table; LZW with a clear code often enough that every
+    code stays 9 bits wide."""
+    codes, since_clear = [256], 0
+    for pixel in pixels:
+        if since_clear == 250:
+            codes.append(256)
+            since_clear = 0
+        codes.append(pixel)
+        since_clear += 1
+    codes.append(257)
+    bits, count, stream = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 9
+        while count >= 8:
+            stream.append(bits & 255)
+            bits >>= 8
+            count -= 8
+    if count:
+        stream.append(bits & 255)
+    data = bytearray(b"GIF87a" + struct.pack("<HHBBB", width, height, 0xF7, 0, 0) + palette)
+    data += b"," + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x08"
+    for at in range(0, len(stream), 255):
+        block = stream[at:at + 255]
+        data += bytes([len(block)]) + block
+    return bytes(data + b"\x00;")
+
+
+class PageTest(unittest.TestCase):
+    browser = None
+    server = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer(PAGE)
+        cls.browser = Browser(find_chromium())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def setUp(self):
+        self.folder = copy_of_examples()
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def open(self, keys="", tile=""):
+        """The page in a tab with empty storage, so a fresh folder, waiting for a live key."""
+        self.browser.open_page(own_storage=True)
+        self.reload(keys, tile)
+
+    def reload(self, keys="", tile=""):
+        query = urllib.parse.urlencode({"keys": keys, "tile": tile})
+        self.browser.navigate(self.server.origin + "/index.html?" + query)
+        self.wait_for_key()
+
+    def wait_for_key(self, after=None):
+        condition = "typeof Module === 'object' && Module.qw && Module.qw.waitingForKey"
+        if after is not None:
+            condition += f" && Module.qw.keyWaits > {after}"
+        self.browser.wait_for(condition + " && !Module.qw.syncing")
+
+    def key_waits(self):
+        return self.browser.evaluate("Module.qw.keyWaits")
+
+    def assert_canvas_shows(self, shot):
+        width, height, expected = read_png_rgb(os.path.join(self.folder, shot))
+        got_width, got_height, got = canvas_rgb(self.browser)
+        self.assertEqual((got_width, got_height), (width, height), shot)
+        if got != expected:
+            wrong = sum(1 for i in range(0, len(got), 3) if got[i:i + 3] != expected[i:i + 3])
+            actual = os.path.join(ACTUAL_FOLDER, shot.replace(".png", "-ACTUAL.png"))
+            os.makedirs(ACTUAL_FOLDER, exist_ok=True)
+            shutil.copy(os.path.join(self.folder, shot), os.path.join(ACTUAL_FOLDER, shot))
+            write_png_rgb(actual, width, height, got)
+            self.fail(f"{shot}: {wrong} of {width * height} pixels differ from the desktop; "
+                      f"the page's picture is {actual}, the desktop's beside it")
+
+    def test_scripted_screens_equal_the_desktop_screenshots(self):
+        scripts = [
+            ("editor", "x", ""),
+            ("drawing", "x<right><right><down> <tab><right><right><enter> <down><down>", ""),
+            ("help", "<f1>", ""),
+            ("test-view", "x<right> <f4>", ""),
+            ("options", "x<f8>", ""),
+            ("picker", "xL", ""),
+            ("question", "x<esc>", ""),
+            ("tile-of-folder", "x", "BRICK"),
+            ("failure-report", "", "NOSUCH"),
+        ]
+        for name, keys, tile in scripts:
+            with self.subTest(name):
+                desktop_screens(keys + SETTLE + f"<shot:{name}.png>", self.folder, tile)
+                self.open(keys, tile)
+                self.assert_canvas_shows(f"{name}.png")
+
+    def test_keys_of_an_address_play_only_when_the_user_agrees(self):
+        desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        desktop_screens("x<f8>" + SETTLE + "<shot:options.png>", self.folder)
+        self.open()
+        self.browser.dialogs.clear()
+        self.browser.accept_dialogs = False
+        try:
+            self.reload("x<f8>")
+        finally:
+            self.browser.accept_dialogs = True
+        self.assertEqual(len(self.browser.dialogs), 1)
+        self.assertIn("x<f8>", self.browser.dialogs[0][1])
+        self.assert_canvas_shows("splash.png")
+        self.reload("x<f8>")
+        self.assert_canvas_shows("options.png")
+
+    def test_a_malformed_script_is_reported_and_the_keyboard_used(self):
+        desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        self.open("x<what>")
+        status = self.browser.evaluate("document.getElementById('status').textContent")
+        self.assertIn("the keyboard alone is used", status)
+        self.assertIn("what", status)
+        self.assert_canvas_shows("splash.png")
+
+    def test_live_keys_give_the_codes_the_window_gives(self):
+        # Each press and the script token of the key the window makes of it; the editor's key
+        # readout shows the code.
+        presses = [
+            ([dict(key="ArrowRight", code="ArrowRight", key_code=39)], "<right>"),
+            ([dict(key="ArrowLeft", code="Numpad4", key_code=37)], "<left>"),
+            ([dict(key="z", code="KeyZ", text="z", key_code=90)], "z"),
+            ([dict(key="z", code="KeyZ", modifiers=CTRL, key_code=90)], "<ctrl-z>"),
+            ([dict(key="q", code="KeyQ", modifiers=ALT, key_code=81)], "<alt-q>"),
+            ([dict(key=",", code="Comma", modifiers=ALT, key_code=188)], "<ext:51>"),
+            ([dict(key="F11", code="F11", modifiers=SHIFT, key_code=122)], "<shift-f11>"),
+            ([dict(key="F12", code="F12", modifiers=CTRL, key_code=123)], "<ctrl-f12>"),
+            ([dict(key="\u00e9", code="KeyE", text="\u00e9")], "<chr:233>"),
+            ([dict(key=" ", code="Space", text=" ", key_code=32)], "<space>"),
+            # Ctrl+, gives no key on a PC (a comma would flip the tile); F9 shows that none came.
+            ([dict(key=",", code="Comma", modifiers=CTRL, key_code=188),
+              dict(key="F9", code="F9", key_code=120)], "<f9>"),
+        ]
+        script = f"x{SETTLE}<shot:live-0.png>" + "".join(
+            f"{token}{SETTLE}<shot:live-{i + 1}.png>" for i, (_, token) in enumerate(presses))
+        desktop_screens(script, self.folder)
+        self.open()
+        self.press_and_wait(dict(key="x", code="KeyX", text="x", key_code=88))
+        self.assert_canvas_shows("live-0.png")
+        for i, (keys, token) in enumerate(presses):
+            with self.subTest(token):
+                for press in keys[:-1]:
+                    self.browser.press(**press)
+                self.press_and_wait(keys[-1])
+                self.assert_canvas_shows(f"live-{i + 1}.png")
+
+    def press_and_wait(self, press):
+        waits = self.key_waits()
+        self.browser.press(**press)
+        self.wait_for_key(after=waits)
+
+    def test_a_saved_tile_is_in_the_folder_after_a_reload(self):
+        desktop_screens(f"x{SETTLE}<shot:before.png>", self.folder, "BRICK")
+        desktop_screens("x<right> <down> S", self.folder, "BRICK")
+        desktop_screens(f"x{SETTLE}<shot:after.png>", self.folder, "BRICK")
+        before, after = (read_png_rgb(os.path.join(self.folder, name)) for name in
+                         ("before.png", "after.png"))
+        self.assertNotEqual(before, after, "the keys must change the tile")
+        self.open("x<right> <down> S", "BRICK")
+        self.reload("x", "BRICK")
+        self.assert_canvas_shows("after.png")
+
+    def test_an_opened_gif_imports(self):
+        palette = bytes(value for index in range(256) for value in (index, 255 - index, index // 2))
+        pixels = [(x * 7 + y * 3) % 256 for y in range(40) for x in range(48)]
+        picture = os.path.join(self.folder, "PATTERN.GIF")
+        with open(picture, "wb") as file:
+            file.write(gif87a(48, 40, pixels, palette))
+        keys = "xI<enter><right><down><enter>"
+        desktop_screens(keys + SETTLE + "<shot:imported.png>", self.folder)
+        self.open()
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=[picture])
+        self.browser.wait_for("document.getElementById('status').textContent.includes('PATTERN.GIF')"
+                              " && !Module.qw.syncing")
+        self.reload(keys)
+        self.assert_canvas_shows("imported.png")
+
+    def test_dropped_files_join_the_folder(self):
+        elsewhere = tempfile.mkdtemp(prefix="quiltworks-dropped-")
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        tile, notes = os.path.join(elsewhere, "NEWTILE.tsv"), os.path.join(elsewhere, "NOTES.txt")
+        shutil.copy(os.path.join(self.folder, "STONE.tsv"), tile)
+        shutil.copy(tile, self.folder)
+        with open(notes, "w") as file:
+            file.write("not a tile")
+        desktop_screens("xL" + SETTLE + "<shot:picker.png>", self.folder)
+        self.open()
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.browser.page("Input.dispatchDragEvent", type=kind, x=200, y=200, data={
+                "items": [], "files": [tile, notes], "dragOperationsMask": 1})
+        self.browser.wait_for("document.getElementById('status').textContent.includes('NEWTILE.tsv')"
+                              " && !Module.qw.syncing")
+        self.assertIn("NOTES.txt: only .tsv and .gif files can be opened",
+                      self.browser.evaluate("document.getElementById('status').textContent"))
+        self.reload("xL")
+        self.assert_canvas_shows("picker.png")
+
+    def test_a_failure_report_rings_the_bell(self):
+        short = os.path.join(self.folder, "SHORT.tsv")
+        with open(short, "w") as file:
+            file.write("1,2,3\r\n")
+        keys = [("x", "KeyX", "x", 88), ("l", "KeyL", "l", 76), ("ArrowDown", "ArrowDown", "", 40),
+                ("ArrowDown", "ArrowDown", "", 40), ("Enter", "Enter", "\r", 13)]
+        # The report takes no idle requests: its shot comes straight after the key.
+        desktop_screens("xL<down><down><enter><shot:report.png>", self.folder)
+        self.open()
+        self.browser.evaluate("""(() => {
+            window.tones = 0;
+            const make = AudioContext.prototype.createOscillator;
+            AudioContext.prototype.createOscillator = function () {
+              window.tones += 1;
+              return make.call(this);
+            };
+        })()""")
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=[short])
+        self.browser.wait_for("document.getElementById('status').textContent.includes('SHORT.tsv')"
+                              " && !Module.qw.syncing")
+        for key, code, text, key_code in keys:
+            self.press_and_wait(dict(key=key, code=code, text=text, key_code=key_code))
+        self.assert_canvas_shows("report.png")
+        self.assertEqual(self.browser.evaluate("window.tones"), 1)
+
+    def test_the_credits_show_a_tile_of_the_folder_and_their_key_ends_the_program(self):
+        self.open("x<esc>Y")
+        self.assertEqual(self.browser.evaluate("Module.qw.ended"), None)
+        self.browser.press(key="x", code="KeyX", text="x", key_code=88)
+        self.browser.wait_for("Module.qw.ended !== null")
+        self.assertEqual(self.browser.evaluate("Module.qw.ended"), 0)
+        self.assertIn("The editor has ended.",
+                      self.browser.evaluate("document.getElementById('status').textContent"))
+
+    def test_the_title_and_the_leave_question_follow_unsaved_changes(self):
+        self.open("x", "BRICK")
+        self.assertEqual(self.browser.evaluate("document.title"), "BRICK - Quiltworks")
+        self.press_and_wait(dict(key=" ", code="Space", text=" ", key_code=32))
+        self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+        # With a change unsaved, leaving asks; declined, the page stays.
+        self.browser.dialogs.clear()
+        self.browser.accept_dialogs = False
+        try:
+            self.browser.navigate("about:blank")
+            self.browser.wait_for("document.title === '*BRICK - Quiltworks'")
+        finally:
+            self.browser.accept_dialogs = True
+        self.assertEqual([kind for kind, _ in self.browser.dialogs], ["beforeunload"])
+        self.press_and_wait(dict(key="s", code="KeyS", text="s", key_code=83))
+        self.assertEqual(self.browser.evaluate("document.title"), "BRICK - Quiltworks")
+        # Saved, it leaves without a question.
+        self.browser.dialogs.clear()
+        self.browser.navigate("about:blank")
+        self.browser.wait_for("location.href === 'about:blank'")
+        self.assertEqual(self.browser.dialogs, [])
+
+    def test_the_download_buttons_give_the_files_the_desktop_writes(self):
+        keys = "x<right> <down> "
+        desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")
+        desktop_screens(keys + "S", self.folder, "BRICK")
+        subprocess.run([QUILTWORKS, "--export-png", "desktop.png", "BRICK"], cwd=self.folder,
+                       check=True, timeout=60)
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        self.browser.open_page(own_storage=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                          browserContextId=self.browser.context)
+        self.reload(keys, "BRICK")
+        for kind in ("tsv", "bas", "png"):
+            self.browser.evaluate(f"document.getElementById('download-{kind}').click()")
+            path = os.path.join(downloads, "BRICK." + kind)
+            self.browser.wait_for_file(path)
+            with self.subTest(kind):
+                if kind == "png":
+                    self.assertEqual(read_png_rgb(path),
+                                     read_png_rgb(os.path.join(self.folder, "desktop.png")))
+                else:
+                    with open(path, "rb") as got, open(os.path.join(self.folder, "BRICK." + kind),
+                                                       "rb") as expected:
+                        self.assertEqual(got.read(), expected.read())
+
+    def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
+        desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)
+        desktop_screens(f"x{SETTLE}<shot:new.png>", self.folder, "NEWONE")
+        self.open("x<right> <right> ANEWONE<enter>N")
+        self.reload("x", "NEWONE")
+        self.assert_canvas_shows("new.png")
+
+    def test_a_screen_waiting_for_a_key_does_not_wake(self):
+        for keys in ("x", "<f1>", "x<f4>", "x<f8>", "xL", "x<f6><right>", "x<tab>"):
+            with self.subTest(keys):
+                self.open(keys)
+                sleeps = self.browser.evaluate("Module.qw.sleeps")
+                time.sleep(1)
+                self.assertEqual(self.browser.evaluate("Module.qw.sleeps"), sleeps)
+
+    def click(self, selector):
+        """A real click in the middle of the element, as a user's."""
+        x, y = self.browser.evaluate(f"""(() => {{
+            const box = document.querySelector('{selector}').getBoundingClientRect();
+            return [box.x + box.width / 2, box.y + box.height / 2];
+        }})()""")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                              clickCount=1)
+
+    def test_the_full_screen_button_fills_the_display_with_the_screen_alone(self):
+        self.open("x")
+        self.click("#full-screen")
+        self.browser.wait_for("document.fullscreenElement && "
+                              "document.fullscreenElement.id === 'screen-area'")
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+        self.click("#screen")
+        self.browser.press(key="Enter", code="Enter", modifiers=ALT, key_code=13)
+        self.browser.wait_for("!document.fullscreenElement")
+
+    def test_the_screen_takes_the_largest_whole_scale_that_fits(self):
+        self.open("x")
+        for width, height in ((1280, 900), (700, 500), (2000, 800), (500, 1000)):
+            with self.subTest(f"{width}x{height}"):
+                self.browser.page("Emulation.setDeviceMetricsOverride", width=width,
+                                  height=height, deviceScaleFactor=1, mobile=False)
+                self.browser.wait_for("document.getElementById('screen').getBoundingClientRect()"
+                                      f".width && innerWidth === {width}")
+                time.sleep(0.2)  # the resize observer runs after layout
+                area, screen = self.browser.evaluate("""(() => {
+                    const area = document.getElementById('screen-area').getBoundingClientRect();
+                    const screen = document.getElementById('screen').getBoundingClientRect();
+                    return [[area.width, area.height], [screen.width, screen.height]];
+                })()""")
+                scale = screen[0] / 320
+                self.assertEqual(scale, int(scale))
+                self.assertEqual(screen[1], 200 * scale)
+                self.assertLessEqual(screen[0], area[0])
+                self.assertLessEqual(screen[1], area[1])
+                self.assertTrue(320 * (scale + 1) > area[0] or 200 * (scale + 1) > area[1])
+        self.browser.page("Emulation.clearDeviceMetricsOverride")
+
+
+def main():
+    required = bool(os.environ.get("QUILTWORKS_REQUIRE_WEB"))
+    missing = None
+    if not os.path.exists(os.path.join(PAGE, "quiltworks.wasm")):
+        missing = f"no web build in {PAGE} (make web)"
+    elif find_chromium() is None:
+        missing = "no Chromium installed"
+    if missing:
+        print(("FAILED: " if required else "SKIPPED: ") + missing)
+        return 1 if required else SKIP
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
