@@ -7,6 +7,7 @@
 #   scripts/measure-idle-cpu.sh [PATH-TO-QUILTWORKS] [SECONDS]
 # With SHOTS=FOLDER each screen's picture is kept there, to see that the keys reached it.
 set -euo pipefail
+source "$(dirname "$0")/lib/xvfb.bash"
 
 program=$(realpath "${1:-build/release/quiltworks}")
 seconds=${2:-5}
@@ -24,14 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 
 # A folder with a tile and a picture, so that the file pickers and the import have work.
 mkdir "$work/folder" "$work/home"

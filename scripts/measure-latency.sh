@@ -7,6 +7,7 @@
 # Prints the median and the largest delay from just before xdotool runs, and from the key event
 # reaching the program, to the picture.
 set -euo pipefail
+source "$(dirname "$0")/lib/xvfb.bash"
 
 program=$(realpath "${1:-build/release/quiltworks}")
 presses=${2:-40}
@@ -25,14 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 
 mkdir "$work/folder"
 (cd "$work/folder" && QUILTWORKS_TRACE=1 exec "$program" "$@") 2>"$work/trace" &

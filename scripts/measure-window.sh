@@ -5,6 +5,7 @@
 #   scripts/measure-window.sh [PATH-TO-QUILTWORKS] [RUNS]
 # Prints the median of RUNS runs (default 7) of each. Needs Xvfb, a C compiler and libx11-dev.
 set -euo pipefail
+source "$(dirname "$0")/lib/xvfb.bash"
 
 program=$(realpath "${1:-build/release/quiltworks}")
 runs=${2:-7}
@@ -20,15 +21,8 @@ trap cleanup EXIT
 
 cc -O2 -o "$work/window-probe" "$here/window-probe.c" -lX11
 
-# A black root window, so that the first picture is the first pixel that is not black.
-Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# The root window is black, so the first picture is the first pixel that is not black.
+start_xvfb "$work"
 mkdir "$work/home" "$work/folder"
 
 # One run: the probe starts the program in an empty folder with an empty home and ends it
