@@ -268,6 +268,7 @@ void SdlFrontend::showOrSleep(WakeOn wakeOnAfterShowing) {
 void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wakeOn) {
   for (;;) {
     if (windowDamaged_) present();
+    passOnCloseBehindKeys();
     if (wakeOn == WakeOn::Key && !keyboard_.empty()) return;
     SDL_Event event;
     int got = 0;
@@ -292,8 +293,15 @@ void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wake
 }
 
 void SdlFrontend::pumpEvents() {
+  passOnCloseBehindKeys();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlFrontend::passOnCloseBehindKeys() {
+  if (!closeBehindKeys_ || !keyboard_.empty()) return;
+  closeBehindKeys_ = false;
+  requestClose();
 }
 
 void SdlFrontend::handleEvent(const SDL_Event& event) {
@@ -304,7 +312,11 @@ void SdlFrontend::handleEvent(const SDL_Event& event) {
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        requestClose();
+        if (keyboard_.empty()) {
+          requestClose();
+        } else {
+          closeBehindKeys_ = true;
+        }
       } else if (changesTheOutput(event.window.event)) {
         windowDamaged_ = true;
       }

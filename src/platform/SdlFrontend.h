@@ -71,6 +71,7 @@ class SdlFrontend : public Frontend {
   // Shows what changed; when nothing did, sleeps until input comes (no frame is due).
   void showOrSleep(WakeOn wakeOnAfterShowing);
   void pumpEvents();
+  void passOnCloseBehindKeys();
   void handleEvent(const SDL_Event& event);
   void setFullscreen(bool on);
   bool isFullscreen() const;
@@ -101,6 +102,9 @@ class SdlFrontend : public Frontend {
   bool presentedOnce_ = false;
   bool windowDamaged_ = false;
   bool keyTakenSincePresent_ = false;
+  // A close request that came behind typed-ahead keys: it is passed on once they are taken, so
+  // that the tile it judges is the one those keys made.
+  bool closeBehindKeys_ = false;
   std::uint64_t presentedVersion_ = 0;
   Screen::Mode presentedMode_ = Screen::Mode::Graphics;
   Palette presentedPalette_{};

@@ -29,6 +29,21 @@ close_window
 expect_exit 0
 echo "a second close while asking ended the run"
 
+# A close behind a typed-ahead key judges the tile that key makes: the program is stopped while
+# the key and the close wait in its queue, so both arrive in one batch.
+start_program
+press x
+kill -STOP "$program_pid"
+xdotool key space
+close_window
+kill -CONT "$program_pid"
+sleep 0.5
+running || fail "a close behind a typed-ahead key ended the run before the key was taken"
+expect_window_shows "$work/question.png" 3 question-behind-key
+close_window
+expect_exit 0
+echo "a close behind a typed-ahead key waited for the key"
+
 # N goes back to the editor; closing asks again, and Y leads to the credits as ESC does,
 # where a close ends the run.
 start_program
