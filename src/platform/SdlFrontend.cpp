@@ -72,6 +72,15 @@ bool changesTheOutput(Uint8 windowEvent) {
   }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handler ends the process with status 1. Once the run is over, an error about a
+// window already gone (seen under a window manager as the window is closed) must not replace
+// the run's exit status.
+int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+#endif
+
 // Whether a window manager that follows the desktop conventions (EWMH) runs on the window's
 // X display; assumed elsewhere, where the compositor always places windows.
 bool windowManagerRuns(SDL_Window* window) {
@@ -140,6 +149,9 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
 }
 
 SdlFrontend::~SdlFrontend() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XSetErrorHandler(ignoreXError);
+#endif
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
 }
 
