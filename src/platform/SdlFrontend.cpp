@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,11 +74,17 @@ bool changesTheOutput(Uint8 windowEvent) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// Xlib's own handler ends the process with status 1. Once the run is over, an error about a
-// window already gone (seen under a window manager as the window is closed) must not replace
-// the run's exit status.
-int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
-  return 0;
+// Xlib's own handler ends the process with status 1 on any error. A request for a window that is
+// already gone (SDL wakes its event wait by sending to its window, which can race the window's
+// end as the program closes) is harmless and must not end the run or replace its exit status;
+// any other error still ends the program as Xlib's handler would.
+int passOverGoneWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  std::array<char, 256> text{};
+  XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
+  std::fprintf(stderr, "quiltworks: X error: %s (request %d)\n", text.data(),
+               static_cast<int>(error->request_code));
+  std::exit(1);
 }
 #endif
 
@@ -114,6 +121,9 @@ SdlFrontend::SdlSession::SdlSession() {
   // Closing the window is a request the program answers, not the end of the run.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XSetErrorHandler(passOverGoneWindows);
+#endif
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || !showsPicture(driver)) {
     SDL_Quit();
@@ -149,9 +159,6 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
 }
 
 SdlFrontend::~SdlFrontend() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  XSetErrorHandler(ignoreXError);
-#endif
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
 }
 
