@@ -135,7 +135,7 @@ std::string usageText() {
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"
-         "  --help            show this text\n"
+         "  --help, -h        show this text\n"
          "  --version         show the version\n"
          "  --                take every later argument as part of TILE\n"
          "\n"
