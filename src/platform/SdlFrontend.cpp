@@ -75,9 +75,9 @@ bool changesTheOutput(Uint8 windowEvent) {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib's own handler ends the process with status 1 on any error. A request for a window that is
-// already gone (SDL wakes its event wait by sending to its window, which can race the window's
-// end as the program closes) is harmless and must not end the run or replace its exit status;
-// any other error still ends the program as Xlib's handler would.
+// already gone (SDL's wake-up message to its window can race the window's end as the program
+// closes) is harmless and must not replace the run's exit status; any other error still ends
+// the program as Xlib's handler would.
 int passOverGoneWindows(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
   std::array<char, 256> text{};
@@ -120,10 +120,12 @@ SdlFrontend::SdlSession::SdlSession() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_DEFAULT);
   // Closing the window is a request the program answers, not the end of the run.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
 #if defined(SDL_VIDEO_DRIVER_X11)
+  // Before SDL starts: SDL keeps the handler it finds and puts it back as it quits, which is
+  // when such an error is read.
   XSetErrorHandler(passOverGoneWindows);
 #endif
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || !showsPicture(driver)) {
     SDL_Quit();
