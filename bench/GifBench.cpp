@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../tests/support/GifFixtures.h"
+#include "codecs/GifReader.h"
 #include "files/GifImport.h"
-#include "files/GifReader.h"
 #include "platform/Screen.h"
 
 namespace qw {

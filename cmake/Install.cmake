@@ -8,7 +8,7 @@ set(QUILTWORKS_SHARE_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/share)
 
 add_executable(quiltworks_make_icons tools/MakeIcons.cpp)
 target_compile_options(quiltworks_make_icons PRIVATE ${QUILTWORKS_WARNINGS})
-target_link_libraries(quiltworks_make_icons PRIVATE quiltworks_platform)
+target_link_libraries(quiltworks_make_icons PRIVATE quiltworks_platform quiltworks_codecs)
 
 set(QUILTWORKS_ICONS)
 foreach(size ${QUILTWORKS_ICON_SIZES})

@@ -1,25 +1,31 @@
 # The browser build (Emscripten): the same layers, with the web front end instead of the window,
-# a PNG writer that needs no libpng, and the start-up of src/app/WebMain.cpp. The page, its script
+# a PNG encoder that needs no libpng, and the start-up of src/app/WebMain.cpp. The page, its script
 # and the program land in build/web/ (WEB_OUTPUT_DIR).
 set(WEB_OUTPUT_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "Where the page is assembled")
 
-list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/PngWriter.cpp)
-list(APPEND PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/WebPngWriter.cpp)
+list(REMOVE_ITEM CODECS_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/codecs/PngEncoder.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/Application.cpp)
 
 # Failures are C++ exceptions, caught at the top.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+quiltworks_layer(quiltworks_codecs codecs SOURCES ${CODECS_SOURCES})
 quiltworks_layer(quiltworks_platform platform SOURCES ${PLATFORM_SOURCES})
-quiltworks_layer(quiltworks_web platform
-  SOURCES src/platform/WebFrontend.cpp src/platform/WebKeys.cpp PUBLIC_DEPS quiltworks_platform)
+quiltworks_layer(quiltworks_script script SOURCES ${SCRIPT_SOURCES}
+  PUBLIC_DEPS quiltworks_platform PRIVATE_DEPS quiltworks_codecs)
+quiltworks_layer(quiltworks_frontends frontends SOURCES ${FRONTENDS_SOURCES}
+  PUBLIC_DEPS quiltworks_platform)
+quiltworks_layer(quiltworks_web frontends/web SOURCES ${FRONTENDS_WEB_SOURCES}
+  PUBLIC_DEPS quiltworks_script PRIVATE_DEPS quiltworks_frontends)
 quiltworks_layer(quiltworks_editor editor SOURCES ${EDITOR_SOURCES} PUBLIC_DEPS quiltworks_platform)
-quiltworks_layer(quiltworks_files files SOURCES ${FILES_SOURCES} PUBLIC_DEPS quiltworks_editor)
+quiltworks_layer(quiltworks_files files SOURCES ${FILES_SOURCES}
+  PUBLIC_DEPS quiltworks_editor quiltworks_codecs)
 quiltworks_layer(quiltworks_screens screens SOURCES ${SCREENS_SOURCES} ${QUILTWORKS_ASSET_SOURCES}
   PUBLIC_DEPS quiltworks_files)
 target_compile_definitions(quiltworks_screens PRIVATE QUILTWORKS_CONTACT="${QUILTWORKS_CONTACT}")
-quiltworks_layer(quiltworks_app app SOURCES ${APP_SOURCES} PUBLIC_DEPS quiltworks_screens)
+quiltworks_layer(quiltworks_app app SOURCES ${APP_SOURCES}
+  PUBLIC_DEPS quiltworks_screens quiltworks_script)
 
 set(WEB_PAGE_FILES index.html page.js style.css)
 add_executable(quiltworks src/app/WebMain.cpp)

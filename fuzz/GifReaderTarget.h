@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "files/GifReader.h"
+#include "codecs/GifReader.h"
 
 namespace qw::fuzz {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/PngWriter.h"
+#include "codecs/PngEncoder.h"
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
 
@@ -82,7 +82,12 @@ void writeIcon(const std::vector<std::uint8_t>& logo, const std::filesystem::pat
   const std::string side = std::to_string(size);
   const std::filesystem::path apps = folder / (side + "x" + side) / "apps";
   std::filesystem::create_directories(apps);
-  qw::writeIndexedPng(apps / "quiltworks.png", icon(logo, size), qw::defaultPalette());
+  const qw::ScreenImage image = icon(logo, size);
+  const std::string png = qw::encodeIndexedPng(image.width, image.height, image.pixels,
+                                               qw::rgbPalette(qw::defaultPalette()));
+  std::ofstream out(apps / "quiltworks.png", std::ios::binary);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + (apps / "quiltworks.png").string());
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
 #include "app/PngExport.h"
-#include "platform/HeadlessFrontend.h"
-#include "platform/KeyScript.h"
+#include "frontends/headless/HeadlessFrontend.h"
+#include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
-#include "platform/ScriptPlayer.h"
-#include "platform/ScriptSource.h"
-#include "platform/WindowFrontend.h"
+#include "script/KeyScript.h"
+#include "script/ScriptPlayer.h"
+#include "script/ScriptSource.h"
 
 namespace qw {
 namespace {

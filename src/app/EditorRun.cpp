@@ -1,6 +1,5 @@
 #include "app/EditorRun.h"
 
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <utility>
@@ -8,22 +7,15 @@
 #include "app/MainLoop.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
-#include "platform/KeyScript.h"
-#include "platform/ScriptPlayer.h"
 #include "screens/ErrorReport.h"
+#include "script/KeyScript.h"
+#include "script/ScriptPlayer.h"
 
 namespace qw {
 namespace {
 
 constexpr int kFailureReported = 1;
 constexpr int kBadUsage = 2;
-
-void writeStateFile(const std::filesystem::path& path, const std::string& json) {
-  std::ofstream out(path, std::ios::binary);
-  out << json;
-  out.close();
-  if (!out) throw ScriptOutputError("key script: cannot write state " + path.string());
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
   Platform platform(folder, makeFrontend, std::move(commandLine));
   Editor editor(platform);
   platform.frontend().setStateWriter([&editor](const std::filesystem::path& path) {
-    writeStateFile(path, stateToJson(editor.state));
+    writeScriptFile(path, stateToJson(editor.state));
   });
   if (prepare) prepare(editor);
   try {

@@ -3,12 +3,12 @@
 #include <string>
 #include <system_error>
 
+#include "codecs/PngEncoder.h"
 #include "editor/EditorState.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
-#include "platform/PngWriter.h"
 
 namespace qw {
 namespace {
@@ -52,7 +52,7 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
   } catch (const Failure& failure) {
     errors << "quiltworks: writing " << options.picture << ": " << failureText(failure) << '\n';
     return kCannotExport;
-  } catch (const PngWriteError& error) {
+  } catch (const PngEncodeError& error) {
     errors << "quiltworks: " << error.what() << '\n';
     return kCannotExport;
   }

@@ -17,10 +17,10 @@
 #include "files/DataExport.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
-#include "platform/KeyScript.h"
-#include "platform/ScriptPlayer.h"
-#include "platform/ScriptSource.h"
-#include "platform/WebFrontend.h"
+#include "frontends/web/WebFrontend.h"
+#include "script/KeyScript.h"
+#include "script/ScriptPlayer.h"
+#include "script/ScriptSource.h"
 
 // clang-format off
 EM_JS(void, qwProgramEnded, (int status), {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "codecs/GifReader.h"
 #include "editor/Editor.h"
-#include "files/GifReader.h"
 #include "platform/Files.h"
 #include "platform/Screen.h"
 

@@ -1,10 +1,11 @@
 #include "files/TilePng.h"
 
 #include <cstdint>
+#include <string>
 
+#include "codecs/PngEncoder.h"
 #include "platform/Failure.h"
 #include "platform/Numbers.h"
-#include "platform/PngWriter.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Screen.h"
 
@@ -33,8 +34,10 @@ ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom) {
 
 void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom) {
   const ScreenImage picture = tilePicture(tile, repeat, zoom);
+  const std::string png =
+      encodeIndexedPng(picture.width, picture.height, picture.pixels, rgbPalette(defaultPalette()));
   ReplacementFile replacement(path);
-  writeIndexedPng(replacement.temporaryPath(), picture, defaultPalette());
+  replacement.write(png);
   replacement.commit();
 }
 

@@ -29,4 +29,14 @@ ScreenImage screenImage(const Screen& screen) {
   return {Screen::kWidth, Screen::kHeight, {pixels.begin(), pixels.end()}};
 }
 
+std::array<std::uint8_t, 256 * 3> rgbPalette(const Palette& palette) {
+  std::array<std::uint8_t, 256 * 3> bytes{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    bytes[3 * i] = expandComponent(palette[i].red);
+    bytes[3 * i + 1] = expandComponent(palette[i].green);
+    bytes[3 * i + 2] = expandComponent(palette[i].blue);
+  }
+  return bytes;
+}
+
 }  // namespace qw

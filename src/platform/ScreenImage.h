@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,5 +32,9 @@ inline std::uint8_t expandComponent(std::uint8_t sixBits) {
   const auto v = static_cast<std::uint8_t>(sixBits & 63);
   return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
+
+// The palette with every component stretched to 8 bits: red, green and blue bytes a colour, as
+// pictures and front ends show it.
+std::array<std::uint8_t, 256 * 3> rgbPalette(const Palette& palette);
 
 }  // namespace qw

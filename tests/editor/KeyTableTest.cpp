@@ -11,8 +11,8 @@
 
 #include "app/KeyTable.h"
 #include "editor/Keys.h"
-#include "platform/KeyScript.h"
-#include "platform/ScriptSource.h"
+#include "script/KeyScript.h"
+#include "script/ScriptSource.h"
 
 namespace qw {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "files/GifReader.h"
+#include "codecs/GifReader.h"
 #include "support/GifFixtures.h"
 
 namespace qw {

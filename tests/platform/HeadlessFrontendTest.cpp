@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/HeadlessFrontend.h"
 #include "platform/Failure.h"
-#include "platform/HeadlessFrontend.h"
-#include "platform/KeyScript.h"
 #include "platform/Screen.h"
+#include "script/KeyScript.h"
 #include "support/PngReadBack.h"
 #include "support/ScriptPieces.h"
 #include "support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/KeyScript.h"
+#include "script/KeyScript.h"
 #include "support/ScriptPieces.h"
 
 namespace qw {

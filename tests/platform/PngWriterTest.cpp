@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "platform/PngWriter.h"
+#include <array>
+#include <cstdint>
+
+#include "codecs/PngEncoder.h"
 #include "platform/Screen.h"
+#include "script/ScreenShot.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
+#include "support/WriteBytes.h"
 
 namespace qw {
 namespace {
 
 using testing::readPng;
 using testing::TempFolder;
+using testing::writeBytes;
 
 void expectColour(const png_color& colour, int red, int green, int blue, int index) {
   EXPECT_EQ(colour.red, red) << "entry " << index;
@@ -25,7 +31,7 @@ TEST(PngWriter, GraphicsScreenIsIndexedWithStretchedPalette) {
   screen.plotPixel(17, 3, 255);
   screen.setPaletteEntry(1, 1, 32, 62);
   screen.setPaletteEntry(200, 63, 0, 16);
-  writeScreenPng(folder / "shot.png", screen);
+  writeBytes(folder / "shot.png", screenPng(screen));
 
   const auto png = readPng(folder / "shot.png");
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
@@ -55,7 +61,7 @@ TEST(PngWriter, TextScreenIsEightBySixteenCellsInSevenOnZero) {
   screen.setTextMode();
   screen.locateText(3, 79);
   screen.printText("A#", false);
-  writeScreenPng(folder / "text.png", screen);
+  writeBytes(folder / "text.png", screenPng(screen));
 
   const auto png = readPng(folder / "text.png");
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
@@ -79,10 +85,12 @@ TEST(PngWriter, TextScreenIsEightBySixteenCellsInSevenOnZero) {
   EXPECT_GT(lit, 0);
 }
 
-TEST(PngWriter, UnwritablePathIsAnError) {
-  TempFolder folder;
-  Screen screen;
-  EXPECT_THROW(writeScreenPng(folder / "missing" / "shot.png", screen), PngWriteError);
+TEST(PngWriter, PixelsThatDoNotFillThePictureAreAnError) {
+  const std::array<std::uint8_t, kPngPaletteBytes> palette{};
+  const std::array<std::uint8_t, 6> pixels{};
+  EXPECT_THROW(encodeIndexedPng(4, 2, pixels, palette), PngEncodeError);
+  EXPECT_THROW(encodeIndexedPng(0, 0, {}, palette), PngEncodeError);
+  EXPECT_NO_THROW(encodeIndexedPng(3, 2, pixels, palette));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SdlKeys.h"
+#include "frontends/sdl/SdlKeys.h"
 
 namespace qw {
 namespace {

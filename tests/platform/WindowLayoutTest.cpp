@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/WindowLayout.h"
+#include "frontends/WindowLayout.h"
 
 namespace qw {
 namespace {

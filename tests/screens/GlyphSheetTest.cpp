@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "platform/PngWriter.h"
 #include "platform/Screen.h"
 #include "platform/VectorFont.h"
+#include "script/ScreenShot.h"
 #include "support/GoldenScreen.h"
 #include "support/TempFolder.h"
+#include "support/WriteBytes.h"
 
 namespace qw {
 namespace {
@@ -49,7 +50,7 @@ TEST(GoldenGlyphSheet, EveryCharacterAtEveryAdvance) {
            "015D",
            160, 144, 15, 7);
   testing::TempFolder folder;
-  writeScreenPng(folder / "sheet.png", screen);
+  testing::writeBytes(folder / "sheet.png", screenPng(screen));
   EXPECT_TRUE(testing::matchesGolden("glyph-sheet", folder / "sheet.png"));
 }
 

@@ -14,14 +14,15 @@
 #include "app/Application.h"
 #include "app/MainLoop.h"
 #include "editor/Editor.h"
+#include "frontends/headless/HeadlessFrontend.h"
 #include "platform/Failure.h"
-#include "platform/HeadlessFrontend.h"
-#include "platform/KeyScript.h"
 #include "platform/Platform.h"
-#include "platform/PngWriter.h"
-#include "platform/ScriptSource.h"
+#include "script/KeyScript.h"
+#include "script/ScreenShot.h"
+#include "script/ScriptSource.h"
 #include "support/GoldenScreen.h"
 #include "support/TempFolder.h"
+#include "support/WriteBytes.h"
 
 namespace qw {
 namespace {
@@ -157,7 +158,7 @@ void expectGoldenAt(Moment moment, const std::string& name, const std::string& k
   TempFolder folder;
   const std::optional<Screen> shown = screenAt(moment, folder, keys);
   ASSERT_TRUE(shown.has_value()) << "the moment never came";
-  writeScreenPng(folder / "screen.png", *shown);
+  testing::writeBytes(folder / "screen.png", screenPng(*shown));
   EXPECT_TRUE(matchesGolden(name, folder / "screen.png"));
 }
 

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/PngWriter.h"
 #include "screens/OptionsScreen.h"
+#include "script/ScreenShot.h"
 #include "support/EditorHarness.h"
 #include "support/GoldenScreen.h"
 #include "support/KeyNames.h"
 #include "support/ScreenChecks.h"
+#include "support/WriteBytes.h"
 
 namespace qw {
 namespace {
@@ -78,7 +79,7 @@ TEST(OptionsScreen, RowTextsForEveryValue) {
 // The page as it stands against its golden file.
 void expectGoldenPage(const Screen& screen, const std::string& name) {
   testing::TempFolder folder;
-  writeScreenPng(folder / "page.png", screen);
+  testing::writeBytes(folder / "page.png", screenPng(screen));
   EXPECT_TRUE(testing::matchesGolden(name, folder / "page.png"));
 }
 

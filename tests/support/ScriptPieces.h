@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/ScriptSource.h"
+#include "script/ScriptSource.h"
 
 namespace qw::testing {
 

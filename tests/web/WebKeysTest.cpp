@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/SdlKeys.h"
+#include "frontends/web/WebKeys.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/SdlKeys.h"
-#include "platform/WebKeys.h"
 
 namespace qw {
 namespace {

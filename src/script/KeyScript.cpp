@@ -1,4 +1,4 @@
-#include "platform/KeyScript.h"
+#include "script/KeyScript.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/ScriptSource.h"
+#include "script/ScriptSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/KeyScript.h"
+#include "script/KeyScript.h"
 
 namespace qw {
 namespace {

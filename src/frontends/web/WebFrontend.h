@@ -10,7 +10,7 @@
 #include "platform/Frontend.h"
 #include "platform/KeyboardBuffer.h"
 #include "platform/Screen.h"
-#include "platform/ScriptPlayer.h"
+#include "script/ScriptPlayer.h"
 
 namespace qw {
 

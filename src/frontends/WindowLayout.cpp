@@ -1,4 +1,4 @@
-#include "platform/WindowLayout.h"
+#include "frontends/WindowLayout.h"
 
 #include <algorithm>
 #include <cstddef>

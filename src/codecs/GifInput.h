@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "files/GifReader.h"
+#include "codecs/GifReader.h"
 
 namespace qw {
 

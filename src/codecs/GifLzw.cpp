@@ -1,4 +1,4 @@
-#include "files/GifLzw.h"
+#include "codecs/GifLzw.h"
 
 #include <algorithm>
 #include <array>

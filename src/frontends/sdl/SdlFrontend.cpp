@@ -1,4 +1,4 @@
-#include "platform/SdlFrontend.h"
+#include "frontends/sdl/SdlFrontend.h"
 
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -16,10 +16,10 @@
 #include <string_view>
 #include <utility>
 
+#include "frontends/WindowLayout.h"
+#include "frontends/sdl/SdlKeys.h"
 #include "platform/Failure.h"
 #include "platform/ScreenImage.h"
-#include "platform/SdlKeys.h"
-#include "platform/WindowLayout.h"
 
 namespace qw {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SdlKeys.h"
+#include "frontends/sdl/SdlKeys.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/GifInput.h"
-#include "files/GifReader.h"
+#include "codecs/GifInput.h"
+#include "codecs/GifReader.h"
 
 namespace qw {
 

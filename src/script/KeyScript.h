@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ScriptSource.h"
+#include "script/ScriptSource.h"
 
 namespace qw {
 

@@ -1,10 +1,13 @@
-#include "platform/ScriptPlayer.h"
+#include "script/ScriptPlayer.h"
 
 #include <sys/stat.h>
 
 #include <utility>
 
-#include "platform/PngWriter.h"
+#include "codecs/PngEncoder.h"
+#include "platform/Failure.h"
+#include "platform/ReplacementFile.h"
+#include "script/ScreenShot.h"
 
 namespace qw {
 
@@ -23,11 +26,7 @@ void ScriptPlayer::carryOutActions(const Frontend::StateWriter& writeState) {
   while (!finished()) {
     const ScriptToken& token = *head();
     if (token.kind == ScriptToken::Kind::Shot) {
-      try {
-        writeScreenPng(target(token.file), screen_);
-      } catch (const PngWriteError& error) {
-        throw ScriptOutputError(std::string("key script: ") + error.what());
-      }
+      writeScriptFile(target(token.file), screenPng(screen_));
     } else if (token.kind == ScriptToken::Kind::State) {
       if (!writeState) throw ScriptOutputError("key script: no editor state to write");
       writeState(target(token.file));
@@ -48,6 +47,17 @@ void ScriptPlayer::takeIdle() {
   if (++idleTaken_ < head()->idleCount) return;
   idleTaken_ = 0;
   dropHead();
+}
+
+void writeScriptFile(const std::filesystem::path& path, std::string_view bytes) {
+  try {
+    ReplacementFile file(path);
+    file.write(bytes);
+    file.commit();
+  } catch (const Failure& failure) {
+    throw ScriptOutputError("key script: cannot write " + path.string() + ": " +
+                            std::string(failureMessage(failure.code())));
+  }
 }
 
 // Writing to a FIFO or a device would wait for a reader or reach what is no file at all.

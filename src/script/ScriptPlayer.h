@@ -4,10 +4,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/Frontend.h"
-#include "platform/KeyScript.h"
 #include "platform/Screen.h"
+#include "script/KeyScript.h"
 
 namespace qw {
 
@@ -16,6 +17,9 @@ class ScriptOutputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Writes a shot or state file whole, or not at all; throws ScriptOutputError.
+void writeScriptFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Plays a key script to a front end, reading it a token at a time. At every key request the
 // front end first calls carryOutActions, then looks at what stands at the head: a key, an idle

@@ -1,4 +1,4 @@
-#include "platform/WebFrontend.h"
+#include "frontends/web/WebFrontend.h"
 
 #include <emscripten.h>
 
@@ -9,9 +9,9 @@
 #include <ctime>
 #include <utility>
 
+#include "frontends/WindowLayout.h"
+#include "frontends/web/WebKeys.h"
 #include "platform/ScreenImage.h"
-#include "platform/WebKeys.h"
-#include "platform/WindowLayout.h"
 
 // The page's side of these calls is Module.qw in web/runtime.js.
 // clang-format off

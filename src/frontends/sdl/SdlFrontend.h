@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/SdlKeys.h"
+#include "frontends/sdl/WindowFrontend.h"
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
-#include "platform/ScriptPlayer.h"
-#include "platform/SdlKeys.h"
-#include "platform/WindowFrontend.h"
+#include "script/ScriptPlayer.h"
 
 namespace qw {
 

@@ -6,7 +6,7 @@
 
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
-#include "platform/ScriptPlayer.h"
+#include "script/ScriptPlayer.h"
 
 namespace qw {
 

@@ -1,4 +1,4 @@
-#include "platform/WebKeys.h"
+#include "frontends/web/WebKeys.h"
 
 #include <array>
 #include <optional>

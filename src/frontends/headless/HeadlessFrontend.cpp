@@ -1,4 +1,4 @@
-#include "platform/HeadlessFrontend.h"
+#include "frontends/headless/HeadlessFrontend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "files/GifReader.h"
+#include "codecs/GifReader.h"
 
 #include <array>
 #include <cstddef>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/GifInput.h"
-#include "files/GifLzw.h"
+#include "codecs/GifInput.h"
+#include "codecs/GifLzw.h"
 
 namespace qw {
 namespace {

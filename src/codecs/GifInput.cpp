@@ -1,4 +1,4 @@
-#include "files/GifInput.h"
+#include "codecs/GifInput.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "platform/WindowFrontend.h"
+#include "frontends/sdl/WindowFrontend.h"
 
 #include <utility>
 
-#include "platform/SdlFrontend.h"
+#include "frontends/sdl/SdlFrontend.h"
 
 namespace qw {
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "platform/PngWriter.h"
+#include "codecs/PngEncoder.h"
 
 namespace qw {
 namespace {
@@ -53,12 +51,12 @@ void appendChunk(std::string& out, std::string_view type, std::string_view data)
 }
 
 // The rows, each after filter byte 0, as a zlib stream of stored blocks.
-std::string zlibStored(const ScreenImage& image) {
+std::string zlibStored(int width, int height, std::span<const std::uint8_t> pixels) {
   std::string raw;
-  for (int y = 0; y < image.height; ++y) {
+  const auto rowLength = static_cast<std::size_t>(width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
     raw += '\0';
-    const auto* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    raw.append(reinterpret_cast<const char*>(row), static_cast<std::size_t>(image.width));
+    raw.append(reinterpret_cast<const char*>(pixels.data() + y * rowLength), rowLength);
   }
   std::string out = "\x78\x01";
   std::size_t offset = 0;
@@ -77,38 +75,24 @@ std::string zlibStored(const ScreenImage& image) {
   return out;
 }
 
-std::string indexedPng(const ScreenImage& image, const Palette& palette) {
+}  // namespace
+
+std::string encodeIndexedPng(int width, int height, std::span<const std::uint8_t> pixels,
+                             PngPalette palette) {
+  if (width < 1 || height < 1 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw PngEncodeError("a picture's pixels do not fill its size");
   std::string header;
-  appendBigEndian(header, static_cast<std::uint32_t>(image.width));
-  appendBigEndian(header, static_cast<std::uint32_t>(image.height));
+  appendBigEndian(header, static_cast<std::uint32_t>(width));
+  appendBigEndian(header, static_cast<std::uint32_t>(height));
   header += std::string{8, 3, 0, 0, 0};  // 8-bit indices, deflate, no filtering, no interlace
-  std::string colours;
-  for (const PaletteEntry& entry : palette) {
-    colours += static_cast<char>(expandComponent(entry.red));
-    colours += static_cast<char>(expandComponent(entry.green));
-    colours += static_cast<char>(expandComponent(entry.blue));
-  }
+  const std::string colours(reinterpret_cast<const char*>(palette.data()), palette.size());
   std::string png = "\x89PNG\r\n\x1a\n";
   appendChunk(png, "IHDR", header);
   appendChunk(png, "PLTE", colours);
-  appendChunk(png, "IDAT", zlibStored(image));
+  appendChunk(png, "IDAT", zlibStored(width, height, pixels));
   appendChunk(png, "IEND", "");
   return png;
-}
-
-}  // namespace
-
-void writeIndexedPng(const std::filesystem::path& path, const ScreenImage& image,
-                     const Palette& palette) {
-  const std::string png = indexedPng(image, palette);
-  std::ofstream out(path, std::ios::binary);
-  out.write(png.data(), static_cast<std::streamsize>(png.size()));
-  out.close();
-  if (!out) throw PngWriteError("cannot write picture " + path.string());
-}
-
-void writeScreenPng(const std::filesystem::path& path, const Screen& screen) {
-  writeIndexedPng(path, screenImage(screen), screen.palette());
 }
 
 }  // namespace qw

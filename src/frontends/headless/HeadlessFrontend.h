@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/Frontend.h"
-#include "platform/KeyScript.h"
 #include "platform/Screen.h"
-#include "platform/ScriptPlayer.h"
+#include "script/KeyScript.h"
+#include "script/ScriptPlayer.h"
 
 namespace qw {
 
