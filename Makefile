@@ -6,7 +6,7 @@ WERROR := $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 TILES_DIR := tiles
 
-.PHONY: run test golden install package configure-release build-release build-test bench fuzz \
+.PHONY: run test golden key-reference install package configure-release build-release build-test bench fuzz \
 	format format-check clean web web-serve
 
 configure-release:
@@ -42,6 +42,10 @@ build-test:
 
 test: build-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# Writes the key table's rows into the README and the manual page.
+key-reference: build-test
+	QUILTWORKS_UPDATE_KEYS=1 $(TEST_DIR)/tests/quiltworks_tests --gtest_filter='KeyReference.*'
 
 # Rewrites tests/golden/ from the screens as they are now: only after looking at the change.
 golden: build-test

@@ -23,53 +23,133 @@
 namespace qw {
 namespace {
 
-// In the order the keys are looked up; the numbers are the rows of the key reference. Built at
+// In the order the keys are looked up; the numbers are the rows of the key reference, which the
+// README and the manual page show as these rows name and explain them. Built at
 // first use, after start-up: the key strings it copies are start-up objects of another header,
 // and not every compiler initialises those first (Emscripten's clang 14 does not).
 const auto& keyTableRows() {
   static const std::array kKeyTable{
-      KeyBinding{keys::kUp, "cursorUp", cursorUp, false, Then::Nothing},                       // 1
-      KeyBinding{keys::kDown, "cursorDown", cursorDown, false, Then::Nothing},                 // 2
-      KeyBinding{keys::kLeft, "cursorLeft", cursorLeft, false, Then::Nothing},                 // 3
-      KeyBinding{keys::kRight, "cursorRight", cursorRight, false, Then::Nothing},              // 4
-      KeyBinding{" ", "setPixel", setPixel, false, Then::Redraw},                              // 5
-      KeyBinding{std::string(1, keys::kTab), "chooseColour", chooseColour, false, Then::Own},  // 6
-      KeyBinding{"F", "replaceColour", replaceColour, true, Then::Redraw},                     // 7
-      KeyBinding{"\b", "clearPixel", clearPixel, false, Then::Redraw},                         // 8
-      KeyBinding{"S", "saveCommand", saveCommand, false, Then::Redraw},                        // 9
-      KeyBinding{"A", "saveAsDialog", saveAsDialog, false, Then::Redraw},                      // 10
-      KeyBinding{"L", "loadCommand", loadCommand, false, Then::Redraw},                        // 11
-      KeyBinding{"<", "flipTileX", flipTileX, true, Then::Redraw},                             // 12
-      KeyBinding{",", "flipTileY", flipTileY, true, Then::Redraw},                             // 13
-      KeyBinding{">", "rotateTile", rotateTile, true, Then::Redraw},                           // 14
-      KeyBinding{std::string(1, keys::kEscape), "confirmQuit", confirmQuit, false,
-                 Then::Own},                                                              // 15
-      KeyBinding{"N", "confirmNewTile", confirmNewTile, false, Then::Own},                // 16
-      KeyBinding{"D", "eyedropper", eyedropper, true, Then::Nothing},                     // 17
-      KeyBinding{"T", "toggleTrace", toggleTrace, false, Then::Nothing},                  // 18
-      KeyBinding{"R", "noiseHighlight", noiseHighlight, true, Then::Redraw},              // 19
-      KeyBinding{"=", "paletteUpHighlight", paletteUpHighlight, true, Then::Redraw},      // 20
-      KeyBinding{"-", "paletteDownHighlight", paletteDownHighlight, true, Then::Redraw},  // 21
-      KeyBinding{keys::kF2, "bufferTile", bufferTile, false, Then::Redraw},               // 22
-      KeyBinding{keys::kF3, "unbufferTile", unbufferTile, false, Then::Redraw},           // 23
-      KeyBinding{keys::kF1, "showHelpPages", showHelpPages, false, Then::Redraw},         // 24
-      KeyBinding{"?", "showKeyHelp", showKeyHelp, false, Then::Own},                      // 25
-      KeyBinding{"E", "noiseAll", noiseAll, true, Then::Redraw},                          // 26
-      KeyBinding{"W", "paletteUpAll", paletteUpAll, true, Then::Redraw},                  // 27
-      KeyBinding{"Q", "paletteDownAll", paletteDownAll, true, Then::Redraw},              // 28
-      KeyBinding{"+", "paletteUpCell", paletteUpCell, true, Then::Redraw},                // 29
-      KeyBinding{"_", "paletteDownCell", paletteDownCell, true, Then::Redraw},            // 30
-      KeyBinding{"O", "staggerFill", staggerFill, false, Then::Redraw},                   // 31
-      KeyBinding{"Y", "bossMessage", bossMessage, false, Then::Nothing},                  // 32
-      KeyBinding{"I", "importGifCommand", importGifCommand, true, Then::Own},             // 33
-      KeyBinding{keys::kF4, "testTile", testTile, false, Then::Own},                      // 34
-      KeyBinding{keys::kF5, "autoUndo", autoUndo, false, Then::Redraw},                   // 35
-      KeyBinding{keys::kF6, "copyCut", copyCut, false, Then::Redraw},                     // 36
-      KeyBinding{keys::kF7, "pasteClipboard", pasteClipboard, false, Then::Redraw},       // 37
-      KeyBinding{keys::kF8, "showOptions", showOptions, false, Then::ClearAndRedraw},     // 38
-      KeyBinding{keys::kF9, "updateScreen", updateScreen, false, Then::ClearAndRedraw},   // 39
-      KeyBinding{"/", "scrollTileDown", scrollTileDown, false, Then::Redraw},             // 40
-      KeyBinding{".", "scrollTileRight", scrollTileRight, false, Then::Redraw},           // 41
+      KeyBinding{keys::kUp, "↑", "cursorUp", "cursor up",
+                 "move the cell cursor one cell up; it stops at the top edge", cursorUp, false,
+                 Then::Nothing},  // 1
+      KeyBinding{keys::kDown, "↓", "cursorDown", "cursor down",
+                 "move the cell cursor one cell down; it stops at the bottom edge", cursorDown,
+                 false, Then::Nothing},  // 2
+      KeyBinding{keys::kLeft, "←", "cursorLeft", "cursor left",
+                 "move the cell cursor one cell left; it stops at the left edge", cursorLeft, false,
+                 Then::Nothing},  // 3
+      KeyBinding{keys::kRight, "→", "cursorRight", "cursor right",
+                 "move the cell cursor one cell right; it stops at the right edge", cursorRight,
+                 false, Then::Nothing},  // 4
+      KeyBinding{" ", "SPACE", "setPixel", "set pixel", "the current cell takes the drawing colour",
+                 setPixel, false, Then::Redraw},  // 5
+      KeyBinding{std::string(1, keys::kTab), "TAB", "chooseColour", "colour picker",
+                 "move over the palette strip with the arrows (wrapping); Enter picks the drawing "
+                 "colour, B the background colour, Esc leaves",
+                 chooseColour, false, Then::Own},  // 6
+      KeyBinding{"F", "F", "replaceColour", "replace colour",
+                 "every cell of the current cell's colour takes the drawing colour", replaceColour,
+                 true, Then::Redraw},  // 7
+      KeyBinding{"\b", "BACKSPACE", "clearPixel", "clear pixel", "the current cell becomes black",
+                 clearPixel, false, Then::Redraw},  // 8
+      KeyBinding{"S", "S", "saveCommand", "save",
+                 "writes the tile to its file; an untitled tile opens the save-as dialogue",
+                 saveCommand, false, Then::Redraw},  // 9
+      KeyBinding{
+          "A", "A", "saveAsDialog", "save as",
+          "asks for a name (1–8 letters or digits) and whether to write BASIC DATA lines instead",
+          saveAsDialog, false, Then::Redraw},  // 10
+      KeyBinding{"L", "L", "loadCommand", "load",
+                 "chooses a .tsv file of the folder with the arrows and Enter (Esc cancels)",
+                 loadCommand, false, Then::Redraw},  // 11
+      KeyBinding{"<", "<", "flipTileX", "flip X", "mirrors the tile left to right", flipTileX, true,
+                 Then::Redraw},  // 12
+      KeyBinding{",", ",", "flipTileY", "flip Y", "mirrors the tile top to bottom", flipTileY, true,
+                 Then::Redraw},  // 13
+      KeyBinding{">", ">", "rotateTile", "rotate", "turns the tile a quarter clockwise", rotateTile,
+                 true, Then::Redraw},  // 14
+      KeyBinding{std::string(1, keys::kEscape), "ESC", "confirmQuit", "quit",
+                 "asks \"ARE YOU SURE (Y/N)\"; Y shows the credits, whose key ends the program",
+                 confirmQuit, false, Then::Own},  // 15
+      KeyBinding{"N", "N", "confirmNewTile", "new tile",
+                 "asks \"ARE YOU SURE (Y/N)\"; Y starts an empty, untitled tile", confirmNewTile,
+                 false, Then::Own},  // 16
+      KeyBinding{"D", "D", "eyedropper", "eyedropper",
+                 "the drawing colour becomes the current cell's colour", eyedropper, true,
+                 Then::Nothing},  // 17
+      KeyBinding{"T", "T", "toggleTrace", "trace",
+                 "switches trace mode: the cursor paints every cell it stands on", toggleTrace,
+                 false, Then::Nothing},  // 18
+      KeyBinding{"R", "R", "noiseHighlight", "noise on highlight",
+                 "cells of the current cell's colour move randomly one step up or down the palette",
+                 noiseHighlight, true, Then::Redraw},  // 19
+      KeyBinding{"=", "=", "paletteUpHighlight", "highlight up",
+                 "cells of the current cell's colour go one step up the palette",
+                 paletteUpHighlight, true, Then::Redraw},  // 20
+      KeyBinding{"-", "-", "paletteDownHighlight", "highlight down",
+                 "cells of the current cell's colour go one step down the palette",
+                 paletteDownHighlight, true, Then::Redraw},  // 21
+      KeyBinding{keys::kF2, "F2", "bufferTile", "buffer",
+                 "keeps a copy of the tile (shown as \"UNDO TO:\")", bufferTile, false,
+                 Then::Redraw},  // 22
+      KeyBinding{keys::kF3, "F3", "unbufferTile", "un-buffer",
+                 "brings the kept copy back (an all-black copy counts as empty)", unbufferTile,
+                 false, Then::Redraw},  // 23
+      KeyBinding{keys::kF1, "F1", "showHelpPages", "help",
+                 "three pages of help; any key turns a page", showHelpPages, false,
+                 Then::Redraw},  // 24
+      KeyBinding{"?", "?", "showKeyHelp", "key help", "press a key to read what it does; F1 ends",
+                 showKeyHelp, false, Then::Own},  // 25
+      KeyBinding{"E", "E", "noiseAll", "noise",
+                 "every cell moves randomly one step up or down the palette", noiseAll, true,
+                 Then::Redraw},  // 26
+      KeyBinding{"W", "W", "paletteUpAll", "all up",
+                 "every cell goes one step up the palette (at most 255)", paletteUpAll, true,
+                 Then::Redraw},  // 27
+      KeyBinding{"Q", "Q", "paletteDownAll", "all down",
+                 "every cell goes one step down the palette (at least 0)", paletteDownAll, true,
+                 Then::Redraw},  // 28
+      KeyBinding{"+", "+", "paletteUpCell", "cell up",
+                 "the current cell goes one step up the palette", paletteUpCell, true,
+                 Then::Redraw},  // 29
+      KeyBinding{"_", "_", "paletteDownCell", "cell down",
+                 "the current cell goes one step down the palette", paletteDownCell, true,
+                 Then::Redraw},  // 30
+      KeyBinding{"O", "O", "staggerFill", "staggered fill",
+                 "like F, but only on one colour of a checkerboard, chosen by the cursor's column",
+                 staggerFill, false, Then::Redraw},  // 31
+      KeyBinding{"Y", "Y", "bossMessage", "comment",
+                 "shows two short messages for two seconds each", bossMessage, false,
+                 Then::Nothing},  // 32
+      KeyBinding{"I", "I", "importGifCommand", "import GIF",
+                 "chooses a GIF87a picture of the folder, then a 15 × 15 piece of it with the "
+                 "arrows (= and - change the step), Enter takes it",
+                 importGifCommand, true, Then::Own},  // 33
+      KeyBinding{
+          keys::kF4, "F4", "testTile", "test tile",
+          "repeats the tile over the screen; Enter lists its colour numbers, any other key returns",
+          testTile, false, Then::Own},  // 34
+      KeyBinding{keys::kF5, "F5", "autoUndo", "auto-undo",
+                 "brings back the tile as it was before the last snapshot", autoUndo, false,
+                 Then::Redraw},  // 35
+      KeyBinding{
+          keys::kF6, "F6", "copyCut", "cut/copy",
+          "grows a rectangle from the cursor with the arrows; Enter copies it (or cuts it, see F8)",
+          copyCut, false, Then::Redraw},  // 36
+      KeyBinding{keys::kF7, "F7", "pasteClipboard", "paste",
+                 "pastes the clipboard at the cursor in the paste mode of F8", pasteClipboard,
+                 false, Then::Redraw},  // 37
+      KeyBinding{keys::kF8, "F8", "showOptions", "options",
+                 "copy or cut, paste mode (all, not back, only in back) and the back colour",
+                 showOptions, false, Then::ClearAndRedraw},  // 38
+      KeyBinding{keys::kF9, "F9", "updateScreen", "update", "redraws the editor screen",
+                 updateScreen, false, Then::ClearAndRedraw},  // 39
+      KeyBinding{"/", "/", "scrollTileDown", "scroll down",
+                 "moves every row one place down, wrapping around", scrollTileDown, false,
+                 Then::Redraw},  // 40
+      KeyBinding{".", ".", "scrollTileRight", "scroll right",
+                 "moves every column one place right, wrapping around", scrollTileRight, false,
+                 Then::Redraw},  // 41
   };
   return kKeyTable;
 }

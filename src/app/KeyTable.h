@@ -17,8 +17,11 @@ enum class Then {
 };
 
 struct KeyBinding {
-  std::string key;  // LastKey as the main loop leaves it: upper-cased
-  std::string_view name;
+  std::string key;               // LastKey as the main loop leaves it: upper-cased
+  std::string_view keyName;      // the key as the key reference names it: "SPACE", "F2", "↑"
+  std::string_view name;         // the command's name in the code
+  std::string_view title;        // the command as the key reference names it: "set pixel"
+  std::string_view explanation;  // what it does, in one line
   Command command;
   bool snapshot;  // snapshotTile before the command
   Then then;

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "app/KeyTable.h"
 #include "editor/Keys.h"
@@ -17,27 +14,7 @@
 namespace qw {
 namespace {
 
-// The key names in the first column of the README's key reference ("SPACE", "F2", "<", and
-// the four arrows in one cell).
-std::vector<std::string> readmeKeyNames() {
-  std::ifstream readme(std::filesystem::path(QUILTWORKS_SOURCE_DIR) / "README.md");
-  std::vector<std::string> names;
-  std::string line;
-  while (std::getline(readme, line) && line.rfind("| Key | Command |", 0) != 0) {
-  }
-  std::getline(readme, line);  // the header's rule
-  while (std::getline(readme, line) && line.rfind("| ", 0) == 0) {
-    const std::string cell = line.substr(2, line.find(" |", 2) - 2);
-    for (std::size_t at = 0; at < cell.size();) {
-      const std::size_t end = std::min(cell.find(' ', at), cell.size());
-      names.push_back(cell.substr(at, end - at));
-      at = end + 1;
-    }
-  }
-  return names;
-}
-
-// A README key name as the key the main loop leaves in LastKey, through the script language.
+// A key reference name as the key the main loop leaves in LastKey, through the script language.
 std::string keyOf(const std::string& name) {
   static const std::map<std::string, std::string> kTokens{
       {"↑", "<up>"},        {"↓", "<down>"},  {"←", "<left>"},       {"→", "<right>"},
@@ -53,19 +30,10 @@ std::string keyOf(const std::string& name) {
   return key ? keys::upperCased(key->key) : std::string();
 }
 
-TEST(KeyTable, BindsExactlyTheKeysOfTheReadmesKeyReference) {
-  const std::vector<std::string> names = readmeKeyNames();
-  ASSERT_EQ(names.size(), 41u) << "the README's key reference was not found whole";
-  std::set<std::string> documented;
-  for (const std::string& name : names) documented.insert(keyOf(name));
-  EXPECT_EQ(documented.size(), names.size()) << "two README rows name the same key";
-  std::set<std::string> bound;
+// The README and the manual page show each row under its key name: that name must be its key.
+TEST(KeyTable, EachRowIsNamedByItsKey) {
   for (const KeyBinding& row : keyTable()) {
-    bound.insert(row.key);
-    EXPECT_TRUE(documented.count(row.key)) << row.name << " is bound to an undocumented key";
-  }
-  for (const std::string& name : names) {
-    EXPECT_TRUE(bound.count(keyOf(name))) << name << " runs no command";
+    EXPECT_EQ(keyOf(std::string(row.keyName)), row.key) << row.name << " is named " << row.keyName;
   }
 }
 
