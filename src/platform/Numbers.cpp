@@ -71,19 +71,51 @@ struct ShortestDigits {
   int exponent = 0;
 };
 
-ShortestDigits shortestDigits(float value) {
-  char text[32];
-  for (int precision = 1;; ++precision) {
-    std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(value));
-    if (precision == kFloatDigits || std::strtof(text, nullptr) == value) break;
-  }
+ShortestDigits trimmed(ShortestDigits shortest) {
+  while (shortest.digits.size() > 1 && shortest.digits.back() == '0') shortest.digits.pop_back();
+  return shortest;
+}
+
+// Digits and exponent read from printf's "%e" text.
+ShortestDigits digitsOf(const char* text) {
   ShortestDigits shortest;
   const char* at = text;
   for (; *at != 'e'; ++at)
     if (*at >= '0' && *at <= '9') shortest.digits += *at;
   shortest.exponent = std::atoi(at + 1);
-  while (shortest.digits.size() > 1 && shortest.digits.back() == '0') shortest.digits.pop_back();
   return shortest;
+}
+
+bool readsBackAs(const ShortestDigits& candidate, float value) {
+  const std::string text =
+      candidate.digits + "e" +
+      std::to_string(candidate.exponent + 1 - static_cast<int>(candidate.digits.size()));
+  return std::strtof(text.c_str(), nullptr) == value;
+}
+
+// The digits one unit in the last place away; 999 and up becomes 1000 with a higher exponent.
+ShortestDigits stepped(const ShortestDigits& digits, int step) {
+  const long long next = std::stoll(digits.digits) + step;
+  ShortestDigits result{std::to_string(next), digits.exponent};
+  result.exponent +=
+      static_cast<int>(result.digits.size()) - static_cast<int>(digits.digits.size());
+  return result;
+}
+
+// The fewest digits that read back as the value: the value rounded to that many digits or, where
+// the value is a power of two and the float below it is nearer than the one above, the next
+// decimal up or down, as the shortest round trip allows.
+ShortestDigits shortestDigits(float value) {
+  char text[32];
+  for (int precision = 1;; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(value));
+    const ShortestDigits rounded = digitsOf(text);
+    if (precision == kFloatDigits || readsBackAs(rounded, value)) return trimmed(rounded);
+    for (const int step : {1, -1}) {
+      const ShortestDigits neighbour = stepped(rounded, step);
+      if (neighbour.digits != "0" && readsBackAs(neighbour, value)) return trimmed(neighbour);
+    }
+  }
 }
 
 std::string scientificText(const ShortestDigits& shortest) {

@@ -49,6 +49,17 @@ TEST(ShortestFloatTextTest, WritesWhatToCharsWritesForEdgeValues) {
     EXPECT_EQ(shortestFloatText(value), standardText(value)) << value;
 }
 
+// A power of two has the float below it nearer than the one above, so its shortest text may be
+// a decimal that is not the value rounded to that many digits (2^87 is 1.5474251e+26).
+TEST(ShortestFloatTextTest, WritesWhatToCharsWritesForEveryPowerOfTwo) {
+  for (int exponent = -149; exponent <= 127; ++exponent) {
+    for (const float sign : {1.0f, -1.0f}) {
+      const float value = sign * std::ldexp(1.0f, exponent);
+      EXPECT_EQ(shortestFloatText(value), standardText(value)) << "2^" << exponent;
+    }
+  }
+}
+
 TEST(ShortestFloatTextTest, WritesWhatToCharsWritesForRandomBitPatterns) {
   std::mt19937 random(12345);
   int compared = 0;
