@@ -4,8 +4,6 @@
 #include <emscripten.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +32,6 @@ namespace {
 const std::filesystem::path kFolder = "/tiles";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
-// Scratch space that is not kept, for the picture a download is made from.
-const std::filesystem::path kScratchPicture = "/tmp/download.png";
 
 // The first time (an empty folder) the examples are copied in; a tile of the same name is never
 // overwritten.
@@ -60,12 +56,6 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   return script;
 }
 
-std::string tilePng(const qw::TileGrid& tile) {
-  qw::writeTilePng(kScratchPicture, tile, 1, 1);
-  std::ifstream in(kScratchPicture, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
   const qw::TileGrid& tile = editor.state.Tile;
   const std::string& name = editor.state.FileName;
@@ -73,7 +63,7 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
   if (kind == "bas") return qw::WebDownload{name + ".bas", qw::dataFileText(tile)};
   if (kind == "png") {
     try {
-      return qw::WebDownload{name + ".png", tilePng(tile)};
+      return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
     } catch (const std::exception& error) {
       qw::complain(std::string("cannot make the picture: ") + error.what());
     }

@@ -32,10 +32,14 @@ ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom) {
   return picture;
 }
 
-void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom) {
+std::string tilePng(const TileGrid& tile, int repeat, int zoom) {
   const ScreenImage picture = tilePicture(tile, repeat, zoom);
-  const std::string png =
-      encodeIndexedPng(picture.width, picture.height, picture.pixels, rgbPalette(defaultPalette()));
+  return encodeIndexedPng(picture.width, picture.height, picture.pixels,
+                          rgbPalette(defaultPalette()));
+}
+
+void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom) {
+  const std::string png = tilePng(tile, repeat, zoom);
   ReplacementFile replacement(path);
   replacement.write(png);
   replacement.commit();

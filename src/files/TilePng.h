@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "editor/EditorState.h"
 #include "platform/ScreenImage.h"
@@ -16,7 +17,10 @@ constexpr int kMaxTileZoom = 32;
 // repeat or zoom outside 1 up to its maximum.
 ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom);
 
-// The tile picture as an 8-bit indexed PNG in the default palette. The picture is written beside
+// The tile picture as the bytes of an 8-bit indexed PNG in the default palette.
+std::string tilePng(const TileGrid& tile, int repeat, int zoom);
+
+// The same picture as a file. The picture is written beside
 // `path` and renamed over it only once complete, so a failed export leaves an old file as it was.
 void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom);
 
