@@ -10,44 +10,19 @@
 
 #include "app/Application.h"
 #include "platform/VectorFont.h"
-#include "screens/OptionsScreen.h"
+#include "support/FailingShot.h"
+#include "support/GoldenScreen.h"
 #include "support/IndexedPng.h"
+#include "support/StateDump.h"
 #include "support/TempFolder.h"
 
 namespace qw {
 namespace {
 
+using testing::gridField;
 using testing::IndexedPicture;
+using testing::numberField;
 using testing::TempFolder;
-
-// The number after "NAME": in the dump.
-double numberField(const std::string& json, const std::string& name) {
-  const auto at = json.find("\"" + name + "\": ");
-  if (at == std::string::npos) throw std::runtime_error("no field " + name);
-  return std::stod(json.substr(at + name.size() + 4));
-}
-
-// A grid of the dump as rows of numbers.
-std::vector<std::vector<double>> gridField(const std::string& json, const std::string& name) {
-  auto at = json.find("\"" + name + "\": [");
-  if (at == std::string::npos) throw std::runtime_error("no grid " + name);
-  at += name.size() + 5;
-  std::vector<std::vector<double>> rows;
-  while (json[at] == '[' || json[at] == ',') {
-    if (json[at] == ',') ++at;
-    ++at;  // '['
-    std::vector<double> row;
-    while (json[at] != ']') {
-      std::size_t used = 0;
-      row.push_back(std::stod(json.substr(at), &used));
-      at += used;
-      if (json[at] == ',') ++at;
-    }
-    ++at;  // ']'
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 struct ScriptRun {
   TempFolder folder;
@@ -59,15 +34,6 @@ struct ScriptRun {
     return testing::readIndexedPng(folder / name);
   }
 };
-
-// Keeps a failing shot where it can be looked at: NAME-ACTUAL.png in the working folder.
-void keepOnFailure(const ScriptRun& run, const std::string& name) {
-  if (::testing::Test::HasFailure()) {
-    const std::string stem = std::filesystem::path(name).stem().string();
-    std::filesystem::copy_file(run.folder / name, stem + "-ACTUAL.png",
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-}
 
 // Every pixel of a region of the shot against a reference screen.
 void expectRegion(const IndexedPicture& shot, const Screen& expected, int x1, int y1, int x2,
@@ -197,25 +163,15 @@ TEST(PickerScripts, TheBoxAndTheChosenColour) {
   const std::string b = run.state("b.json");
   EXPECT_EQ(numberField(b, "BackgroundCol"), 252);
   EXPECT_EQ(numberField(b, "CurCol"), 253);
-  keepOnFailure(run, "p.png");
+  testing::keepShotOnFailure(run.folder.path(), "p.png");
 }
 
+// The marker on the paste mode's row, the mode changed: the page as the golden file shows it.
 TEST(OptionsScripts, RowsAndMarkerOnThePage) {
   ScriptRun run("x<f8><down><right><shot:o.png><esc><state:a.json>");
   ASSERT_EQ(run.status, 0);
-  const auto shot = run.shot("o.png");
-  Screen expected;
-  drawText(expected, "      The Ardle Quiltwork editor", 25, 15, 4, 7);
-  drawText(expected, "OPTIONS:", 80, 50, 11, 7);
-  drawText(expected, cutModeText(0), 90, 70, 15, 7);
-  drawText(expected, pasteModeText(1), 90, 80, 15, 7);
-  drawText(expected, pasteBackText(0), 90, 90, 15, 7);
-  for (const int x : {61, 65}) drawText(expected, "-", x, 80, 14, 7);
-  drawText(expected, ">", 68, 80, 14, 7);
-  expectRegion(shot, expected, 0, 0, 319, 199);
-  for (int x = 69; x <= 77; ++x) EXPECT_EQ(shot.at(x, 82), 14) << x;
+  EXPECT_TRUE(testing::matchesGolden("options-paste-mode", run.folder / "o.png"));
   EXPECT_EQ(numberField(run.state("a.json"), "PasteMode"), 1);
-  keepOnFailure(run, "o.png");
 }
 
 TEST(TestViewScripts, TilingAndNumberPanel) {
@@ -264,7 +220,7 @@ TEST(TestViewScripts, TilingAndNumberPanel) {
 
   const std::string a = run.state("a.json");
   EXPECT_EQ(numberField(a, "CurX"), 2);
-  keepOnFailure(run, "n.png");
+  testing::keepShotOnFailure(run.folder.path(), "n.png");
 }
 
 TEST(NewTileScripts, NoThenYes) {
@@ -281,7 +237,7 @@ TEST(NewTileScripts, NoThenYes) {
   EXPECT_EQ(gridField(b, "BufferTile")[0][0], 15);
   EXPECT_EQ(numberField(b, "CurX"), 1);
   EXPECT_NE(b.find("\"FileName\": \"UNTITLED\""), std::string::npos);
-  keepOnFailure(run, "p.png");
+  testing::keepShotOnFailure(run.folder.path(), "p.png");
 }
 
 TEST(BossScripts, TwoMessagesThenTheSameScreen) {

@@ -18,9 +18,11 @@
 #include "files/GifImport.h"
 #include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
+#include "support/FailingShot.h"
 #include "support/GifFixtures.h"
 #include "support/IndexedPng.h"
 #include "support/ScreenChecks.h"
+#include "support/StateDump.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -437,31 +439,8 @@ TEST(GifImportReadOnly, TheImportWritesNothingIntoTheFolder) {
 
 // --- whole runs ---
 
-std::vector<std::vector<double>> gridField(const std::string& json, const std::string& name) {
-  std::size_t at = json.find("\"" + name + "\": [");
-  if (at == std::string::npos) throw std::runtime_error("no grid " + name);
-  at += name.size() + 5;
-  std::vector<std::vector<double>> rows(TileGrid::kSize);
-  for (auto& row : rows) {
-    at = json.find('[', at) + 1;
-    for (int x = 0; x < TileGrid::kSize; ++x) {
-      std::size_t used = 0;
-      row.push_back(std::stod(json.substr(at), &used));
-      at += used + 1;
-    }
-  }
-  return rows;
-}
-
-std::string textField(const std::string& json, const std::string& name) {
-  const std::size_t at = json.find("\"" + name + "\": \"");
-  if (at == std::string::npos) throw std::runtime_error("no text " + name);
-  const std::size_t start = at + name.size() + 5;
-  return json.substr(start, json.find('"', start) - start);
-}
-
 void expectTileIn(const std::string& json, const GifPicture& picture, int left, int top) {
-  const auto tile = gridField(json, "Tile");
+  const auto tile = testing::gridField(json, "Tile");
   for (int y = 0; y < TileGrid::kSize; ++y) {
     for (int x = 0; x < TileGrid::kSize; ++x) {
       ASSERT_EQ(tile[y][x],
@@ -471,7 +450,7 @@ void expectTileIn(const std::string& json, const GifPicture& picture, int left, 
   }
 }
 
-// Keeps a failing shot where it can be looked at: NAME-ACTUAL.png in the working folder.
+// The whole shot against a reference screen; a differing one is kept to be looked at.
 void expectShotFile(const testing::TempFolder& folder, const std::string& name,
                     const Screen& expected) {
   const testing::IndexedPicture shot = testing::readIndexedPng(folder / name);
@@ -484,11 +463,7 @@ void expectShotFile(const testing::TempFolder& folder, const std::string& name,
       EXPECT_TRUE(same) << name << " at " << x << "," << y;
     }
   }
-  if (!same) {
-    std::filesystem::copy_file(folder / name,
-                               std::filesystem::path(name).stem().string() + "-ACTUAL.png",
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  if (!same) testing::keepShotOnFailure(folder.path(), name);
 }
 
 // The first key of each script answers the splash screen.
@@ -509,7 +484,7 @@ TEST(GifImportScripts, ImportsAtTheOriginAndTheFarCornerThenSaves) {
 
   const std::string origin = folder.read("origin.json");
   expectTileIn(origin, picture, 0, 0);
-  EXPECT_EQ(textField(origin, "FileName"), "PIC");
+  EXPECT_EQ(testing::textField(origin, "FileName"), "PIC");
   expectShotFile(folder, "corner.png",
                  selectionScreen(picture, "X: 305 Y: 185 -- X: 319 Y: 199", 15, 3, 305, 185));
   expectTileIn(folder.read("corner.json"), picture, 305, 185);
@@ -544,9 +519,9 @@ TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {
   for (const char* name : {"escaped.json", "rejected.json"}) {
     SCOPED_TRACE(name);
     const std::string json = folder.read(name);
-    EXPECT_EQ(textField(json, "FileName"), "UNTITLED");
-    EXPECT_EQ(gridField(json, "Tile")[0][0], 15);  // the SPACE before the import
-    EXPECT_EQ(gridField(json, "AutoUndoTile")[0][0], 15);
+    EXPECT_EQ(testing::textField(json, "FileName"), "UNTITLED");
+    EXPECT_EQ(testing::gridField(json, "Tile")[0][0], 15);  // the SPACE before the import
+    EXPECT_EQ(testing::gridField(json, "AutoUndoTile")[0][0], 15);
   }
   Screen expected;
   expected.printText("There is a problem with the Gif", true);
@@ -567,7 +542,7 @@ TEST(GifImportReadOnly, AWholeRunImportsAndQuits) {
   ASSERT_EQ(
       runHeadless(lockable.folder().path(), " i<enter><right><enter><state:" + state + "><esc>y"),
       0);
-  EXPECT_EQ(textField(out.read("state.json"), "FileName"), "PIC");
+  EXPECT_EQ(testing::textField(out.read("state.json"), "FileName"), "PIC");
   expectTileIn(out.read("state.json"), picture, 1, 0);
   EXPECT_EQ(namesIn(lockable.folder().path()), std::vector<std::string>{"PIC.GIF"});
 }

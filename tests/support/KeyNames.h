@@ -6,6 +6,14 @@
 
 namespace qw::testing {
 
+// An extended key (character 0 and a scan code), and a one-character key, by their codes.
+inline std::string ext(int code) {
+  return std::string{'\0', static_cast<char>(code)};
+}
+inline std::string chr(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+
 // A key string as the key scripts write it, for readable test names and messages.
 inline std::string keyName(const std::string& key) {
   struct Named {

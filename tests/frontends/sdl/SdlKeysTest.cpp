@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "frontends/sdl/SdlKeys.h"
+#include "support/KeyNames.h"
 
 namespace qw {
 namespace {
 
-std::string ext(int code) {
-  return std::string{'\0', static_cast<char>(code)};
-}
-std::string chr(int code) {
-  return std::string(1, static_cast<char>(code));
-}
+using testing::chr;
+using testing::ext;
 
 struct Press {
   SDL_Keycode key;

@@ -1,3 +1,4 @@
+// The GIF reader's decoding, through the codec alone: a span of bytes in, a canvas sink out.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -5,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/GifImport.h"
-#include "platform/Failure.h"
-#include "platform/Files.h"
-#include "platform/Screen.h"
+#include "codecs/GifReader.h"
+#include "support/GifCanvas.h"
 #include "support/GifFixtures.h"
 #include "support/TempFolder.h"
 
@@ -18,202 +17,52 @@ namespace qw {
 namespace {
 
 using testing::asSubBlocks;
+using testing::bytesOf;
+using testing::CanvasSink;
 using testing::CodePacker;
 using testing::GifBytes;
 using testing::GifPicture;
 
-constexpr int kScreenPixels = Screen::kWidth * Screen::kHeight;
-
-std::vector<std::uint8_t> pixelsOf(const Screen& screen) {
-  return {screen.pixels().begin(), screen.pixels().end()};
-}
+constexpr int kScreenPixels = kGifCanvasWidth * kGifCanvasHeight;
 
 // Where two screens first differ, so a failure names a pixel instead of dumping 64000.
 std::string firstDifference(const std::vector<std::uint8_t>& actual,
                             const std::vector<std::uint8_t>& expected) {
   for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
     if (actual[i] != expected[i]) {
-      return "(" + std::to_string(i % Screen::kWidth) + ", " + std::to_string(i / Screen::kWidth) +
-             ") is " + std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
+      return "(" + std::to_string(i % kGifCanvasWidth) + ", " +
+             std::to_string(i / kGifCanvasWidth) + ") is " + std::to_string(actual[i]) +
+             ", expected " + std::to_string(expected[i]);
     }
   }
   return actual.size() == expected.size() ? "none" : "sizes differ";
 }
 
+// The reader on its own: the bytes through a span, the picture onto a canvas sink.
 class GifReaderTest : public ::testing::Test {
  protected:
-  bool read(const std::string& bytes, std::string_view name = "pic.gif") {
-    folder.write("pic.gif", bytes);
-    return showGifFile(screen, files, name);
+  bool read(const std::string& bytes) {
+    SpanReader input(bytesOf(bytes));
+    sink = CanvasSink{};
+    const bool drawn = readGif(input, sink) == GifOutcome::kDrawn;
+    EXPECT_EQ(sink.faults, 0);
+    return drawn;
   }
 
   void expectScreen(const std::vector<std::uint8_t>& expected) {
-    const auto actual = pixelsOf(screen);
-    EXPECT_TRUE(actual == expected) << "first difference at " << firstDifference(actual, expected);
+    EXPECT_TRUE(sink.canvas == expected)
+        << "first difference at " << firstDifference(sink.canvas, expected);
   }
 
-  // The palette holds the map's entries at a quarter, and the default colours beyond it.
-  void expectPalette(const std::vector<std::uint8_t>& map) {
-    for (std::size_t i = 0; i < 256; ++i) {
-      PaletteEntry expected = defaultPalette()[i];
-      if (3 * i < map.size()) {
-        expected = {static_cast<std::uint8_t>(map[3 * i] / 4),
-                    static_cast<std::uint8_t>(map[3 * i + 1] / 4),
-                    static_cast<std::uint8_t>(map[3 * i + 2] / 4)};
-      }
-      EXPECT_EQ(screen.palette()[i], expected) << "entry " << i;
-    }
-  }
+  void expectColourMap(const std::vector<std::uint8_t>& map) { EXPECT_EQ(sink.colourMap, map); }
 
-  // Opening another file works only once the reader has closed its own.
-  void expectFileClosed() {
-    folder.write("other.bin", "x");
-    EXPECT_NO_THROW(files.openForBytes("other.bin"));
-    files.closeAllFiles();
+  int pixel(int x, int y) const {
+    return sink.canvas[static_cast<std::size_t>(y) * kGifCanvasWidth + static_cast<std::size_t>(x)];
   }
 
   testing::TempFolder folder;
-  Files files{folder.path()};
-  Screen screen;
+  CanvasSink sink;
 };
-
-// --- rejections ---
-
-struct RejectionCase {
-  const char* what;
-  std::string bytes;
-  std::string_view message;  // empty: none printed
-};
-
-std::string withField(void (*change)(GifBytes&)) {
-  GifBytes file;
-  change(file);
-  return file.bytes();
-}
-
-std::vector<RejectionCase> rejectionCases() {
-  const std::string valid = GifBytes{}.bytes();
-  const std::size_t afterMap = 13 + 3 * 256;
-  return {
-      {"a GIF89a file", withField([](GifBytes& f) { f.signature = "GIF89a"; }),
-       "Not a GIF87a file."},
-      {"a lower-case signature", withField([](GifBytes& f) { f.signature = "gif87a"; }),
-       "Not a GIF87a file."},
-      {"a file shorter than the signature", "GIF8", "Not a GIF87a file."},
-      {"an empty file", "", "Not a GIF87a file."},
-      {"a reserved byte of 1", withField([](GifBytes& f) { f.reserved = 1; }),
-       "Bad screen descriptor."},
-      {"a reserved byte without a colour map", withField([](GifBytes& f) {
-         f.reserved = 0x80;
-         f.screenFlags = 0;
-       }),
-       "Bad screen descriptor."},
-      {"a screen descriptor cut short", valid.substr(0, 11), "Bad screen descriptor."},
-      {"a colour map cut short", valid.substr(0, 13 + 100), "Bad screen descriptor."},
-      {"the trailer before any image", withField([](GifBytes& f) { f.blocksBeforeImage = ";"; }),
-       "Unknown extension type."},
-      {"a block byte of 0",
-       withField([](GifBytes& f) { f.blocksBeforeImage = std::string(1, '\0'); }),
-       "Unknown extension type."},
-      {"a file that ends after the colour map", valid.substr(0, afterMap),
-       "Unknown extension type."},
-      {"a file that ends inside an extension", withField([](GifBytes& f) {
-                                                 f.blocksBeforeImage =
-                                                     "!\xFE\x05"
-                                                     "ab";
-                                               }).substr(0, afterMap + 5),
-       "Unknown extension type."},
-      {"a local colour map", withField([](GifBytes& f) { f.imageFlags = 0x80; }),
-       "Can't handle local colormaps."},
-      {"a local colour map, interlaced", withField([](GifBytes& f) { f.imageFlags = 0xC7; }),
-       "Can't handle local colormaps."},
-      {"an image descriptor cut short", valid.substr(0, afterMap + 5), ""},
-      {"no minimum code size", valid.substr(0, afterMap + 10), ""},
-      {"a minimum code size of 12", withField([](GifBytes& f) { f.minimumCodeSize = 12; }), ""},
-      {"a minimum code size of 255", withField([](GifBytes& f) { f.minimumCodeSize = 255; }), ""},
-  };
-}
-
-TEST_F(GifReaderTest, RejectedFilesPrintTheirMessageAndLeaveTheScreenAlone) {
-  for (const RejectionCase& rejection : rejectionCases()) {
-    SCOPED_TRACE(rejection.what);
-    screen.clearScreen();
-    screen.plotPixel(100, 150, 77);
-    screen.locateText(3, 4);
-    Screen expected;
-    expected.plotPixel(100, 150, 77);
-    expected.locateText(3, 4);
-    if (!rejection.message.empty()) expected.printText(rejection.message, true);
-
-    EXPECT_FALSE(read(rejection.bytes));
-    expectScreen(pixelsOf(expected));
-    EXPECT_EQ(screen.textRow(), expected.textRow());
-    EXPECT_EQ(screen.textColumn(), expected.textColumn());
-    EXPECT_EQ(screen.palette(), defaultPalette());
-    expectFileClosed();
-  }
-}
-
-TEST_F(GifReaderTest, RejectionMessageGoesToTheTextScreenWhenItShows) {
-  screen.setTextMode();
-  screen.locateText(5, 7);
-  EXPECT_FALSE(read(withField([](GifBytes& f) { f.signature = "GIF89a"; })));
-  const auto cells = screen.textCells();
-  const std::string_view message = "Not a GIF87a file.";
-  const std::size_t start = 4 * Screen::kWideTextColumns + 6;
-  EXPECT_EQ(std::string(cells.begin() + start, cells.begin() + start + message.size()), message);
-  EXPECT_EQ(screen.mode(), Screen::Mode::Text);
-  EXPECT_EQ(screen.textRow(), 6);
-}
-
-TEST_F(GifReaderTest, EmptyNameIsRejectedWithoutReadingAndANameWithoutDotGetsGif) {
-  screen.plotPixel(1, 1, 9);
-  const auto before = pixelsOf(screen);
-  EXPECT_FALSE(read(GifBytes{}.bytes(), ""));
-  expectScreen(before);
-
-  EXPECT_TRUE(read(GifBytes{}.bytes(), "pic"));
-  expectFileClosed();
-}
-
-TEST_F(GifReaderTest, MissingFileIsAFailure53) {
-  try {
-    showGifFile(screen, files, "absent.gif");
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), kFileNotFound);
-  }
-}
-
-// --- palette, background, blocks ---
-
-TEST_F(GifReaderTest, SixteenColourMapProgramsOnlyItsEntriesAtAQuarter) {
-  GifPicture picture = testing::noisePicture(10, 20, 30, 40, false, 3, 5);
-  picture.colourMap[0] = 255;
-  picture.colourMap[1] = 128;
-  picture.colourMap[2] = 3;
-  picture.background = 9;
-  screen.setPaletteEntry(200, 1, 2, 3);  // the reader starts from the default palette
-  ASSERT_TRUE(read(testing::encodeWithGiflib(picture)));
-  expectPalette(picture.colourMap);
-  EXPECT_EQ(screen.palette()[0], (PaletteEntry{63, 32, 0}));
-  expectScreen(testing::expectedScreen(picture));
-  expectFileClosed();
-}
-
-TEST_F(GifReaderTest, WithoutGlobalMapThePaletteStaysDefault) {
-  GifBytes file;
-  file.screenFlags = 0x07;  // size bits without the map flag
-  file.background = 4;
-  file.width = 2;
-  file.codeStream = asSubBlocks(testing::lzwEncode({7, 8}, 8));
-  ASSERT_TRUE(read(file.bytes()));
-  expectPalette({});
-  EXPECT_EQ(screen.readPixel(0, 0), 7);
-  EXPECT_EQ(screen.readPixel(1, 0), 8);
-  EXPECT_EQ(screen.readPixel(2, 0), 4);
-  EXPECT_EQ(screen.readPixel(319, 199), 4);
-}
 
 // Extensions before the image are skipped; nothing after its code stream is looked at.
 TEST_F(GifReaderTest, ExtensionsBeforeTheImageAreSkippedAndNothingAfterItIsRead) {
@@ -229,9 +78,9 @@ TEST_F(GifReaderTest, ExtensionsBeforeTheImageAreSkippedAndNothingAfterItIsRead)
                            std::string("!\x01\0", 3);
   file.trailer = std::string("\0\x7F,\0\0\0\0\x05\0\x05\0\x80\x08", 13);
   ASSERT_TRUE(read(file.bytes()));
-  EXPECT_EQ(screen.readPixel(0, 0), 1);
-  EXPECT_EQ(screen.readPixel(1, 0), 2);
-  EXPECT_EQ(screen.readPixel(2, 0), 3);
+  EXPECT_EQ(pixel(0, 0), 1);
+  EXPECT_EQ(pixel(1, 0), 2);
+  EXPECT_EQ(pixel(2, 0), 3);
 }
 
 // --- differential: giflib's encoder and decoder ---
@@ -264,7 +113,7 @@ TEST_P(GiflibDifferential, DrawsExactlyWhatGiflibDecodes) {
 
   ASSERT_TRUE(read(bytes));
   expectScreen(testing::expectedScreen(reference));
-  expectPalette(reference.colourMap);
+  expectColourMap(reference.colourMap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -409,13 +258,13 @@ TEST_F(GifReaderTest, FileCutAnywhereInTheStreamShowsWhatCameBefore) {
       std::size_t drawn = 0;
       while (drawn < order.size()) {
         const auto [x, y] = order[drawn];
-        const int pixel = picture.image.pixels[static_cast<std::size_t>(y) * 40 + x];
-        if (screen.readPixel(20 + x, 30 + y) != pixel) break;
+        const int expected = picture.image.pixels[static_cast<std::size_t>(y) * 40 + x];
+        if (pixel(20 + x, 30 + y) != expected) break;
         ++drawn;
       }
       for (std::size_t rest = drawn; rest < order.size(); ++rest) {
         const auto [x, y] = order[rest];
-        ASSERT_EQ(screen.readPixel(20 + x, 30 + y), 200) << "cut at " << cut;
+        ASSERT_EQ(pixel(20 + x, 30 + y), 200) << "cut at " << cut;
       }
       ASSERT_GE(drawn, previouslyDrawn) << "cut at " << cut;
       previouslyDrawn = drawn;
@@ -458,9 +307,9 @@ TEST_F(GifReaderTest, ImageMagickPicturesMatchGiflib) {
     const std::string bytes = folder.read(name);
     ASSERT_EQ(bytes.substr(0, 6), "GIF87a");
     const GifPicture reference = testing::decodeWithGiflib(bytes);
-    ASSERT_TRUE(showGifFile(screen, files, name));
+    ASSERT_TRUE(read(bytes));
     expectScreen(testing::expectedScreen(reference));
-    expectPalette(reference.colourMap);
+    expectColourMap(reference.colourMap);
   }
   if (made == 0) GTEST_SKIP() << "ImageMagick's convert could not be run";
   EXPECT_EQ(made, static_cast<int>(pictures.size()));

@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "script/KeyScript.h"
+#include "support/KeyNames.h"
 #include "support/ScriptPieces.h"
 
 namespace qw {
 namespace {
 
-std::string ext(int code) {
-  return std::string{'\0', static_cast<char>(code)};
-}
-std::string chr(int code) {
-  return std::string(1, static_cast<char>(code));
-}
+using testing::chr;
+using testing::ext;
 
 std::vector<ScriptToken> parseKeyScript(std::string_view script) {
   KeyScript reader(scriptText(std::string(script)));
