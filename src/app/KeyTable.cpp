@@ -8,6 +8,7 @@
 #include "editor/ColourOperations.h"
 #include "editor/CursorCommands.h"
 #include "editor/EditorScreen.h"
+#include "editor/HistoryCommands.h"
 #include "editor/Keys.h"
 #include "editor/NewTile.h"
 #include "editor/TestTileView.h"
@@ -70,6 +71,9 @@ const auto& keyTableRows() {
       KeyBinding{keys::kF9, "updateScreen", updateScreen, false, Then::ClearAndRedraw},   // 39
       KeyBinding{"/", "scrollTileDown", scrollTileDown, false, Then::Redraw},             // 40
       KeyBinding{".", "scrollTileRight", scrollTileRight, false, Then::Redraw},           // 41
+      // A step may bring back a shorter file name: the screen is cleared under it.
+      KeyBinding{keys::kUndo, "undoChange", undoChange, false, Then::ClearAndRedraw},  // 42
+      KeyBinding{keys::kRedo, "redoChange", redoChange, false, Then::ClearAndRedraw},  // 43
   };
   return kKeyTable;
 }
