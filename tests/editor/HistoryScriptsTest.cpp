@@ -39,9 +39,9 @@ struct Dumps {
 };
 
 // Edits of the tile, and keys in between that move the cursor, the drawing colour or F2's copy.
-const std::vector<std::string> kEdits = {"<space>", "<bs>", "w",    "q",    "+",    "_",    "=",
-                                         "-",       "<lt>", ",",    "<gt>", ".",    "/",    "e",
-                                         "r",       "f",    "o",    "<f3>", "<f5>", "<f7>"};
+const std::vector<std::string> kEdits = {"<space>", "<bs>", "w", "q",    "+",    "_",   "=",
+                                         "-",       "<lt>", ",", "<gt>", ".",    "/",   "e",
+                                         "r",       "f",    "o", "<f3>", "<f5>", "<f7>"};
 const std::vector<std::string> kBetween = {"<up>", "<down>", "<left>", "<right>", "d", "<f2>"};
 
 TEST(HistoryScripts, TwoHundredEditsUndoneToTheStartAndRedoneToTheEnd) {
@@ -55,7 +55,8 @@ TEST(HistoryScripts, TwoHundredEditsUndoneToTheStartAndRedoneToTheEnd) {
   run.keys("", "edit0");
   for (int edit = 1; edit <= kEditCount; ++edit) {
     std::string keys;
-    for (int i = std::uniform_int_distribution<int>(0, 2)(random); i > 0; --i) keys += pick(kBetween);
+    for (int i = std::uniform_int_distribution<int>(0, 2)(random); i > 0; --i)
+      keys += pick(kBetween);
     run.keys(keys + pick(kEdits), "edit" + std::to_string(edit));
   }
   for (int undo = 1; undo <= kMoreThanEnough; ++undo)
@@ -72,6 +73,7 @@ TEST(HistoryScripts, TwoHundredEditsUndoneToTheStartAndRedoneToTheEnd) {
   }
   const int steps = static_cast<int>(tiles.size()) - 1;
   ASSERT_GE(steps, 150) << "too few of the edits changed the tile";
+  RecordProperty("steps", steps);
 
   const std::string last = "edit" + std::to_string(kEditCount);
   for (int undo = 1; undo <= kMoreThanEnough; ++undo) {
@@ -85,6 +87,20 @@ TEST(HistoryScripts, TwoHundredEditsUndoneToTheStartAndRedoneToTheEnd) {
     const std::string dump = "redo" + std::to_string(redo);
     ASSERT_EQ(run.field(dump, "Tile"), tiles[static_cast<std::size_t>(std::min(redo, steps))])
         << dump << " of " << steps << " steps";
+  }
+}
+
+// The trace paints the cell it stands on at every pass: each key of the run is one step.
+TEST(HistoryScripts, ATraceRunIsOneStepAKey) {
+  Dumps run;
+  run.keys("t<right><right><right>t", "undo0");
+  for (int undo = 1; undo <= 4; ++undo) run.keys("<ctrl-z>", "undo" + std::to_string(undo));
+  ASSERT_EQ(runHeadless(run.folder.path(), run.script), 0);
+  const std::vector<std::string> firstRows = {"[[15,15,15,15,0,", "[[15,15,15,0,", "[[15,15,0,",
+                                              "[[15,0,", "[[0,0,"};
+  for (std::size_t undo = 0; undo < firstRows.size(); ++undo) {
+    const std::string tile = run.field("undo" + std::to_string(undo), "Tile");
+    EXPECT_TRUE(tile.starts_with(firstRows[undo])) << undo << " undone: " << tile.substr(0, 40);
   }
 }
 
