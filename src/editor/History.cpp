@@ -1,5 +1,8 @@
 #include "editor/History.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace qw {
 
 void History::start(const HistoryPoint& now) {
