@@ -8,6 +8,7 @@
 #include "editor/ColourOperations.h"
 #include "editor/CursorCommands.h"
 #include "editor/EditorScreen.h"
+#include "editor/HistoryCommands.h"
 #include "editor/Keys.h"
 #include "editor/NewTile.h"
 #include "editor/TestTileView.h"
@@ -150,6 +151,14 @@ const auto& keyTableRows() {
       KeyBinding{".", ".", "scrollTileRight", "scroll right",
                  "moves every column one place right, wrapping around", scrollTileRight, false,
                  Then::Redraw},  // 41
+      KeyBinding{keys::kUndo, "Ctrl+Z", "undoChange", "undo",
+                 "takes back the last change of the tile, up to 1000 changes back; each key that "
+                 "changed the tile is one change",
+                 undoChange, false, Then::ClearAndRedraw},  // 42
+      KeyBinding{keys::kRedo, "Ctrl+Y", "redoChange", "redo",
+                 "makes the last undone change again (Ctrl+Shift+Z does the same); a new change "
+                 "after undoing drops the changes left to redo",
+                 redoChange, false, Then::ClearAndRedraw},  // 43
   };
   return kKeyTable;
 }

@@ -84,6 +84,7 @@ void startEditor(Editor& editor) {
   if (!state.CommandLine.empty()) loadFromCommandLine(editor);
   resetCursorAndColours(state);
   editor.markTileSaved();
+  editor.history.start(editor.historyPoint());
   redrawEditor(editor);
 }
 
@@ -108,6 +109,8 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   } else {
     dispatchKey(editor);
   }
+  // Each key that changed the tile is a step, with the trace's painting since the last key.
+  if (!state.LastKey.empty()) editor.history.record(editor.historyPoint());
   showKeyReadout(editor);
   // Only a key or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !state.LastKey.empty() || state.TraceOn == 1;

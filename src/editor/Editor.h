@@ -3,17 +3,11 @@
 #include <string>
 
 #include "editor/EditorState.h"
+#include "editor/History.h"
+#include "editor/TileFolder.h"
 #include "platform/Platform.h"
 
 namespace qw {
-
-// The folder a tile opened by a path came from ("../tiles/"), so S writes it back there. It
-// holds only while FileName is still the name it came with; EditorState, whose dump is fixed,
-// does not carry it.
-struct TileFolder {
-  std::string tileName;  // the FileName it belongs to
-  std::string path;      // up to and including the last separator; empty for the current folder
-};
 
 // The context every command receives: the editor's state and the platform it runs on.
 // Nothing is global, so tests can run several editors side by side.
@@ -23,6 +17,7 @@ struct Editor {
   EditorState state;
   Platform& platform;
   TileFolder tileFolder;
+  History history;  // beside the state, like the saved copy, so the state's dump stays as it is
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }
@@ -35,6 +30,10 @@ struct Editor {
   bool tileHasUnsavedChanges() const { return state.Tile != savedTile_; }
   // The tile now matches its file, or is a new one.
   void markTileSaved() { savedTile_ = state.Tile; }
+
+  // The tile and its file as the history keeps them, and back.
+  HistoryPoint historyPoint() const;
+  void returnTo(const HistoryPoint& point);
 
  private:
   TileGrid savedTile_;

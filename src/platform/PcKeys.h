@@ -70,6 +70,10 @@ inline constexpr std::array<int, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 33,
 inline std::string ctrlLetter(char lowerCaseLetter) {
   return plainKey(lowerCaseLetter - 'a' + 1);
 }
+// Ctrl+Shift+Z, the other common redo chord, gives the character of Ctrl+Y, the editor's redo.
+inline std::string ctrlChord(char lowerCaseLetter, bool shift) {
+  return ctrlLetter(shift && lowerCaseLetter == 'z' ? 'y' : lowerCaseLetter);
+}
 inline std::string altLetter(char lowerCaseLetter) {
   return extendedKey(kLetterScanCodes[static_cast<std::size_t>(lowerCaseLetter - 'a')]);
 }

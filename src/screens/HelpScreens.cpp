@@ -143,6 +143,8 @@ const std::vector<KeyExplanation>& keyExplanations() {
       {keys::kF9, 30, {"auto update, in case of error"}},
       {".", 30, {"Shift a tile left/right"}},
       {"/", 30, {"Shift a tile up/down"}},
+      {keys::kUndo, 25, {"undo's the last change of the tile"}},
+      {keys::kRedo, 25, {"redo's the last undone change"}},
   };
   return explanations;
 }

@@ -113,5 +113,35 @@ TEST(WindowTitle, FollowsTheNameAndTheUnsavedMarkOnlyWhenTheyChange) {
   EXPECT_EQ(run.harness.frontend->tileStatuses, expected);
 }
 
+// Undone back to the saved tile the mark goes, and redone it comes back; undoing the drawing
+// before a save keeps the name saved to.
+TEST(WindowTitle, FollowsUndoAndRedo) {
+  const std::string undo = keys::kUndo;
+  const std::string redo = keys::kRedo;
+  const EditorRun run({" ", " ", undo, redo, "A", "F", "O", "O", kEnter, "N", "W", undo, undo});
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"UNTITLED", false}, {"UNTITLED", true}, {"UNTITLED", false}, {"UNTITLED", true},
+      {"FOO", false},      {"FOO", true},      {"FOO", false},      {"FOO", true},
+  };
+  EXPECT_EQ(run.harness.frontend->tileStatuses, expected);
+}
+
+// An undone load takes back the name and the saved copy of the tile before it.
+TEST(WindowTitle, FollowsAnUndoneAndRedoneLoad) {
+  const std::string undo = keys::kUndo;
+  const std::string redo = keys::kRedo;
+  EditorHarness harness;
+  std::string sevens;
+  for (int row = 0; row < 15; ++row) sevens += "7,7,7,7,7,7,7,7,7,7,7,7,7,7,7\r\n";
+  harness.folder.write("CAVE.TSV", sevens);
+  harness.queue({" ", " ", "L", kEnter, undo, undo, redo, redo});
+  EXPECT_THROW(runEditor(harness.editor), ProgramExit);
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"UNTITLED", false}, {"UNTITLED", true}, {"CAVE", false}, {"UNTITLED", true},
+      {"UNTITLED", false}, {"UNTITLED", true}, {"CAVE", false},
+  };
+  EXPECT_EQ(harness.frontend->tileStatuses, expected);
+}
+
 }  // namespace
 }  // namespace qw

@@ -56,7 +56,7 @@ std::optional<std::string> letterChord(SDL_Keycode key, Uint16 modifiers) {
   // Both together is AltGr on many layouts: that press types a character.
   if (ctrl == alt) return std::nullopt;
   const auto letter = static_cast<char>(key);
-  return ctrl ? pc::ctrlLetter(letter) : pc::altLetter(letter);
+  return ctrl ? pc::ctrlChord(letter, (modifiers & KMOD_SHIFT) != 0) : pc::altLetter(letter);
 }
 
 // Alt with a key of the digit row or a punctuation key gives character 0 and the PC code of the

@@ -78,7 +78,7 @@ std::optional<std::string> letterChord(const BrowserKey& press) {
   if (press.ctrl == press.alt) return std::nullopt;
   const auto letter = chordLetter(press);
   if (!letter) return std::nullopt;
-  return press.ctrl ? pc::ctrlLetter(*letter) : pc::altLetter(*letter);
+  return press.ctrl ? pc::ctrlChord(*letter, press.shift) : pc::altLetter(*letter);
 }
 
 // The character a key of the digit row or a punctuation key types unshifted on a US layout,

@@ -46,7 +46,11 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_F3, KMOD_LALT, ext(106)},
       {SDLK_F12, KMOD_LALT, ext(140)},
       {SDLK_a, KMOD_LCTRL, chr(1)},
-      {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, chr(26)},
+      {SDLK_b, KMOD_RCTRL | KMOD_LSHIFT, chr(2)},
+      {SDLK_z, KMOD_LCTRL, chr(26)},                // undo
+      {SDLK_y, KMOD_RCTRL, chr(25)},                // redo
+      {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, chr(25)},  // redo
+      {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, chr(25)},  // redo too, as in most programs
       {SDLK_q, KMOD_LALT, ext(16)},
       {SDLK_m, KMOD_LALT, ext(50)},
       {SDLK_1, KMOD_LALT, ext(120)},

@@ -71,11 +71,16 @@ TEST(WebKeys, EveryPressGivesTheKeysTheWindowGives) {
       {named("F11", "F11"), SDLK_F11, KMOD_NONE, nullptr, {ext(133)}},
       {named("F12", "F12", false, true), SDLK_F12, KMOD_LALT, nullptr, {ext(140)}},
       {typing("KeyA", "a", true), SDLK_a, KMOD_LCTRL, nullptr, {chr(1)}},
+      {typing("KeyB", "B", true, false, true), SDLK_b, KMOD_RCTRL | KMOD_LSHIFT, nullptr, {chr(2)}},
+      {typing("KeyZ", "z", true), SDLK_z, KMOD_LCTRL, nullptr, {chr(26)}},  // undo
+      {typing("KeyY", "y", true), SDLK_y, KMOD_RCTRL, nullptr, {chr(25)}},  // redo
       {typing("KeyZ", "Z", true, false, true),
        SDLK_z,
        KMOD_RCTRL | KMOD_LSHIFT,
        nullptr,
-       {chr(26)}},
+       {chr(25)}},  // redo too, as in most programs
+      // A layout that puts Y where US keyboards have Z (German): the letter decides.
+      {typing("KeyY", "z", true), SDLK_z, KMOD_LCTRL, nullptr, {chr(26)}},
       {typing("KeyQ", "q", false, true), SDLK_q, KMOD_LALT, nullptr, {ext(16)}},
       // Option+Q on a Mac types a ligature; the key is still Alt+Q.
       {typing("KeyQ", "\xC5\x93", false, true), SDLK_q, KMOD_LALT, nullptr, {ext(16)}},

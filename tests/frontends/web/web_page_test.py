@@ -316,6 +316,32 @@ class PageTest(unittest.TestCase):
         self.browser.wait_for("location.href === 'about:blank'")
         self.assertEqual(self.browser.dialogs, [])
 
+    def test_ctrl_z_undoes_and_ctrl_y_or_ctrl_shift_z_redo(self):
+        presses = [
+            ("drawn", dict(key=" ", code="Space", text=" ", key_code=32), "<space>", True),
+            ("undone", dict(key="z", code="KeyZ", modifiers=CTRL, key_code=90), "<ctrl-z>", False),
+            ("redone", dict(key="Z", code="KeyZ", modifiers=CTRL | SHIFT, key_code=90), "<ctrl-y>",
+             True),
+            ("undone-again", dict(key="z", code="KeyZ", modifiers=CTRL, key_code=90), "<ctrl-z>",
+             False),
+            ("redone-again", dict(key="y", code="KeyY", modifiers=CTRL, key_code=89), "<ctrl-y>",
+             True),
+        ]
+        desktop_screens("x" + "".join(f"{token}{SETTLE}<shot:{name}.png>"
+                                      for name, _, token, _ in presses), self.folder, "BRICK")
+        self.open("x", "BRICK")
+        # Listening after the page's own handler: the browser's undo and redo must not run.
+        self.browser.evaluate("window.addEventListener('keydown', "
+                              "(event) => { window.keyPrevented = event.defaultPrevented; })")
+        for name, press, _, unsaved in presses:
+            with self.subTest(name):
+                self.browser.evaluate("window.keyPrevented = undefined")
+                self.press_and_wait(press)
+                self.assert_canvas_shows(f"{name}.png")
+                self.assertIs(self.browser.evaluate("window.keyPrevented"), True)
+                self.assertEqual(self.browser.evaluate("document.title"),
+                                 ("*" if unsaved else "") + "BRICK - Quiltworks")
+
     def test_the_download_buttons_give_the_files_the_desktop_writes(self):
         keys = "x<right> <down> "
         desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")

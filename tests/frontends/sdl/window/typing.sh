@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Types into the real window and checks the magnified grid: Right then SPACE sets cell (1, 0) to
 # the drawing colour (white) and leaves cell (0, 0) black; one W raises cell (0, 0) to colour 1
-# exactly. Then quits through the credits and checks the exit status.
+# exactly; Ctrl+Z takes that back and Ctrl+Shift+Z or Ctrl+Y makes it again. Then quits through
+# the credits and checks the exit status.
 set -euo pipefail
 source "$(dirname "$0")/support/x-session.bash" "$@"
 scale=3
@@ -33,6 +34,25 @@ case "$raised" in
   "srgb(0,0,170)" | "rgb(0,0,170)") ;;
   *) fail "cell (0, 0) is not colour 1 after one W ($raised)" ;;
 esac
+
+# Ctrl+Z takes W back; Ctrl+Shift+Z and Ctrl+Y each make it again.
+cell_colour() {
+  convert "$work/$1" -format "%[pixel:p{$((87 * scale)),$((12 * scale))}]" info:
+}
+for chord in ctrl+shift+z ctrl+y; do
+  press ctrl+z
+  import -window "$window" "$work/undone.png"
+  undone=$(cell_colour undone.png)
+  case "$undone" in
+    "srgb(0,0,0)" | "rgb(0,0,0)" | "black") ;;
+    *) fail "cell (0, 0) is not black after Ctrl+Z ($undone)" ;;
+  esac
+  press "$chord"
+  import -window "$window" "$work/redone.png"
+  redone=$(cell_colour redone.png)
+  echo "cell (0, 0) after Ctrl+Z: $undone, after $chord: $redone"
+  [ "$redone" = "$raised" ] || fail "cell (0, 0) is not colour 1 again after $chord ($redone)"
+done
 
 press Escape y
 sleep 2  # the credits open their panel before they take a key

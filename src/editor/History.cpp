@@ -1,0 +1,57 @@
+#include "editor/History.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace qw {
+
+void History::start(const HistoryPoint& now) {
+  firstTile_ = now.tile;
+  steps_.clear();
+  done_ = 0;
+  last_ = now;
+}
+
+void History::record(const HistoryPoint& now) {
+  if (now.tile == last_.tile) {
+    last_.origin = now.origin;  // a save changes only the file: later steps start from it
+    return;
+  }
+  steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
+  Step step{now.tile, std::nullopt};
+  if (!now.origin.sameFile(last_.origin)) step.fileChange = FileChange{last_.origin, now.origin};
+  steps_.push_back(std::move(step));
+  ++done_;
+  if (steps_.size() > kMaxSteps) dropOldestStep();
+  last_ = now;
+}
+
+std::optional<HistoryPoint> History::undo(const HistoryPoint& now) {
+  record(now);
+  if (done_ == 0) return std::nullopt;
+  const Step& undone = steps_[--done_];
+  last_.tile = tileAfterDoneSteps();
+  if (undone.fileChange) last_.origin = undone.fileChange->before;
+  return last_;
+}
+
+std::optional<HistoryPoint> History::redo(const HistoryPoint& now) {
+  record(now);
+  if (done_ == steps_.size()) return std::nullopt;
+  const Step& redone = steps_[done_++];
+  last_.tile = redone.tileAfter;
+  if (redone.fileChange) last_.origin = redone.fileChange->after;
+  return last_;
+}
+
+const TileGrid& History::tileAfterDoneSteps() const {
+  return done_ == 0 ? firstTile_ : steps_[done_ - 1].tileAfter;
+}
+
+void History::dropOldestStep() {
+  firstTile_ = steps_.front().tileAfter;
+  steps_.pop_front();
+  --done_;
+}
+
+}  // namespace qw

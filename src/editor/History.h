@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "editor/EditorState.h"
+#include "editor/TileFolder.h"
+
+namespace qw {
+
+// The file a tile belongs to: its name, the folder it came from, and the tile as that file was
+// last loaded or saved, which the unsaved mark compares with.
+struct TileOrigin {
+  std::string fileName;
+  TileFolder folder;
+  TileGrid savedTile;
+
+  bool sameFile(const TileOrigin& other) const {
+    return fileName == other.fileName && folder == other.folder;
+  }
+};
+
+// The tile and its file between two keys.
+struct HistoryPoint {
+  TileGrid tile;
+  TileOrigin origin;
+};
+
+// Undo and redo over the changes of the tile, one step for each key that changed it. A step
+// that also changed the file (a load, a new tile, an import) takes the file back with the tile,
+// so an undone load never leaves a tile under another file's name for S to write. A change of
+// the file alone (a save) is no step: undoing the drawing before it keeps the name saved to.
+class History {
+ public:
+  static constexpr std::size_t kMaxSteps = 1000;
+
+  // Forgets every step: undo stops at `now`.
+  void start(const HistoryPoint& now);
+  // Ends a step at `now` if the tile changed since the last one, dropping the undone steps.
+  void record(const HistoryPoint& now);
+  // Where one step back or forward leads from `now` (recorded first), or nothing at either end.
+  std::optional<HistoryPoint> undo(const HistoryPoint& now);
+  std::optional<HistoryPoint> redo(const HistoryPoint& now);
+
+  std::size_t undoableSteps() const { return done_; }
+  std::size_t redoableSteps() const { return steps_.size() - done_; }
+
+ private:
+  struct FileChange {
+    TileOrigin before;
+    TileOrigin after;
+  };
+  // The tile before a step is the tile after the step before it, or the first tile.
+  struct Step {
+    TileGrid tileAfter;
+    std::optional<FileChange> fileChange;
+  };
+
+  const TileGrid& tileAfterDoneSteps() const;
+  void dropOldestStep();
+
+  TileGrid firstTile_;
+  std::deque<Step> steps_;
+  std::size_t done_ = 0;  // steps_[0 .. done_) are done, the rest undone
+  HistoryPoint last_;     // the tile and file as the last key left them
+};
+
+}  // namespace qw

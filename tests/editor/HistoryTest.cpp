@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "editor/History.h"
+
+namespace qw {
+namespace {
+
+// A tile with one cell told apart, under a file name.
+HistoryPoint point(float cell, const std::string& fileName = "CAVE") {
+  HistoryPoint made;
+  made.tile(0, 0) = cell;
+  made.origin.fileName = fileName;
+  return made;
+}
+
+float cellOf(const std::optional<HistoryPoint>& reached) {
+  return reached ? reached->tile(0, 0) : -1;
+}
+
+TEST(History, KeepsTheLastThousandStepsAndStopsAtTheOldest) {
+  History history;
+  history.start(point(0));
+  const int changes = static_cast<int>(History::kMaxSteps) + 5;
+  for (int change = 1; change <= changes; ++change)
+    history.record(point(static_cast<float>(change)));
+  EXPECT_EQ(history.undoableSteps(), History::kMaxSteps);
+  HistoryPoint now = point(static_cast<float>(changes));
+  for (std::size_t step = 0; step < History::kMaxSteps; ++step) {
+    const auto back = history.undo(now);
+    ASSERT_TRUE(back) << "step " << step;
+    now = *back;
+  }
+  EXPECT_EQ(now.tile(0, 0), 5) << "the oldest five changes are dropped";
+  EXPECT_FALSE(history.undo(now));
+  EXPECT_EQ(history.redoableSteps(), History::kMaxSteps);
+}
+
+TEST(History, UndoAndRedoAtTheEndsDoNothing) {
+  History history;
+  history.start(point(0));
+  EXPECT_FALSE(history.undo(point(0)));
+  EXPECT_FALSE(history.redo(point(0)));
+  history.record(point(1));
+  EXPECT_FALSE(history.redo(point(1)));
+  EXPECT_EQ(cellOf(history.undo(point(1))), 0);
+  EXPECT_FALSE(history.undo(point(0)));
+  EXPECT_EQ(cellOf(history.redo(point(0))), 1);
+  EXPECT_FALSE(history.redo(point(1)));
+  EXPECT_EQ(history.undoableSteps(), 1u);
+}
+
+TEST(History, ANewChangeAfterUndoingDropsTheRedoSteps) {
+  History history;
+  history.start(point(0));
+  history.record(point(1));
+  history.record(point(2));
+  EXPECT_EQ(cellOf(history.undo(point(2))), 1);
+  history.record(point(3));
+  EXPECT_EQ(history.redoableSteps(), 0u);
+  EXPECT_FALSE(history.redo(point(3)));
+  EXPECT_EQ(cellOf(history.undo(point(3))), 1);
+  EXPECT_EQ(cellOf(history.undo(point(1))), 0);
+}
+
+TEST(History, AKeyThatLeftTheTileAsItWasIsNoStep) {
+  History history;
+  history.start(point(0));
+  history.record(point(1));
+  history.record(point(1));
+  EXPECT_EQ(history.undoableSteps(), 1u);
+}
+
+// The trace paints between keys: undo first ends that change as a step, so redo brings it back.
+TEST(History, AChangeSinceTheLastKeyIsAStepOfItsOwn) {
+  History history;
+  history.start(point(0));
+  history.record(point(1));
+  EXPECT_EQ(cellOf(history.undo(point(2))), 1);
+  EXPECT_EQ(cellOf(history.redo(point(1))), 2);
+}
+
+TEST(History, AStepThatChangedTheFileTakesTheFileBackAndForth) {
+  History history;
+  HistoryPoint drawn = point(1, "UNTITLED");
+  history.start(point(0, "UNTITLED"));
+  history.record(drawn);
+  HistoryPoint loaded = point(7, "CAVE");
+  loaded.origin.folder = {"CAVE", "../tiles/"};
+  loaded.origin.savedTile = loaded.tile;
+  history.record(loaded);
+
+  const auto beforeLoad = history.undo(loaded);
+  ASSERT_TRUE(beforeLoad);
+  EXPECT_EQ(beforeLoad->tile(0, 0), 1);
+  EXPECT_EQ(beforeLoad->origin.fileName, "UNTITLED");
+  EXPECT_EQ(beforeLoad->origin.folder, TileFolder{});
+  EXPECT_TRUE(beforeLoad->origin.savedTile == point(0).tile);
+
+  const auto reloaded = history.redo(*beforeLoad);
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->origin.fileName, "CAVE");
+  EXPECT_EQ(reloaded->origin.folder.path, "../tiles/");
+  EXPECT_TRUE(reloaded->origin.savedTile == loaded.tile);
+}
+
+// A save-as between two drawings: undoing the drawing before it keeps the new name and the
+// saved copy, so the unsaved mark and S still mean the file saved to.
+TEST(History, ASaveIsNoStepAndUndoingADrawingKeepsItsFile) {
+  History history;
+  history.start(point(0, "UNTITLED"));
+  history.record(point(1, "UNTITLED"));
+  HistoryPoint saved = point(1, "FOO");
+  saved.origin.savedTile = saved.tile;
+  history.record(saved);
+  HistoryPoint drawnAgain = saved;
+  drawnAgain.tile(0, 0) = 2;
+  history.record(drawnAgain);
+  EXPECT_EQ(history.undoableSteps(), 2u);
+
+  for (const float cell : {1.0f, 0.0f}) {
+    const auto back = history.undo(drawnAgain);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tile(0, 0), cell);
+    EXPECT_EQ(back->origin.fileName, "FOO");
+    EXPECT_TRUE(back->origin.savedTile == saved.tile);
+    drawnAgain = *back;
+  }
+}
+
+}  // namespace
+}  // namespace qw
