@@ -16,6 +16,7 @@
 #include "files/GifImport.h"
 #include "files/TileCommands.h"
 #include "screens/ColourPicker.h"
+#include "screens/ErrorReport.h"
 #include "screens/HelpScreens.h"
 #include "screens/OptionsScreen.h"
 #include "screens/QuitCommand.h"
@@ -36,9 +37,9 @@ const auto& keyTableRows() {
       KeyBinding{std::string(1, keys::kTab), "chooseColour", chooseColour, false, Then::Own},  // 6
       KeyBinding{"F", "replaceColour", replaceColour, true, Then::Redraw},                     // 7
       KeyBinding{"\b", "clearPixel", clearPixel, false, Then::Redraw},                         // 8
-      KeyBinding{"S", "saveCommand", saveCommand, false, Then::Redraw},                        // 9
-      KeyBinding{"A", "saveAsDialog", saveAsDialog, false, Then::Redraw},                      // 10
-      KeyBinding{"L", "loadCommand", loadCommand, false, Then::Redraw},                        // 11
+      KeyBinding{"S", "saveCommand", saveCommand, false, Then::Redraw, true},                  // 9
+      KeyBinding{"A", "saveAsDialog", saveAsDialog, false, Then::Redraw, true},                // 10
+      KeyBinding{"L", "loadCommand", loadCommand, false, Then::Redraw, true},                  // 11
       KeyBinding{"<", "flipTileX", flipTileX, true, Then::Redraw},                             // 12
       KeyBinding{",", "flipTileY", flipTileY, true, Then::Redraw},                             // 13
       KeyBinding{">", "rotateTile", rotateTile, true, Then::Redraw},                           // 14
@@ -87,7 +88,11 @@ void dispatchKey(Editor& editor) {
                                      [&key](const KeyBinding& row) { return row.key == key; });
   if (binding == rows.end()) return;
   if (binding->snapshot) snapshotTile(editor);
-  binding->command(editor);
+  if (binding->goesOnAfterFileFailure) {
+    runFileCommand(editor, binding->command);
+  } else {
+    binding->command(editor);
+  }
   switch (binding->then) {
     case Then::Redraw:
       redrawEditor(editor);

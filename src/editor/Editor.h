@@ -1,18 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "editor/EditorState.h"
+#include "platform/FileStamp.h"
 #include "platform/Platform.h"
 
 namespace qw {
 
-// The folder a tile opened by a path came from ("../tiles/"), so S writes it back there. It
-// holds only while FileName is still the name it came with; EditorState, whose dump is fixed,
-// does not carry it.
-struct TileFolder {
-  std::string tileName;  // the FileName it belongs to
-  std::string path;      // up to and including the last separator; empty for the current folder
+// The file the tile was loaded from or last saved to. S writes that very file ("v1.2.tsv",
+// "../tiles/CAVE.TSV") while FileName is still the name it came with, and asks first when the
+// file it is about to write is another one, or this one changed on disk since. EditorState,
+// whose dump is fixed, does not carry it.
+struct TileOrigin {
+  std::string tileName;            // the FileName it belongs to
+  std::string fileName;            // what S writes; empty for FileName + ".tsv"
+  std::optional<FileStamp> stamp;  // the file as the load or save left it; none for a new tile
 };
 
 // The context every command receives: the editor's state and the platform it runs on.
@@ -22,7 +26,7 @@ struct Editor {
 
   EditorState state;
   Platform& platform;
-  TileFolder tileFolder;
+  TileOrigin tileOrigin;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }
@@ -35,6 +39,15 @@ struct Editor {
   bool tileHasUnsavedChanges() const { return state.Tile != savedTile_; }
   // The tile now matches its file, or is a new one.
   void markTileSaved() { savedTile_ = state.Tile; }
+
+  // All a command can change, to be put back when it fails half-way.
+  struct Checkpoint {
+    EditorState state;
+    TileOrigin tileOrigin;
+    TileGrid savedTile;
+  };
+  Checkpoint checkpoint() const { return {state, tileOrigin, savedTile_}; }
+  void rollBack(const Checkpoint& back);
 
  private:
   TileGrid savedTile_;
