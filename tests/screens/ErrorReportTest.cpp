@@ -9,6 +9,7 @@
 #include "editor/StateJson.h"
 #include "files/TileFile.h"
 #include "screens/ErrorReport.h"
+#include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
 
 namespace qw {
@@ -133,9 +134,9 @@ TEST_P(FileFailureInTheEditor, IsReportedAndItsKeyBringsTheEditorBackAsItWas) {
 
   for (const std::string& answer : failing.answers) harness.queue({answer});
   harness.queue({"k"});  // the report's key
-  ::testing::internal::CaptureStderr();
+  testing::CapturedErrors captured;
   harness.press(failing.key);
-  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const std::string errors = captured.take();
 
   EXPECT_NE(errors.find("QBasic error code"), std::string::npos) << errors;
   EXPECT_TRUE(errors.ends_with(failing.contextLine + "\n")) << errors;
@@ -198,14 +199,13 @@ TEST(FileFailureInTheEditor, TheEndOfTheKeysOnTheReportEndsTheRunWithStatusOne) 
   EditorHarness harness;
   harness.folder.write("SHORT.tsv", "1,2,3");
   harness.queue({kEnter});
-  ::testing::internal::CaptureStderr();
+  const testing::CapturedErrors captured;
   int status = -1;
   try {
     harness.press("L");
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
-  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
 }
 
