@@ -542,6 +542,17 @@ TEST(FailedSave, ReturnsToTheEditorWhichSavesUnderANewName) {
   EXPECT_EQ(folder.read("Tiles/CAVE.TSV"), original);
 }
 
+// Only S, A and L go back to the editor: the credits' tile still ends the run.
+TEST(FailedCredits, StillEndTheRunWithStatusOne) {
+  TempFolder folder;
+  folder.write("SHORT.tsv", "1,2,3\r\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runHeadless(folder.path(), "x<esc>yk<state:after.json>"), 1);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::EndsWith("quiltworks: reading SHORT.tsv: Input past end of file (62)\n"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "after.json")) << "the run went on";
+}
+
 TEST(FailedStart, NamesTheFolderAsTyped) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "Tiles");
