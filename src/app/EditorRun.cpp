@@ -14,7 +14,6 @@
 namespace qw {
 namespace {
 
-constexpr int kFailureReported = 1;
 constexpr int kBadUsage = 2;
 
 }  // namespace
@@ -49,8 +48,7 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
     return complain(error.what());
   } catch (const Failure& failure) {
     // The report itself failed: the message still reaches the user, and the status says failure.
-    std::cerr << "quiltworks: " << failure.what() << '\n';
-    return kFailureReported;
+    return reportFailedReport(failure);
   }
   return 0;
 }

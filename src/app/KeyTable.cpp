@@ -17,6 +17,7 @@
 #include "files/GifImport.h"
 #include "files/TileCommands.h"
 #include "screens/ColourPicker.h"
+#include "screens/ErrorReport.h"
 #include "screens/HelpScreens.h"
 #include "screens/OptionsScreen.h"
 #include "screens/QuitCommand.h"
@@ -53,16 +54,23 @@ const auto& keyTableRows() {
                  true, Then::Redraw},  // 7
       KeyBinding{"\b", "BACKSPACE", "clearPixel", "clear pixel", "the current cell becomes black",
                  clearPixel, false, Then::Redraw},  // 8
-      KeyBinding{"S", "S", "saveCommand", "save",
-                 "writes the tile to its file; an untitled tile opens the save-as dialogue",
-                 saveCommand, false, Then::Redraw},  // 9
+      KeyBinding{
+          "S", "S", "saveCommand", "save",
+          "writes the tile to the very file it was loaded from or last saved to (an untitled tile "
+          "opens the save-as dialogue); before writing over that file changed on disk, or over "
+          "any other file, it asks \"ARE YOU SURE (Y/N)\"",
+          saveCommand, false, Then::Redraw, true},  // 9
       KeyBinding{
           "A", "A", "saveAsDialog", "save as",
-          "asks for a name (1–8 letters or digits) and whether to write BASIC DATA lines instead",
-          saveAsDialog, false, Then::Redraw},  // 10
-      KeyBinding{"L", "L", "loadCommand", "load",
-                 "chooses a .tsv file of the folder with the arrows and Enter (Esc cancels)",
-                 loadCommand, false, Then::Redraw},  // 11
+          "asks for a name (1–8 letters or digits) and whether to write BASIC DATA lines instead; "
+          "an existing file of that name is written over only after \"ARE YOU SURE (Y/N)\" is "
+          "answered Y",
+          saveAsDialog, false, Then::Redraw, true},  // 10
+      KeyBinding{
+          "L", "L", "loadCommand", "load",
+          "chooses a .tsv file of the folder with the arrows and Enter (Esc cancels); a tile with "
+          "unsaved changes first asks \"ARE YOU SURE (Y/N)\"",
+          loadCommand, false, Then::Redraw, true},  // 11
       KeyBinding{"<", "<", "flipTileX", "flip X", "mirrors the tile left to right", flipTileX, true,
                  Then::Redraw},  // 12
       KeyBinding{",", ",", "flipTileY", "flip Y", "mirrors the tile top to bottom", flipTileY, true,
@@ -176,7 +184,11 @@ void dispatchKey(Editor& editor) {
                                      [&key](const KeyBinding& row) { return row.key == key; });
   if (binding == rows.end()) return;
   if (binding->snapshot) snapshotTile(editor);
-  binding->command(editor);
+  if (binding->goesOnAfterFileFailure) {
+    runFileCommand(editor, binding->command);
+  } else {
+    binding->command(editor);
+  }
   switch (binding->then) {
     case Then::Redraw:
       redrawEditor(editor);

@@ -25,6 +25,8 @@ struct KeyBinding {
   Command command;
   bool snapshot;  // snapshotTile before the command
   Then then;
+  // A failure at the file is reported and the editor goes on as it was before the command.
+  bool goesOnAfterFileFailure = false;
 };
 
 // The editor's whole interface: one row a key, in a fixed order.

@@ -81,7 +81,8 @@ void startEditor(Editor& editor) {
   state.FileName = "UNTITLED";
   editor.screen().clearScreen();
   editor.screen().setGraphicsMode();
-  if (!state.CommandLine.empty()) loadFromCommandLine(editor);
+  if (!state.CommandLine.empty())
+    loadFromCommandLine(editor, commandLineTileName(editor.platform.commandLineAsTyped()));
   resetCursorAndColours(state);
   editor.markTileSaved();
   editor.history.start(editor.historyPoint());

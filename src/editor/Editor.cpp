@@ -9,14 +9,20 @@ float& Editor::currentCell() {
 }
 
 HistoryPoint Editor::historyPoint() const {
-  return {state.Tile, {state.FileName, tileFolder, savedTile_}};
+  return {state.Tile, {state.FileName, tileOrigin, savedTile_}};
 }
 
 void Editor::returnTo(const HistoryPoint& point) {
   state.Tile = point.tile;
   state.FileName = point.origin.fileName;
-  tileFolder = point.origin.folder;
+  tileOrigin = point.origin.file;
   savedTile_ = point.origin.savedTile;
+}
+
+void Editor::rollBack(const Checkpoint& back) {
+  state = back.state;
+  tileOrigin = back.tileOrigin;
+  savedTile_ = back.savedTile;
 }
 
 }  // namespace qw

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "editor/EditorState.h"
 #include "editor/History.h"
-#include "editor/TileFolder.h"
+#include "editor/TileOrigin.h"
 #include "platform/Platform.h"
 
 namespace qw {
@@ -16,7 +17,7 @@ struct Editor {
 
   EditorState state;
   Platform& platform;
-  TileFolder tileFolder;
+  TileOrigin tileOrigin;
   History history;  // beside the state, like the saved copy, so the state's dump stays as it is
 
   Screen& screen() { return platform.screen; }
@@ -34,6 +35,15 @@ struct Editor {
   // The tile and its file as the history keeps them, and back.
   HistoryPoint historyPoint() const;
   void returnTo(const HistoryPoint& point);
+
+  // All a command can change, to be put back when it fails half-way.
+  struct Checkpoint {
+    EditorState state;
+    TileOrigin tileOrigin;
+    TileGrid savedTile;
+  };
+  Checkpoint checkpoint() const { return {state, tileOrigin, savedTile_}; }
+  void rollBack(const Checkpoint& back);
 
  private:
   TileGrid savedTile_;

@@ -6,26 +6,26 @@
 #include <string>
 
 #include "editor/EditorState.h"
-#include "editor/TileFolder.h"
+#include "editor/TileOrigin.h"
 
 namespace qw {
 
 // The file a tile belongs to: its name, the folder it came from, and the tile as that file was
 // last loaded or saved, which the unsaved mark compares with.
-struct TileOrigin {
+struct TileIdentity {
   std::string fileName;
-  TileFolder folder;
+  TileOrigin file;
   TileGrid savedTile;
 
-  bool sameFile(const TileOrigin& other) const {
-    return fileName == other.fileName && folder == other.folder;
+  bool sameFile(const TileIdentity& other) const {
+    return fileName == other.fileName && file == other.file;
   }
 };
 
 // The tile and its file between two keys.
 struct HistoryPoint {
   TileGrid tile;
-  TileOrigin origin;
+  TileIdentity origin;
 };
 
 // Undo and redo over the changes of the tile, one step for each key that changed it. A step
@@ -49,8 +49,8 @@ class History {
 
  private:
   struct FileChange {
-    TileOrigin before;
-    TileOrigin after;
+    TileIdentity before;
+    TileIdentity after;
   };
   // The tile before a step is the tile after the step before it, or the first tile.
   struct Step {

@@ -40,6 +40,7 @@ void resetNewTile(Editor& editor) {
   editor.screen().clearScreen();
   state.TraceOn = 0;
   state.FileName = "UNTITLED";
+  editor.tileOrigin = {};  // a new tile has no file yet, so any file S or A meets is another's
   redrawEditor(editor);
 }
 

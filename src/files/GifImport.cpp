@@ -208,7 +208,9 @@ void importPicture(Editor& editor, const std::string& name) {
   takeTile(editor);
   screen.clearScreen();
   editor.state.FileName = name.substr(0, name.find('.'));
-  editor.tileFolder = {};  // the picture is a file of the current folder, and so is its tile
+  // The tile comes from a picture, so S writes FileName + ".tsv" in the current folder, and any
+  // file it meets there is another one.
+  editor.tileOrigin = {};
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "editor/Confirmation.h"
 #include "editor/Keys.h"
 #include "files/DataExport.h"
 #include "files/FilePicker.h"
 #include "files/TileFile.h"
+#include "platform/Failure.h"
+#include "platform/FileNames.h"
+#include "platform/FileStamp.h"
 
 namespace qw {
 namespace {
@@ -33,16 +37,52 @@ std::string upToFirstDot(std::string_view name) {
   return std::string(name.substr(0, name.find('.')));
 }
 
-// Names the tile and remembers the folder its file is in: a path's part up to its last
-// separator, nothing for a bare name.
-void nameTile(Editor& editor, std::string_view folder, std::string_view fileName) {
-  editor.state.FileName = upToFirstDot(fileName);
-  editor.tileFolder = {editor.state.FileName, std::string(folder)};
+bool hasTileExtension(std::string_view name) {
+  constexpr std::string_view kExtension = ".tsv";
+  return name.size() >= kExtension.size() &&
+         sameNameIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
-std::string folderOfTile(const Editor& editor) {
-  const TileFolder& folder = editor.tileFolder;
-  return folder.tileName == editor.state.FileName ? folder.path : std::string();
+std::optional<FileStamp> stampOf(Files& files, std::string_view name) {
+  try {
+    return fileStamp(files.resolve(name));
+  } catch (const Failure&) {
+    return std::nullopt;  // a name that cannot be resolved fails, named, where it is opened
+  }
+}
+
+std::string fileNameForSave(const Editor& editor) {
+  const TileOrigin& origin = editor.tileOrigin;
+  if (origin.tileName == editor.state.FileName && !origin.fileName.empty()) return origin.fileName;
+  return editor.state.FileName + ".tsv";
+}
+
+// At once when nothing is there, or the tile's own file just as the tile left it; any other
+// file only after the same question N asks.
+bool mayWrite(Editor& editor, std::string_view name) {
+  const std::optional<FileStamp> found = stampOf(editor.files(), name);
+  if (!found || found == editor.tileOrigin.stamp) return true;
+  return awaitConfirmation(editor);
+}
+
+// The file written becomes the tile's own.
+void writeTile(Editor& editor, const std::string& name) {
+  writeTileFile(editor.files(), name, editor.state.Tile);
+  editor.tileOrigin = {editor.state.FileName, name, stampOf(editor.files(), name)};
+  editor.markTileSaved();
+}
+
+// The file read becomes the tile's own. S writes a ".tsv" file back as it is, and one of
+// another extension as FileName + ".tsv" beside it.
+void loadTile(Editor& editor, std::string_view folder, std::string_view fileName) {
+  const std::string path = std::string(folder) + std::string(fileName);
+  // Taken before the read, so a change made while it reads still counts as a change.
+  const std::optional<FileStamp> stamp = stampOf(editor.files(), path);
+  readTileFile(editor.files(), path, editor.state.Tile);
+  editor.state.FileName = upToFirstDot(fileName);
+  const std::string saveName =
+      hasTileExtension(fileName) ? path : std::string(folder) + editor.state.FileName + ".tsv";
+  editor.tileOrigin = {editor.state.FileName, saveName, stamp};
 }
 
 bool isNameCharacter(const std::string& key) {
@@ -104,9 +144,8 @@ void saveCommand(Editor& editor) {
 }
 
 void saveTile(Editor& editor) {
-  writeTileFile(editor.files(), folderOfTile(editor) + editor.state.FileName + ".tsv",
-                editor.state.Tile);
-  editor.markTileSaved();
+  const std::string name = fileNameForSave(editor);
+  if (mayWrite(editor, name)) writeTile(editor, name);
   editor.screen().clearScreen();
 }
 
@@ -122,12 +161,19 @@ void saveAsDialog(Editor& editor) {
     return;
   }
   const bool asDataStatements = askForDataStatements(editor);
-  nameTile(editor, "", *name);
-  if (asDataStatements) {
-    writeDataFile(editor.files(), *name + ".bas", editor.state.Tile);
-  } else {
-    writeTileFile(editor.files(), *name + ".tsv", editor.state.Tile);
-    editor.markTileSaved();  // DATA lines cannot be loaded back, so they leave it unsaved
+  const std::string tileFileName = *name + ".tsv";
+  const std::string written = asDataStatements ? *name + ".bas" : tileFileName;
+  if (mayWrite(editor, written)) {
+    editor.state.FileName = *name;
+    if (asDataStatements) {
+      writeDataFile(editor.files(), written, editor.state.Tile);
+      // DATA lines cannot be loaded back: the tile stays unsaved, its file stays the one it
+      // came from, and S now writes the typed name's tile file.
+      editor.tileOrigin.tileName = *name;
+      editor.tileOrigin.fileName = tileFileName;
+    } else {
+      writeTile(editor, tileFileName);
+    }
   }
   editor.files().closeAllFiles();
   screen.clearScreen();
@@ -135,6 +181,10 @@ void saveAsDialog(Editor& editor) {
 
 void loadCommand(Editor& editor) {
   Screen& screen = editor.screen();
+  if (editor.tileHasUnsavedChanges() && !awaitConfirmation(editor)) {
+    screen.clearScreen();
+    return;
+  }
   screen.clearScreen();
   screen.setGraphicsMode();
   const PickedFile picked = pickFile(editor.platform, "*.tsv", "LOAD FILE:?", 13);
@@ -148,19 +198,18 @@ void loadCommand(Editor& editor) {
       screen.clearScreen();
       return;
     case PickedFile::Outcome::Chosen:
-      nameTile(editor, "", picked.name);  // a listed name is never a path
-      readTileFile(editor.files(), picked.name, editor.state.Tile);
+      loadTile(editor, "", picked.name);  // a listed name is never a path
       editor.markTileSaved();
       screen.clearScreen();
       return;
   }
 }
 
-void loadFromCommandLine(Editor& editor) {
-  const std::string& path = editor.state.CommandLine;
-  const std::size_t folderEnd = path.find_last_of("/\\") + 1;  // 0 for a bare name
-  nameTile(editor, path.substr(0, folderEnd), path.substr(folderEnd));
-  readTileFile(editor.files(), path, editor.state.Tile);
+void loadFromCommandLine(Editor& editor, std::string_view typedName) {
+  const std::string_view name = editor.state.CommandLine;
+  const std::size_t folderEnd = name.find_last_of("/\\") + 1;  // 0 for a bare name
+  // Only the file's own name is the program's, upper-cased; the folder keeps its letters.
+  loadTile(editor, typedName.substr(0, folderEnd), name.substr(folderEnd));
 }
 
 }  // namespace qw

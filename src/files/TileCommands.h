@@ -1,24 +1,34 @@
 #pragma once
 
+#include <string_view>
+
 #include "editor/Editor.h"
 
 namespace qw {
 
-// S: overwrites FileName + ".tsv", or asks for a name while the tile has none.
+// S and A write over an existing file at once only when it is the tile's own file, unchanged
+// since the tile was loaded from or saved to it; any other file, or one changed on disk, is
+// written only after "ARE YOU SURE (Y/N)" is answered Y, and N writes nothing.
+
+// S: overwrites the tile's file, or asks for a name while the tile has none.
 void saveCommand(Editor& editor);
 
-// Writes FileName + ".tsv", into the folder the tile was read from, and clears the screen.
+// Writes the file the tile was loaded from or saved to (FileName + ".tsv" once it has another
+// name, in the folder of a tile opened by a path), and clears the screen.
 void saveTile(Editor& editor);
 
 // A: asks for a name of 1 to 8 letters and digits, then whether to write BASIC DATA lines
-// (name + ".bas") instead of a tile file (name + ".tsv"). Escape at the name leaves all as it was.
+// (name + ".bas") instead of a tile file (name + ".tsv"). Escape at the name, or N at the
+// question, leaves all as it was.
 void saveAsDialog(Editor& editor);
 
-// L: a tile file chosen in the file picker replaces the tile.
+// L: a tile file chosen in the file picker replaces the tile. A tile with unsaved changes is
+// given up only after "ARE YOU SURE (Y/N)" is answered Y.
 void loadCommand(Editor& editor);
 
 // Start-up: reads the tile file named by CommandLine, which may be a path: the tile's name is its
-// last component up to the first ".", and its folder is where S writes the tile back.
-void loadFromCommandLine(Editor& editor);
+// last component up to the first ".", and its folder is where S writes the tile back. The folder
+// is taken with its letters as typed, from typedName, the same name before upper-casing.
+void loadFromCommandLine(Editor& editor, std::string_view typedName);
 
 }  // namespace qw

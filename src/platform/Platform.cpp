@@ -42,8 +42,12 @@ char Platform::readKeyChar() {
 }
 
 std::string Platform::commandLineText() const {
+  return upperCasedAscii(commandLineAsTyped());
+}
+
+std::string Platform::commandLineAsTyped() const {
   const auto first = std::min(commandLine_.find_first_not_of(' '), commandLine_.size());
-  return upperCasedAscii(std::string_view(commandLine_).substr(first));
+  return commandLine_.substr(first);
 }
 
 }  // namespace qw

@@ -48,6 +48,8 @@ class Platform {
 
   // The program's argument: leading blanks skipped, a-z upper-cased.
   std::string commandLineText() const;
+  // The same with its letters as typed, for the folders of a path.
+  std::string commandLineAsTyped() const;
 
  private:
   std::unique_ptr<Frontend> frontend_;

@@ -9,6 +9,8 @@
 namespace qw {
 namespace {
 
+constexpr int kFailureReported = 1;
+
 std::vector<std::string> reportLines(const Failure& failure) {
   std::vector<std::string> lines;
   if (!failure.deviceName().empty() && failure.deviceCode() != 0) {
@@ -28,9 +30,7 @@ std::string contextLine(const Failure& failure) {
          std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
 }
 
-}  // namespace
-
-void reportFailure(Platform& platform, const Failure& failure) {
+void showReport(Platform& platform, const Failure& failure) {
   Screen& screen = platform.screen;
   screen.clearScreen();
   screen.setTextMode();
@@ -43,8 +43,45 @@ void reportFailure(Platform& platform, const Failure& failure) {
   }
   if (!failure.operation().empty()) std::cerr << contextLine(failure) << '\n';
   std::cerr.flush();
+}
+
+// The report, left by its key; the run ends when none comes.
+void reportAndWaitForKey(Platform& platform, const Failure& failure) {
+  try {
+    showReport(platform, failure);
+  } catch (const Failure& drawing) {
+    throw ProgramExit{reportFailedReport(drawing)};
+  }
+  try {
+    platform.readKey();
+  } catch (const ProgramExit&) {
+    throw ProgramExit{kFailureReported};
+  }
+}
+
+}  // namespace
+
+void reportFailure(Platform& platform, const Failure& failure) {
+  showReport(platform, failure);
   platform.frontend().holdFailureScreen();
-  throw ProgramExit{1};
+  throw ProgramExit{kFailureReported};
+}
+
+void runFileCommand(Editor& editor, Command command) {
+  const Editor::Checkpoint before = editor.checkpoint();
+  try {
+    command(editor);
+  } catch (const Failure& failure) {
+    if (failure.operation().empty()) throw;
+    editor.rollBack(before);
+    reportAndWaitForKey(editor.platform, failure);
+    editor.screen().setGraphicsMode();
+  }
+}
+
+int reportFailedReport(const Failure& failure) {
+  std::cerr << "quiltworks: " << failure.what() << '\n';
+  return kFailureReported;
 }
 
 }  // namespace qw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Editor.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 
@@ -8,5 +9,14 @@ namespace qw {
 // Shows a failure on the text screen (and on standard error) and ends the run with status 1
 // by throwing ProgramExit.
 [[noreturn]] void reportFailure(Platform& platform, const Failure& failure);
+
+// Runs a command that reads or writes a tile file (S, A, L). A failure at the file is reported
+// as reportFailure reports it, and the report's key brings the editor back as it was before the
+// command, on a cleared graphics screen for the caller to redraw. A closed window or the end of
+// the key script on the report ends the run with status 1; any other failure goes on up.
+void runFileCommand(Editor& editor, Command command);
+
+// When the report itself fails: the failure on one line of standard error; the exit status.
+int reportFailedReport(const Failure& failure);
 
 }  // namespace qw

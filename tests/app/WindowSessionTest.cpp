@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,9 @@ struct EditorRun {
   EditorHarness harness;
   int status = -1;
 
-  explicit EditorRun(const std::vector<std::string>& keys) {
+  explicit EditorRun(const std::vector<std::string>& keys,
+                     const std::function<void(const testing::TempFolder&)>& prepare = {}) {
+    if (prepare) prepare(harness.folder);
     for (const auto& key : keys) harness.queue({key});
     try {
       runEditor(harness.editor);
@@ -69,6 +73,39 @@ TEST(ClosingTheWindow, ASecondRequestWhileTheQuestionShowsEndsTheRun) {
   EXPECT_EQ(afterClose.keysLeft(), std::deque<std::string>{"Q"});
   const EditorRun afterEsc({" ", " ", kEsc, kCloseRequest, "Q"});
   EXPECT_EQ(afterEsc.keysLeft(), std::deque<std::string>{"Q"});
+}
+
+// A save-as over RO.tsv, which has no write permission: the question, Y, and the report.
+const std::vector<std::string> kFailingSave = {"A", "R", "O", kEnter, "N", "Y"};
+
+void readOnlyFile(const testing::TempFolder& folder) {
+  folder.write("RO.tsv", "1\r\n");
+  std::filesystem::permissions(folder / "RO.tsv", std::filesystem::perms(0444));
+}
+
+std::vector<std::string> joined(std::vector<std::string> keys,
+                                const std::vector<std::string>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+TEST(ClosingTheWindow, OnTheReportOfAFailedSaveEndsWithTheReportsStatus) {
+  const EditorRun run(joined(joined({" "}, kFailingSave), {kCloseRequest, "Q"}), readOnlyFile);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.keysLeft(), std::deque<std::string>{"Q"});
+}
+
+// With a changed tile the close waits, as on any other screen, for the editor screen, which
+// the report's key brings back.
+TEST(ClosingTheWindow, OnTheReportOfAFailedSaveWithAChangedTileAsksBackInTheEditor) {
+  const EditorRun closed(joined(joined({" ", " "}, kFailingSave), {kCloseRequest, "K", "X", "Z"}),
+                         readOnlyFile);
+  const EditorRun escaped(joined(joined({" ", " "}, kFailingSave), {"K", kEsc, "X", "Z"}),
+                          readOnlyFile);
+  EXPECT_TRUE(closed.keysLeft().empty());
+  EXPECT_EQ(closed.pixels(), escaped.pixels());
+  EXPECT_EQ(closed.harness.editor.state.LastKey, "Z");
+  EXPECT_EQ(closed.harness.editor.state.Tile(0, 0), 15);
 }
 
 TEST(ClosingTheWindow, NKeepsTheTileAndTheNextRequestAsksAgain) {
@@ -134,7 +171,7 @@ TEST(WindowTitle, FollowsAnUndoneAndRedoneLoad) {
   std::string sevens;
   for (int row = 0; row < 15; ++row) sevens += "7,7,7,7,7,7,7,7,7,7,7,7,7,7,7\r\n";
   harness.folder.write("CAVE.TSV", sevens);
-  harness.queue({" ", " ", "L", kEnter, undo, undo, redo, redo});
+  harness.queue({" ", " ", "L", "Y", kEnter, undo, undo, redo, redo});
   EXPECT_THROW(runEditor(harness.editor), ProgramExit);
   const std::vector<std::pair<std::string, bool>> expected = {
       {"UNTITLED", false}, {"UNTITLED", true}, {"CAVE", false}, {"UNTITLED", true},

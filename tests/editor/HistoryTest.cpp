@@ -88,7 +88,7 @@ TEST(History, AStepThatChangedTheFileTakesTheFileBackAndForth) {
   history.start(point(0, "UNTITLED"));
   history.record(drawn);
   HistoryPoint loaded = point(7, "CAVE");
-  loaded.origin.folder = {"CAVE", "../tiles/"};
+  loaded.origin.file = {"CAVE", "../tiles/CAVE.TSV", std::nullopt};
   loaded.origin.savedTile = loaded.tile;
   history.record(loaded);
 
@@ -96,13 +96,13 @@ TEST(History, AStepThatChangedTheFileTakesTheFileBackAndForth) {
   ASSERT_TRUE(beforeLoad);
   EXPECT_EQ(beforeLoad->tile(0, 0), 1);
   EXPECT_EQ(beforeLoad->origin.fileName, "UNTITLED");
-  EXPECT_EQ(beforeLoad->origin.folder, TileFolder{});
+  EXPECT_EQ(beforeLoad->origin.file, TileOrigin{});
   EXPECT_TRUE(beforeLoad->origin.savedTile == point(0).tile);
 
   const auto reloaded = history.redo(*beforeLoad);
   ASSERT_TRUE(reloaded);
   EXPECT_EQ(reloaded->origin.fileName, "CAVE");
-  EXPECT_EQ(reloaded->origin.folder.path, "../tiles/");
+  EXPECT_EQ(reloaded->origin.file.fileName, "../tiles/CAVE.TSV");
   EXPECT_TRUE(reloaded->origin.savedTile == loaded.tile);
 }
 

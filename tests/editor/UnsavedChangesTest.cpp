@@ -35,13 +35,17 @@ struct Case {
 // Each case starts from a fresh editor with a pixel set, so the tile differs from the empty
 // one it started with, and the folder holds CAVE.TSV (all 7).
 const std::vector<Case> kCases = {
-    {"a save with S", {{"S", {"c", "a", "v", "e", kEnter, "n"}, false}}},
+    // CAVE.TSV is not the tile's own file, so the save asks first.
+    {"a save with S", {{"S", {"c", "a", "v", "e", kEnter, "n", "y"}, false}}},
+    {"a save over another file refused", {{"S", {"c", "a", "v", "e", kEnter, "n", "n"}, true}}},
     {"a save with A, then S after a change",
      {{"A", {"t", kEnter, "n"}, false}, {"W", {}, true}, {"S", {}, false}}},
     {"DATA lines are not a save", {{"A", {"t", kEnter, "y"}, true}}},
     {"an escaped name prompt", {{"A", {kEscape}, true}}},
-    {"a load, then a change", {{"L", {kEnter}, false}, {"W", {}, true}}},
-    {"a cancelled load", {{"L", {kEscape}, true}}},
+    // The changed tile is given up only after the question.
+    {"a load, then a change", {{"L", {"y", kEnter}, false}, {"W", {}, true}}},
+    {"a cancelled load", {{"L", {"y", kEscape}, true}}},
+    {"a load refused", {{"L", {"n"}, true}}},
     {"a new tile", {{"N", {"y"}, false}}},
     {"a new tile refused", {{"N", {"n"}, true}}},
     {"a change after a save undone",

@@ -16,6 +16,7 @@
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "files/GifImport.h"
+#include "files/TileFile.h"
 #include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/FailingShot.h"
@@ -505,6 +506,30 @@ TEST(GifImportScripts, ATileImportedAfterOneOpenedByAPathIsSavedInTheCurrentFold
   ASSERT_EQ(runHeadless(folder.path(), " i<enter><enter>s", "TILES/CAVE.TSV"), 0);
   EXPECT_EQ(folder.read("tiles/CAVE.TSV"), blackTile);
   EXPECT_TRUE(std::filesystem::exists(folder / "CAVE.tsv"));
+}
+
+// The imported tile has no file yet: S over an existing tile file of its name asks first.
+TEST(GifImportScripts, SOverAnExistingTileFileOfThePicturesNameAsksFirst) {
+  const std::string mine = "1,2,3\r\n";
+  for (const std::string answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    testing::TempFolder folder;
+    folder.write("pic.gif", testing::encodeWithGiflib(placePicture()));
+    folder.write("Pic.tsv", mine);
+    ASSERT_EQ(runHeadless(folder.path(), " i<enter><enter>s" + answer + "<state:after.json>"), 0);
+    const std::string json = folder.read("after.json");
+    EXPECT_EQ(testing::textField(json, "FileName"), "pic");
+    if (answer == "n") {
+      EXPECT_EQ(folder.read("Pic.tsv"), mine);
+      continue;
+    }
+    Files files(folder.path());
+    TileGrid saved;
+    readTileFile(files, "Pic.tsv", saved);
+    const auto tile = testing::gridField(json, "Tile");
+    for (int y = 0; y < TileGrid::kSize; ++y)
+      for (int x = 0; x < TileGrid::kSize; ++x) ASSERT_EQ(saved(x, y), tile[y][x]);
+  }
 }
 
 TEST(GifImportScripts, EscapeInThePickerAndARejectedFile) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "files/DataExport.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"
 #include "support/EditorHarness.h"
+#include "support/PngReadBack.h"
 
 extern char** environ;
 
@@ -142,7 +146,7 @@ TEST(SaveAndLoad, ATileSavedWithAOrSComesBackWithL) {
 
   harness.state().Tile = TileGrid{};
   harness.state().FileName = "UNTITLED";
-  harness.queue({kEnter});
+  harness.queue({"y", kEnter});  // the changed tile is given up
   harness.press("L");
   EXPECT_EQ(harness.state().Tile, tile);
   EXPECT_EQ(harness.state().FileName, "RT");
@@ -174,7 +178,7 @@ TEST(LoadCommand, AFolderWithoutTileFilesShowsTheMessageAndLeavesItsKeyUnread) {
   EditorHarness harness;
   harness.folder.write("NOTES.TXT", "1,2,3");
   harness.state().Tile(4, 4) = 12;
-  harness.queue({"", "L"});
+  harness.queue({"y", "", "L"});  // "y" gives up the changed tile
   harness.press("L");
   EXPECT_EQ(harness.state().Tile(4, 4), 12);
   EXPECT_EQ(harness.state().FileName, "UNTITLED");
@@ -228,6 +232,161 @@ TEST(LoadCommand, TheNoTileFilesMessageReadsLineByLine) {
   }
 }
 
+// S and A write over a file that is not the tile's own, or that changed on disk since the tile
+// was loaded or saved, only after the question N asks; N writes nothing.
+struct Overwrite {
+  const char* name;
+  std::string commandLine;
+  std::function<void(EditorHarness&)> arrange;  // the files and the tile before the key
+  std::string key;
+  std::vector<std::string> answers;  // the last one answers the question
+  std::string file;
+  bool written;
+};
+void PrintTo(const Overwrite& param, std::ostream* out) {
+  *out << param.name;
+}
+
+const std::string kOldText = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n";
+
+void loadStone(EditorHarness& harness) {
+  harness.folder.write("STONE.tsv", tileFileText(patternTile()));
+  harness.queue({kEnter});
+  harness.press("L");
+  harness.state().Tile(0, 0) = 1;
+}
+
+void otherFile(EditorHarness& harness, const std::string& name) {
+  harness.folder.write(name, kOldText);
+  harness.state().Tile = patternTile();
+}
+
+// Rewritten in place: the same file, a later time.
+void changeStoneOnDisk(EditorHarness& harness) {
+  const std::filesystem::path stone = harness.folder / "STONE.tsv";
+  const auto loaded = std::filesystem::last_write_time(stone);
+  harness.folder.write("STONE.tsv", kOldText);
+  std::filesystem::last_write_time(stone, loaded + std::chrono::seconds(2));
+}
+
+class OverwriteQuestion : public ::testing::TestWithParam<Overwrite> {};
+
+TEST_P(OverwriteQuestion, ComesBeforeAnotherFileIsWritten) {
+  const Overwrite& run = GetParam();
+  EditorHarness harness(run.commandLine);
+  run.arrange(harness);
+  const std::string before = harness.folder.read(run.file);
+  for (const std::string& answer : run.answers) harness.queue({answer});
+  harness.press(run.key);
+  EXPECT_TRUE(harness.frontend->keys.empty()) << "no question took the answer";
+  EXPECT_EQ(harness.state().LastKey, keys::upperCased(run.answers.back()));
+  const TileGrid& tile = harness.state().Tile;
+  const std::string tileText = run.file.ends_with(".bas") ? dataFileText(tile) : tileFileText(tile);
+  EXPECT_EQ(harness.folder.read(run.file), run.written ? tileText : before);
+  if (!run.written && run.key == "A") {
+    EXPECT_EQ(harness.state().FileName, "UNTITLED") << "a refused save-as named the tile";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverwriteQuestion,
+    ::testing::Values(Overwrite{"SaveAsOverAnotherFileYes",
+                                "",
+                                [](EditorHarness& harness) { otherFile(harness, "other.tsv"); },
+                                "A",
+                                {"o", "t", "h", "e", "r", kEnter, "n", "y"},
+                                "other.tsv",
+                                true},
+                      Overwrite{"SaveAsOverAnotherFileNo",
+                                "",
+                                [](EditorHarness& harness) { otherFile(harness, "other.tsv"); },
+                                "A",
+                                {"o", "t", "h", "e", "r", kEnter, "n", "n"},
+                                "other.tsv",
+                                false},
+                      Overwrite{"DataExportOverAnExistingFileNo",
+                                "",
+                                [](EditorHarness& harness) { otherFile(harness, "D.bas"); },
+                                "A",
+                                {"d", kEnter, "y", "n"},
+                                "D.bas",
+                                false},
+                      Overwrite{"DataExportOverAnExistingFileYes",
+                                "",
+                                [](EditorHarness& harness) { otherFile(harness, "D.bas"); },
+                                "A",
+                                {"d", kEnter, "y", "y"},
+                                "D.bas",
+                                true},
+                      Overwrite{"SaveAsOntoTheLoadedNameAfterANewTile",
+                                "",
+                                [](EditorHarness& harness) {
+                                  loadStone(harness);
+                                  harness.queue({"y"});
+                                  harness.press("N");
+                                },
+                                "A",
+                                {"s", "t", "o", "n", "e", kEnter, "n", "n"},
+                                "STONE.tsv",
+                                false},
+                      // sky.txt is saved as SKY.tsv, which is another file.
+                      Overwrite{"SaveOfATileWhoseNameShortensOntoAnotherFile",
+                                "sky.txt",
+                                [](EditorHarness& harness) {
+                                  harness.folder.write("sky.txt", tileFileText(patternTile()));
+                                  harness.folder.write("SKY.tsv", kOldText);
+                                  harness.start();
+                                },
+                                "S",
+                                {"n"},
+                                "SKY.tsv",
+                                false},
+                      Overwrite{"SaveOverTheLoadedFileChangedOnDiskNo",
+                                "",
+                                [](EditorHarness& harness) {
+                                  loadStone(harness);
+                                  changeStoneOnDisk(harness);
+                                },
+                                "S",
+                                {"n"},
+                                "STONE.tsv",
+                                false},
+                      Overwrite{"SaveOverTheLoadedFileChangedOnDiskYes",
+                                "",
+                                [](EditorHarness& harness) {
+                                  loadStone(harness);
+                                  changeStoneOnDisk(harness);
+                                },
+                                "S",
+                                {"y"},
+                                "STONE.tsv",
+                                true},
+                      Overwrite{"SaveOverTheLoadedFileReplacedByAnother",
+                                "",
+                                [](EditorHarness& harness) {
+                                  loadStone(harness);
+                                  harness.folder.write("NEW", tileFileText(patternTile()));
+                                  std::filesystem::rename(harness.folder / "NEW",
+                                                          harness.folder / "STONE.tsv");
+                                },
+                                "S",
+                                {"n"},
+                                "STONE.tsv",
+                                false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// After a question answered Y the file is the tile's own: the next S writes it at once.
+TEST(OverwriteQuestion, IsNotAskedAgainOnceTheTileWasSavedThere) {
+  EditorHarness harness;
+  loadStone(harness);
+  changeStoneOnDisk(harness);
+  harness.queue({"y"});
+  harness.press("S");
+  harness.state().Tile(1, 1) = 2;
+  harness.press("S");  // no keys queued: a question would end the run
+  EXPECT_EQ(harness.folder.read("STONE.tsv"), tileFileText(harness.state().Tile));
+}
+
 // Restores the file-size limit a test lowered, and the signal it ignored.
 class FileSizeLimit {
  public:
@@ -255,6 +414,7 @@ TEST(SaveCommand, AFailingWriteIsReportedAndTheOldFileSurvivesWhole) {
   harness.folder.write("SKY.tsv", oldText);
   harness.state().FileName = "SKY";
   harness.state().Tile.fill(255);  // 915 bytes, more than the disk takes
+  harness.queue({"y"});            // SKY.tsv is not the file the tile came from
   std::optional<int> code;
   {
     FileSizeLimit limit(600);
@@ -315,6 +475,92 @@ INSTANTIATE_TEST_SUITE_P(
                 {"SKY.tsv", "sky.txt"},
                 "SKY.tsv"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// S writes the very file that was loaded, whatever its dots and its case, and nothing else.
+struct ChosenFile {
+  const char* name;
+  std::vector<std::string> files;  // on disk, sorted; each holds the pattern tile
+  std::string commandLine;
+  std::string script;
+  std::string chosen;
+};
+void PrintTo(const ChosenFile& param, std::ostream* out) {
+  *out << param.name;
+}
+
+class SaveAfterLoad : public ::testing::TestWithParam<ChosenFile> {};
+
+TEST_P(SaveAfterLoad, WritesTheFileThatWasChosen) {
+  const ChosenFile& run = GetParam();
+  TempFolder folder;
+  const std::string original = tileFileText(patternTile());
+  for (const std::string& file : run.files) folder.write(file, original);
+  ASSERT_EQ(runHeadless(folder.path(), run.script, run.commandLine), 0);
+  EXPECT_EQ(folderNames(folder.path()), run.files);
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  for (const std::string& file : run.files)
+    EXPECT_EQ(folder.read(file), file == run.chosen ? tileFileText(expected) : original) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SaveAfterLoad,
+    ::testing::Values(
+        ChosenFile{"DotInTheName", {"v1.2.tsv", "v1.tsv"}, "", "xL<enter><space>S", "v1.2.tsv"},
+        ChosenFile{"TwoDots", {"cave..tsv", "cave.tsv"}, "", "xL<enter><space>S", "cave..tsv"},
+        ChosenFile{
+            "OtherCaseBesideIt", {"SKY.tsv", "sky.TSV"}, "", "xL<down><enter><space>S", "sky.TSV"},
+        ChosenFile{"CommandLineDotInTheName",
+                   {"cave.tsv", "cave.v2.tsv"},
+                   "cave.v2.tsv",
+                   "x<space>S",
+                   "cave.v2.tsv"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A save that fails returns to the editor; the run goes on and ends with the script's status.
+// A file without any write permission is refused whoever runs the program.
+TEST(FailedSave, ReturnsToTheEditorWhichSavesUnderANewName) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Tiles");
+  const std::string original = tileFileText(patternTile());
+  folder.write("Tiles/CAVE.TSV", original);
+  std::filesystem::permissions(folder / "Tiles/CAVE.TSV", std::filesystem::perms(0444));
+  ::testing::internal::CaptureStderr();
+  const int status = runHeadless(
+      folder.path(), "x<space>S<shot:report.png>k<state:after.json>Anew<enter>n", "Tiles/cave");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  // The folder as typed; the file's own name as the program makes it.
+  EXPECT_EQ(errors,
+            "QBasic error code 75 \nPath/File access error\n"
+            "quiltworks: writing Tiles/CAVE.TSV: Path/File access error (75)\n");
+  EXPECT_EQ(testing::readPng(folder / "report.png").width, 640);
+  EXPECT_NE(folder.read("after.json").find("\"FileName\": \"CAVE\""), std::string::npos);
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  EXPECT_EQ(folder.read("NEW.tsv"), tileFileText(expected));
+  EXPECT_EQ(folder.read("Tiles/CAVE.TSV"), original);
+}
+
+// Only S, A and L go back to the editor: the credits' tile still ends the run.
+TEST(FailedCredits, StillEndTheRunWithStatusOne) {
+  TempFolder folder;
+  folder.write("SHORT.tsv", "1,2,3\r\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runHeadless(folder.path(), "x<esc>yk<state:after.json>"), 1);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::EndsWith("quiltworks: reading SHORT.tsv: Input past end of file (62)\n"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "after.json")) << "the run went on";
+}
+
+TEST(FailedStart, NamesTheFolderAsTyped) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Tiles");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runHeadless(folder.path(), "xk", "Tiles/absent"), 1);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::EndsWith("quiltworks: opening Tiles/ABSENT.TSV: File not found (53)\n"));
+}
 
 struct FailedStart {
   const char* name;

@@ -110,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// L over a changed tile asks what N asks, in the same place, and N's answer erases it the same
+// way.
+TEST(GoldenScreens, LoadOverAChangedTileAsksAsNewTileDoes) {
+  TempFolder folder;
+  folder.write("MINE.tsv", patternTile());
+  ASSERT_EQ(
+      runHeadless(folder.path(), "x" + kDrawingWithBuffer + "l<shot:asks.png>n<shot:declined.png>"),
+      0);
+  EXPECT_TRUE(matchesGolden("confirm-new-tile", folder / "asks.png", {}));
+  TempFolder newTile;
+  ASSERT_EQ(runHeadless(newTile.path(), "x" + kDrawingWithBuffer + "nn<shot:declined.png>"), 0);
+  EXPECT_EQ(folder.read("declined.png"), newTile.read("declined.png"));
+}
+
 // When a screen that no key request sees is kept: the key help shows a description only
 // during its fixed pause, the selection frame stands only across a retrace.
 enum class Moment { FirstPause, LastRetrace };

@@ -83,13 +83,15 @@ struct EditorHarness {
   Platform platform;
   Editor editor;
 
-  EditorHarness()
-      : platform(folder.path(),
-                 [this](const Screen&) {
-                   auto made = std::make_unique<QueuedFrontend>();
-                   frontend = made.get();
-                   return made;
-                 }),
+  explicit EditorHarness(std::string commandLine = {})
+      : platform(
+            folder.path(),
+            [this](const Screen&) {
+              auto made = std::make_unique<QueuedFrontend>();
+              frontend = made.get();
+              return made;
+            },
+            std::move(commandLine)),
         editor(platform) {}
 
   EditorState& state() { return editor.state; }
