@@ -70,6 +70,11 @@ const auto& keyTableRows() {
       KeyBinding{keys::kF9, "updateScreen", updateScreen, false, Then::ClearAndRedraw},   // 39
       KeyBinding{"/", "scrollTileDown", scrollTileDown, false, Then::Redraw},             // 40
       KeyBinding{".", "scrollTileRight", scrollTileRight, false, Then::Redraw},           // 41
+      // Commands of our own, on keys the original leaves unbound.
+      KeyBinding{keys::kAltLeft, "shiftTileLeft", shiftTileLeft, false, Then::Redraw},
+      KeyBinding{keys::kAltRight, "shiftTileRight", shiftTileRight, false, Then::Redraw},
+      KeyBinding{keys::kAltUp, "shiftTileUp", shiftTileUp, false, Then::Redraw},
+      KeyBinding{keys::kAltDown, "shiftTileDown", shiftTileDown, false, Then::Redraw},
   };
   return kKeyTable;
 }

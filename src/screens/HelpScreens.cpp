@@ -143,6 +143,10 @@ const std::vector<KeyExplanation>& keyExplanations() {
       {keys::kF9, 30, {"auto update, in case of error"}},
       {".", 30, {"Shift a tile left/right"}},
       {"/", 30, {"Shift a tile up/down"}},
+      {keys::kAltLeft, 30, {"Shift a tile left"}},
+      {keys::kAltRight, 30, {"Shift a tile right"}},
+      {keys::kAltUp, 30, {"Shift a tile up"}},
+      {keys::kAltDown, 30, {"Shift a tile down"}},
   };
   return explanations;
 }

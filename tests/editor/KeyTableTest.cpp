@@ -18,7 +18,7 @@ namespace qw {
 namespace {
 
 // The key names in the first column of the README's key reference ("SPACE", "F2", "<", and
-// the four arrows in one cell).
+// the four arrows, plain or with Alt, in one cell each).
 std::vector<std::string> readmeKeyNames() {
   std::ifstream readme(std::filesystem::path(QUILTWORKS_SOURCE_DIR) / "README.md");
   std::vector<std::string> names;
@@ -40,9 +40,11 @@ std::vector<std::string> readmeKeyNames() {
 // A README key name as the key the main loop leaves in LastKey, through the script language.
 std::string keyOf(const std::string& name) {
   static const std::map<std::string, std::string> kTokens{
-      {"↑", "<up>"},        {"↓", "<down>"},  {"←", "<left>"},       {"→", "<right>"},
-      {"SPACE", "<space>"}, {"TAB", "<tab>"}, {"BACKSPACE", "<bs>"}, {"ESC", "<esc>"},
-      {"<", "<lt>"},        {">", "<gt>"}};
+      {"↑", "<up>"},           {"↓", "<down>"},         {"←", "<left>"},
+      {"→", "<right>"},        {"SPACE", "<space>"},    {"TAB", "<tab>"},
+      {"BACKSPACE", "<bs>"},   {"ESC", "<esc>"},        {"<", "<lt>"},
+      {">", "<gt>"},           {"Alt+↑", "<alt-up>"},   {"Alt+↓", "<alt-down>"},
+      {"Alt+←", "<alt-left>"}, {"Alt+→", "<alt-right>"}};
   const auto token = kTokens.find(name);
   std::string script = token != kTokens.end() ? token->second : name;
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
@@ -55,7 +57,7 @@ std::string keyOf(const std::string& name) {
 
 TEST(KeyTable, BindsExactlyTheKeysOfTheReadmesKeyReference) {
   const std::vector<std::string> names = readmeKeyNames();
-  ASSERT_EQ(names.size(), 41u) << "the README's key reference was not found whole";
+  ASSERT_EQ(names.size(), 45u) << "the README's key reference was not found whole";
   std::set<std::string> documented;
   for (const std::string& name : names) documented.insert(keyOf(name));
   EXPECT_EQ(documented.size(), names.size()) << "two README rows name the same key";

@@ -186,6 +186,12 @@ class PageTest(unittest.TestCase):
             ([dict(key="F12", code="F12", modifiers=CTRL, key_code=123)], "<ctrl-f12>"),
             ([dict(key="\u00e9", code="KeyE", text="\u00e9")], "<chr:233>"),
             ([dict(key=" ", code="Space", text=" ", key_code=32)], "<space>"),
+            # Alt with the arrows shifts the pixel just set, and Alt+Left never takes the page back.
+            ([dict(key="ArrowLeft", code="ArrowLeft", modifiers=ALT, key_code=37)], "<alt-left>"),
+            ([dict(key="ArrowRight", code="ArrowRight", modifiers=ALT, key_code=39)],
+             "<alt-right>"),
+            ([dict(key="ArrowUp", code="ArrowUp", modifiers=ALT, key_code=38)], "<alt-up>"),
+            ([dict(key="ArrowDown", code="ArrowDown", modifiers=ALT, key_code=40)], "<alt-down>"),
             # Ctrl+, gives no key on a PC (a comma would flip the tile); F9 shows that none came.
             ([dict(key=",", code="Comma", modifiers=CTRL, key_code=188),
               dict(key="F9", code="F9", key_code=120)], "<f9>"),
@@ -194,6 +200,7 @@ class PageTest(unittest.TestCase):
             f"{token}{SETTLE}<shot:live-{i + 1}.png>" for i, (_, token) in enumerate(presses))
         desktop_screens(script, self.folder)
         self.open()
+        page = self.browser.evaluate("location.href")
         self.press_and_wait(dict(key="x", code="KeyX", text="x", key_code=88))
         self.assert_canvas_shows("live-0.png")
         for i, (keys, token) in enumerate(presses):
@@ -202,6 +209,7 @@ class PageTest(unittest.TestCase):
                     self.browser.press(**press)
                 self.press_and_wait(keys[-1])
                 self.assert_canvas_shows(f"live-{i + 1}.png")
+        self.assertEqual(self.browser.evaluate("location.href"), page)
 
     def press_and_wait(self, press):
         waits = self.key_waits()
