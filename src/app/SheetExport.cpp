@@ -40,8 +40,8 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
   try {
     sheet = readTileSheet(files, {options.columns.value_or(0), options.spacing});
   } catch (const Failure& failure) {
-    errors << "quiltworks: " << failedStep(failure, folderArgument) << ": "
-           << failureText(failure) << '\n';
+    errors << "quiltworks: " << failedStep(failure, folderArgument) << ": " << failureText(failure)
+           << '\n';
     return kCannotExport;
   }
   if (sheet.fileNames.empty()) {

@@ -14,10 +14,15 @@
 
 #include "app/EditorRun.h"
 #include "editor/Editor.h"
+#include "files/CHeader.h"
 #include "files/DataExport.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
+#include "files/TileSheet.h"
+#include "platform/Failure.h"
+#include "platform/Files.h"
 #include "platform/KeyScript.h"
+#include "platform/PngWriter.h"
 #include "platform/ScriptPlayer.h"
 #include "platform/ScriptSource.h"
 #include "platform/WebFrontend.h"
@@ -36,6 +41,10 @@ const std::filesystem::path kFolder = "/tiles";
 const std::filesystem::path kExamples = "/examples";
 // Scratch space that is not kept, for the picture a download is made from.
 const std::filesystem::path kScratchPicture = "/tmp/download.png";
+// The tileset of the folder's tiles: the picture and its TSX file, which names it.
+const std::string kSheetName = "tiles";
+const std::string kSheetPicture = kSheetName + ".png";
+const std::string kSheetTileset = kSheetName + ".tsx";
 
 // The first time (an empty folder) the examples are copied in; a tile of the same name is never
 // overwritten.
@@ -60,10 +69,31 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   return script;
 }
 
+std::string bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string tilePng(const qw::TileGrid& tile) {
   qw::writeTilePng(kScratchPicture, tile, 1, 1);
-  std::ifstream in(kScratchPicture, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return bytesOf(kScratchPicture);
+}
+
+std::string sheetPng(const qw::TileSheet& sheet) {
+  qw::writeIndexedPng(kScratchPicture, sheet.picture, qw::defaultPalette());
+  return bytesOf(kScratchPicture);
+}
+
+// The folder's tiles as saved, as --export-sheet lays them out by default.
+std::optional<qw::WebDownload> sheetDownload(std::string_view kind) {
+  qw::Files files(kFolder);
+  const qw::TileSheet sheet = qw::readTileSheet(files, {});
+  if (sheet.fileNames.empty()) {
+    qw::complain("the folder holds no tiles for a tileset");
+    return std::nullopt;
+  }
+  if (kind == "sheet") return qw::WebDownload{kSheetPicture, sheetPng(sheet)};
+  return qw::WebDownload{kSheetTileset, qw::tilesetXml(sheet, kSheetName, kSheetPicture)};
 }
 
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
@@ -71,12 +101,17 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
   const std::string& name = editor.state.FileName;
   if (kind == "tsv") return qw::WebDownload{name + ".tsv", qw::tileFileText(tile)};
   if (kind == "bas") return qw::WebDownload{name + ".bas", qw::dataFileText(tile)};
-  if (kind == "png") {
-    try {
-      return qw::WebDownload{name + ".png", tilePng(tile)};
-    } catch (const std::exception& error) {
-      qw::complain(std::string("cannot make the picture: ") + error.what());
-    }
+  if (kind == "h")
+    return qw::WebDownload{name + ".h", qw::cHeaderText(tile, name, qw::cIdentifierFor(name))};
+  try {
+    if (kind == "png") return qw::WebDownload{name + ".png", tilePng(tile)};
+    if (kind == "sheet" || kind == "tsx") return sheetDownload(kind);
+  } catch (const qw::Failure& failure) {
+    const std::string file = failure.operation() + " " + failure.fileName() + ": ";
+    qw::complain("cannot make the download: " + (failure.fileName().empty() ? "" : file) +
+                 failure.what());
+  } catch (const std::exception& error) {
+    qw::complain(std::string("cannot make the download: ") + error.what());
   }
   return std::nullopt;
 }

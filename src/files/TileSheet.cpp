@@ -74,8 +74,7 @@ std::string attribute(std::string_view name, int value) {
 
 std::string tileNameProperty(int id, const std::string& name) {
   return " <tile" + attribute("id", id) + ">\n  <properties>\n   <property" +
-         attribute("name", "name") + attribute("value", name) +
-         "/>\n  </properties>\n </tile>\n";
+         attribute("name", "name") + attribute("value", name) + "/>\n  </properties>\n </tile>\n";
 }
 
 template <typename Action>
@@ -139,8 +138,7 @@ void writeTileSheet(const TileSheet& sheet, const std::filesystem::path& picture
   });
   writing(tilesetPath, [&] {
     tileset.emplace(tilesetPath);
-    tileset->write(
-        tilesetXml(sheet, tilesetPath.stem().string(), picturePath.filename().string()));
+    tileset->write(tilesetXml(sheet, tilesetPath.stem().string(), picturePath.filename().string()));
   });
   writing(picturePath, [&] { ReplacementFile::commitBoth(*picture, *tileset); });
 }

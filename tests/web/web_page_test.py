@@ -328,26 +328,32 @@ class PageTest(unittest.TestCase):
         keys = "x<right> <down> "
         desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")
         desktop_screens(keys + "S", self.folder, "BRICK")
-        subprocess.run([QUILTWORKS, "--export-png", "desktop.png", "BRICK"], cwd=self.folder,
-                       check=True, timeout=60)
+        for export in (["--export-png", "desktop.png", "BRICK"],
+                       ["--export-c", "desktop.h", "BRICK"],
+                       # The page's folder holds the examples as they were: nothing was saved.
+                       ["--export-sheet", "tiles.png", EXAMPLES]):
+            subprocess.run([QUILTWORKS] + export, cwd=self.folder, check=True, timeout=60)
         downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
         self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
         self.browser.open_page(own_storage=True)
         self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
                           browserContextId=self.browser.context)
         self.reload(keys, "BRICK")
-        for kind in ("tsv", "bas", "png"):
+        # Each button, the file it gives and the desktop's file that holds the same.
+        buttons = [("tsv", "BRICK.tsv", "BRICK.tsv"), ("bas", "BRICK.bas", "BRICK.bas"),
+                   ("png", "BRICK.png", "desktop.png"), ("h", "BRICK.h", "desktop.h"),
+                   ("sheet", "tiles.png", "tiles.png"), ("tsx", "tiles.tsx", "tiles.tsx")]
+        for kind, name, desktop in buttons:
             self.browser.evaluate(f"document.getElementById('download-{kind}').click()")
-            path = os.path.join(downloads, "BRICK." + kind)
+            path = os.path.join(downloads, name)
             self.browser.wait_for_file(path)
+            expected = os.path.join(self.folder, desktop)
             with self.subTest(kind):
-                if kind == "png":
-                    self.assertEqual(read_png_rgb(path),
-                                     read_png_rgb(os.path.join(self.folder, "desktop.png")))
+                if name.endswith(".png"):
+                    self.assertEqual(read_png_rgb(path), read_png_rgb(expected))
                 else:
-                    with open(path, "rb") as got, open(os.path.join(self.folder, "BRICK." + kind),
-                                                       "rb") as expected:
-                        self.assertEqual(got.read(), expected.read())
+                    with open(path, "rb") as got, open(expected, "rb") as wanted:
+                        self.assertEqual(got.read(), wanted.read())
 
     def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
         desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)
