@@ -81,8 +81,8 @@ int lines(const std::string& text) {
 }
 
 // The value of `name` in the first element `element` of the XML text; "" when missing.
-std::string attributeOf(const std::string& xml, const std::string& element,
-                        const std::string& name, std::size_t from = 0) {
+std::string attributeOf(const std::string& xml, const std::string& element, const std::string& name,
+                        std::size_t from = 0) {
   const std::size_t start = xml.find("<" + element + " ", from);
   if (start == std::string::npos) return {};
   const std::size_t end = xml.find('>', start);
@@ -107,8 +107,8 @@ TEST(ExportOptions, HeaderAndSheetOptionsInAnyOrder) {
   EXPECT_EQ(c.exportC->header, "b.h");
   EXPECT_EQ(c.exportC->identifier, "brick_1");
   EXPECT_EQ(c.argument, "my cave");
-  const std::vector<const char*> sheet = {"--spacing", "0", "--export-sheet", "s.png",
-                                          "--columns", "256", "my", "tiles"};
+  const std::vector<const char*> sheet = {"--spacing", "0",  "--export-sheet", "s.png", "--columns",
+                                          "256",       "my", "tiles"};
   const ProgramOptions s = parseProgramOptions(sheet);
   ASSERT_TRUE(s.exportSheet);
   EXPECT_EQ(s.exportSheet->picture, "s.png");
@@ -203,13 +203,13 @@ TEST(Exports, NeverWriteOverATileWhateverTheCase) {
   std::filesystem::create_hard_link(folder / "CAVE.TSV", folder / "hard.out");
   std::filesystem::create_symlink("Other.tsv", folder / "s.tsx");
   const auto before = contentsOf(folder);
-  const std::vector<std::string> outputs = {"CAVE.TSV", "cave.tsv", "./Cave.Tsv",
-                                            (folder / "cave.TSV").string(),
-                                            "OTHER.TSV", "link.out", "hard.out"};
+  const std::vector<std::string> outputs = {
+      "CAVE.TSV",  "cave.tsv", "./Cave.Tsv", (folder / "cave.TSV").string(),
+      "OTHER.TSV", "link.out", "hard.out"};
   for (const std::string& output : outputs) {
-    for (const Outcome& run : {pictureIn(folder, output, "cave"),
-                           headerIn(folder, {output, std::nullopt}, "cave"),
-                           sheetIn(folder, {output, std::nullopt, 0})}) {
+    for (const Outcome& run :
+         {pictureIn(folder, output, "cave"), headerIn(folder, {output, std::nullopt}, "cave"),
+          sheetIn(folder, {output, std::nullopt, 0})}) {
       EXPECT_EQ(run.status, 2) << output;
       EXPECT_THAT(run.errors, HasSubstr("would replace a tile")) << output;
       EXPECT_EQ(lines(run.errors), 1) << run.errors;
@@ -269,7 +269,8 @@ TEST_P(TileSheetLayout, EveryTileLiesInItsPlaceOfThePickersOrder) {
     const int top = i / columns * (15 + sheet.spacing);
     for (int y = 0; y < 15; ++y) {
       for (int x = 0; x < 15; ++x)
-        expected[static_cast<std::size_t>((top + y) * png.width + left + x)] = 1 + 7 * i + x + 2 * y;
+        expected[static_cast<std::size_t>((top + y) * png.width + left + x)] =
+            1 + 7 * i + x + 2 * y;
     }
   }
   EXPECT_EQ(std::vector<int>(png.pixels.begin(), png.pixels.end()), expected);
@@ -293,8 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TileSheetLayout,
                                            SheetCase{4, std::nullopt, 0, 60, 15},
                                            SheetCase{16, std::nullopt, 0, 240, 15},
                                            SheetCase{17, std::nullopt, 0, 240, 30},
-                                           SheetCase{3, 2, 1, 31, 31},
-                                           SheetCase{2, 5, 3, 87, 15},
+                                           SheetCase{3, 2, 1, 31, 31}, SheetCase{2, 5, 3, 87, 15},
                                            SheetCase{5, 1, 15, 15, 135}));
 
 TEST(ExportSheet, NamesAreEscapedForXml) {

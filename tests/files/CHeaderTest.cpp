@@ -18,10 +18,10 @@ using testing::TempFolder;
 
 TEST(CHeader, DefaultIdentifiersAreTheTilesNameMadeValid) {
   const std::vector<std::pair<std::string, std::string>> table = {
-      {"CAVE", "cave"},          {"MY CAVE", "my_cave"},     {"A-B+C", "a_b_c"},
-      {"Tile_9", "tile_9"},      {"1UP", "tile_1up"},        {"", "tile_"},
-      {"INT", "tile_int"},       {"WHILE", "tile_while"},    {"CLASS", "tile_class"},
-      {"NEW", "tile_new"},       {"\xC9T\xC9", "_t_"},       {"_X", "_x"},
+      {"CAVE", "cave"},     {"MY CAVE", "my_cave"},  {"A-B+C", "a_b_c"},
+      {"Tile_9", "tile_9"}, {"1UP", "tile_1up"},     {"", "tile_"},
+      {"INT", "tile_int"},  {"WHILE", "tile_while"}, {"CLASS", "tile_class"},
+      {"NEW", "tile_new"},  {"\xC9T\xC9", "_t_"},    {"_X", "_x"},
   };
   for (const auto& [name, identifier] : table) {
     EXPECT_EQ(cIdentifierFor(name), identifier) << name;
@@ -123,7 +123,8 @@ TEST_F(CompiledHeader, HeadersOfTwoTilesGoTogetherAndAnUnusedOneIsNoWarning) {
   EXPECT_EQ(compileAndRun("#include \"grass.h\"\nint main(void) { return 0; }\n",
                           {"-Wall", "-Wextra", "-Werror"}),
             "");
-  EXPECT_THAT(folder.read("cave.h"), ::testing::StartsWith("/* The tile X__ int oops; __ ___ from"));
+  EXPECT_THAT(folder.read("cave.h"),
+              ::testing::StartsWith("/* The tile X__ int oops; __ ___ from"));
 }
 
 TEST(CHeader, NamesTheTileAndGuardsItsArray) {

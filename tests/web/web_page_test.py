@@ -201,6 +201,11 @@ class PageTest(unittest.TestCase):
         desktop_screens(script, self.folder)
         self.open()
         page = self.browser.evaluate("location.href")
+        # What reaches the window after the screen's handler: whether the browser's own action
+        # of each Alt+arrow was cancelled.
+        self.browser.evaluate("window.altArrows = []; window.addEventListener('keydown', (e) => {"
+                              " if (e.altKey && e.key.startsWith('Arrow'))"
+                              " altArrows.push(e.defaultPrevented); })")
         self.press_and_wait(dict(key="x", code="KeyX", text="x", key_code=88))
         self.assert_canvas_shows("live-0.png")
         for i, (keys, token) in enumerate(presses):
@@ -210,6 +215,7 @@ class PageTest(unittest.TestCase):
                 self.press_and_wait(keys[-1])
                 self.assert_canvas_shows(f"live-{i + 1}.png")
         self.assertEqual(self.browser.evaluate("location.href"), page)
+        self.assertEqual(self.browser.evaluate("altArrows"), [True] * 4)
 
     def press_and_wait(self, press):
         waits = self.key_waits()
