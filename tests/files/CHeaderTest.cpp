@@ -109,7 +109,7 @@ TEST_F(CompiledHeader, CompilesWithWarningsAsErrorsAndHoldsTheTileRowByRow) {
 
 // Two headers go into one program, and one included but unused warns of nothing.
 TEST_F(CompiledHeader, HeadersOfTwoTilesGoTogetherAndAnUnusedOneIsNoWarning) {
-  const std::string name = "X*/ int oops; /* ??/";  // nothing of it may leave the comment
+  const std::string name = "X*/ int oops; /* ?\?/";  // nothing of it may leave the comment
   writeCHeader(folder / "cave.h", numberedTile(), name, "cave");
   TileGrid grass;
   grass.fill(2);
