@@ -11,13 +11,18 @@
 #include "platform/Files.h"
 
 namespace qw {
+namespace {
 
+// The tile's name as the editor gives it: the last component of the argument up to its first
+// dot, upper-cased.
 std::string tileNameOf(std::string_view tileArgument) {
   const std::size_t separator = tileArgument.find_last_of("/\\");
   std::string_view name =
       separator == std::string_view::npos ? tileArgument : tileArgument.substr(separator + 1);
   return upperCasedAscii(name.substr(0, name.find('.')));
 }
+
+}  // namespace
 
 int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
                      const std::filesystem::path& folder, std::ostream& errors) {

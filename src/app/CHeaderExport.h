@@ -15,8 +15,4 @@ namespace qw {
 int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
                      const std::filesystem::path& folder, std::ostream& errors);
 
-// The tile's name as the editor gives it: the last component of the argument up to its first
-// dot, upper-cased.
-std::string tileNameOf(std::string_view tileArgument);
-
 }  // namespace qw
