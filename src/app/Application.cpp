@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 
+#include "app/CHeaderExport.h"
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
 #include "app/PngExport.h"
+#include "app/SheetExport.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
@@ -76,6 +78,14 @@ int runApplication(int argc, char** argv) {
     if (options.exportPng) {
       return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
                            std::cerr);
+    }
+    if (options.exportC) {
+      return exportTileHeader(*options.exportC, options.argument, std::filesystem::current_path(),
+                              std::cerr);
+    }
+    if (options.exportSheet) {
+      return exportTileSheet(*options.exportSheet, options.argument,
+                             std::filesystem::current_path(), std::cerr);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {

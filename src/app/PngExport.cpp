@@ -1,8 +1,8 @@
 #include "app/PngExport.h"
 
 #include <string>
-#include <system_error>
 
+#include "app/ExportChecks.h"
 #include "codecs/PngEncoder.h"
 #include "editor/EditorState.h"
 #include "files/TileFile.h"
@@ -11,24 +11,6 @@
 #include "platform/Files.h"
 
 namespace qw {
-namespace {
-
-constexpr int kExported = 0;
-constexpr int kCannotExport = 1;
-constexpr int kBadUsage = 2;
-
-std::string tileFileName(std::string_view argument) {
-  std::string name(argument);
-  if (std::filesystem::path(name).filename().string().find('.') == std::string::npos)
-    name += ".TSV";
-  return name;
-}
-
-std::string failureText(const Failure& failure) {
-  return std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
-}
-
-}  // namespace
 
 int exportTilePng(const PngExportOptions& options, std::string_view tileArgument,
                   const std::filesystem::path& folder, std::ostream& errors) {
@@ -42,10 +24,10 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
     errors << "quiltworks: reading " << name << ": " << failureText(failure) << '\n';
     return kCannotExport;
   }
-  std::error_code unknown;
-  if (std::filesystem::equivalent(files.resolve(name), picture, unknown)) {
-    errors << "quiltworks: the picture " << options.picture << " would replace the tile\n";
-    return kBadUsage;
+  const std::filesystem::path tiles[] = {files.resolve(name)};
+  if (wouldReplaceATile(folder, options.picture, tiles)) {
+    errors << "quiltworks: the picture " << options.picture << " would replace a tile\n";
+    return kExportRefused;
   }
   try {
     writeTilePng(picture, tile, options.repeat, options.zoom);

@@ -12,10 +12,14 @@
 
 #include "app/EditorRun.h"
 #include "editor/Editor.h"
+#include "files/CHeader.h"
 #include "files/DataExport.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
+#include "files/TileSheet.h"
 #include "frontends/web/WebFrontend.h"
+#include "platform/Failure.h"
+#include "platform/Files.h"
 #include "script/KeyScript.h"
 #include "script/ScriptPlayer.h"
 #include "script/ScriptSource.h"
@@ -32,6 +36,10 @@ namespace {
 const std::filesystem::path kFolder = "/tiles";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
+// The tileset of the folder's tiles: the picture and its TSX file, which names it.
+const std::string kSheetName = "tiles";
+const std::string kSheetPicture = kSheetName + ".png";
+const std::string kSheetTileset = kSheetName + ".tsx";
 
 // The first time (an empty folder) the examples are copied in; a tile of the same name is never
 // overwritten.
@@ -56,17 +64,34 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   return script;
 }
 
+// The folder's tiles as saved, as --export-sheet lays them out by default.
+std::optional<qw::WebDownload> sheetDownload(std::string_view kind) {
+  qw::Files files(kFolder);
+  const qw::TileSheet sheet = qw::readTileSheet(files, {});
+  if (sheet.fileNames.empty()) {
+    qw::complain("the folder holds no tiles for a tileset");
+    return std::nullopt;
+  }
+  if (kind == "sheet") return qw::WebDownload{kSheetPicture, qw::tileSheetPng(sheet)};
+  return qw::WebDownload{kSheetTileset, qw::tilesetXml(sheet, kSheetName, kSheetPicture)};
+}
+
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
   const qw::TileGrid& tile = editor.state.Tile;
   const std::string& name = editor.state.FileName;
   if (kind == "tsv") return qw::WebDownload{name + ".tsv", qw::tileFileText(tile)};
   if (kind == "bas") return qw::WebDownload{name + ".bas", qw::dataFileText(tile)};
-  if (kind == "png") {
-    try {
-      return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
-    } catch (const std::exception& error) {
-      qw::complain(std::string("cannot make the picture: ") + error.what());
-    }
+  if (kind == "h")
+    return qw::WebDownload{name + ".h", qw::cHeaderText(tile, name, qw::cIdentifierFor(name))};
+  try {
+    if (kind == "png") return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
+    if (kind == "sheet" || kind == "tsx") return sheetDownload(kind);
+  } catch (const qw::Failure& failure) {
+    const std::string file = failure.operation() + " " + failure.fileName() + ": ";
+    qw::complain("cannot make the download: " + (failure.fileName().empty() ? "" : file) +
+                 failure.what());
+  } catch (const std::exception& error) {
+    qw::complain(std::string("cannot make the download: ") + error.what());
   }
   return std::nullopt;
 }

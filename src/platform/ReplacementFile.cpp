@@ -154,12 +154,55 @@ void ReplacementFile::write(std::string_view bytes) {
 }
 
 void ReplacementFile::commit() {
+  prepareCommit();
+  putInPlace();
+}
+
+void ReplacementFile::commitBoth(ReplacementFile& first, ReplacementFile& second) {
+  first.prepareCommit();
+  second.prepareCommit();
+  const fs::path kept = first.keepOldFile();
+  first.putInPlace();
+  try {
+    second.putInPlace();
+  } catch (...) {
+    first.putBack(kept);
+    throw;
+  }
+  if (!kept.empty()) ::unlink(kept.c_str());
+}
+
+void ReplacementFile::prepareCommit() {
   if (::fsync(descriptor_) != 0) fail(errno);
   giveName();
+}
+
+void ReplacementFile::putInPlace() {
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
   // Closed only now: the lock shows the named file is in use until it has taken its place.
   if (::close(std::exchange(descriptor_, -1)) != 0) raiseFileError(errno, target_);
+}
+
+// A second link keeps the old file in place meanwhile; where the file system has no links, it is
+// moved aside. A kill leaves the hidden name, which the next save of the target removes.
+fs::path ReplacementFile::keepOldFile() {
+  for (int attempt = 0;; ++attempt) {
+    const fs::path kept = temporaryBeside(target_);
+    if (::link(target_.c_str(), kept.c_str()) == 0) return kept;
+    if (errno == ENOENT) return {};
+    if (errno != EEXIST && std::rename(target_.c_str(), kept.c_str()) == 0) return kept;
+    if (errno == ENOENT) return {};
+    if (errno != EEXIST || attempt == kCreateAttempts) fail(errno);
+  }
+}
+
+void ReplacementFile::putBack(const fs::path& kept) noexcept {
+  if (kept.empty()) {
+    ::unlink(target_.c_str());
+  } else {
+    std::rename(kept.c_str(), target_.c_str());
+  }
 }
 
 void ReplacementFile::fail(int error) {

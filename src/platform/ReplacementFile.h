@@ -28,7 +28,16 @@ class ReplacementFile {
   void write(std::string_view bytes);
   void commit();
 
+  // Puts both files in place, or neither: the first target's old file is kept under a hidden
+  // name until the second file is in place, and put back if it cannot be.
+  static void commitBoth(ReplacementFile& first, ReplacementFile& second);
+
  private:
+  void prepareCommit();
+  void putInPlace();
+  // The target's present file under a hidden name beside it; empty when there is none.
+  std::filesystem::path keepOldFile();
+  void putBack(const std::filesystem::path& kept) noexcept;
   bool openUnnamed();
   void openNamed();
   void giveName();

@@ -68,6 +68,8 @@ std::optional<std::string> namedSimpleKey(std::string_view name) {
     if (name == keyName) return pc::plainKey(code);
   for (const pc::NavigationKey& key : pc::kNavigationKeys)
     if (name == key.name) return pc::extendedKey(key.scanCode);
+  for (const pc::AltArrowKey& key : pc::kAltArrowKeys)
+    if (name == key.name) return pc::extendedKey(key.scanCode);
   return std::nullopt;
 }
 

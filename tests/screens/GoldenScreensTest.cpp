@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyHelpRun{"key-help-escape", "<esc>"},
                       KeyHelpRun{"key-help-underscore", "_"}, KeyHelpRun{"key-help-unknown", "z"},
                       KeyHelpRun{"key-help-ctrl-z", "<ctrl-z>"},
-                      KeyHelpRun{"key-help-ctrl-y", "<ctrl-y>"}),
+                      KeyHelpRun{"key-help-ctrl-y", "<ctrl-y>"},
+                      KeyHelpRun{"key-help-alt-left", "<alt-left>"}),
     [](const auto& test) {
       std::string name = test.param.name;
       for (char& c : name) c = c == '-' ? '_' : c;

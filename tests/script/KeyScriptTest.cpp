@@ -64,6 +64,16 @@ TEST(KeyScript, EveryNamedKeyGivesItsBytes) {
   }
 }
 
+TEST(KeyScript, AltArrowsGiveThePcCodes) {
+  const std::vector<NamedKey> table = {{"<alt-up>", ext(152)},
+                                       {"<alt-left>", ext(155)},
+                                       {"<ALT-RIGHT>", ext(157)},
+                                       {"<Alt-Down>", ext(160)}};
+  for (const NamedKey& entry : table) {
+    EXPECT_THAT(keysOf(entry.script), ::testing::ElementsAre(entry.key)) << entry.script;
+  }
+}
+
 TEST(KeyScript, PlainCharactersAreKeysAndLineEndsAreSkipped) {
   EXPECT_THAT(keysOf("a \r\nZ\n>\xE9"),
               ::testing::ElementsAre("a", " ", "Z", ">", std::string("\xE9")));

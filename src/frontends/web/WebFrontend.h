@@ -26,7 +26,8 @@ struct WebDownload {
 // keyboard. The page's side is web/runtime.js.
 class WebFrontend : public Frontend {
  public:
-  // What the download buttons ask for: "tsv", "bas" or "png"; nullopt when there is nothing.
+  // What the download buttons ask for: "tsv", "bas", "png", "h", "sheet" or "tsx"; nullopt
+  // when there is nothing.
   using DownloadMaker = std::function<std::optional<WebDownload>(std::string_view kind)>;
 
   WebFrontend(const Screen& screen, std::optional<ScriptPlayer> script);
