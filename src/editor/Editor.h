@@ -5,6 +5,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/History.h"
+#include "editor/ScreenMemo.h"
 #include "editor/TileOrigin.h"
 #include "platform/Platform.h"
 
@@ -19,6 +20,7 @@ struct Editor {
   Platform& platform;
   TileOrigin tileOrigin;
   History history;  // beside the state, like the saved copy, so the state's dump stays as it is
+  ScreenMemo screenMemo;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }
