@@ -45,7 +45,8 @@ WindowOptions windowOptions(const ProgramOptions& options) {
           options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
 }
 
-// The script of the options, checked whole before anything is shown.
+// The script of the options, checked whole before anything is shown; a pipe or a device is
+// checked as it plays.
 std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   std::optional<KeyScript> script;
   if (options.keys) script.emplace(scriptText(*options.keys));
