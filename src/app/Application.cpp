@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
+#include "app/MenuStart.h"
 #include "app/PngExport.h"
 #include "platform/HeadlessFrontend.h"
 #include "platform/KeyScript.h"
@@ -59,6 +60,12 @@ KeyScript emptyScript() {
   return KeyScript(scriptText(""));
 }
 
+std::optional<MenuStart> menuStart() {
+  const std::optional<std::filesystem::path> home = homeFolder();
+  if (!home) return std::nullopt;
+  return MenuStart{*home, installedExamples()};
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv) {
@@ -84,7 +91,8 @@ int runApplication(int argc, char** argv) {
   } catch (const KeyScriptError& error) {
     return complain(error.what());
   }
-  const std::filesystem::path folder = std::filesystem::current_path();
+  const std::filesystem::path folder =
+      workFolder(std::filesystem::current_path(), options.argument, menuStart(), std::cerr);
   if (options.headless) {
     return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
                        options.argument);

@@ -162,6 +162,15 @@ void ReplacementFile::commit() {
   if (::close(std::exchange(descriptor_, -1)) != 0) raiseFileError(errno, target_);
 }
 
+bool ReplacementFile::commitIfAbsent() {
+  if (::fsync(descriptor_) != 0) fail(errno);
+  giveName();
+  const bool linked = ::link(temporary_.c_str(), target_.c_str()) == 0;
+  if (!linked && errno != EEXIST) fail(errno);
+  discard();  // only the temporary name goes
+  return linked;
+}
+
 void ReplacementFile::fail(int error) {
   discard();
   raiseFileError(error, target_);
