@@ -142,8 +142,8 @@ fs::path workFolder(const fs::path& current, std::string_view tile,
   try {
     addMissingExamples(own, menu->examples);
   } catch (const Failure& failure) {
-    errors << "quiltworks: cannot make " << own.string() << ": " << failure.what() << " ("
-           << failure.code() << "); working in " << current.string() << '\n';
+    errors << "quiltworks: cannot make " << own.string() << ": " << failureMessage(failure.code())
+           << " (" << failure.code() << "); working in " << current.string() << '\n';
     return current;
   }
   return own;
