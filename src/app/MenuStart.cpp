@@ -89,6 +89,7 @@ std::optional<fs::path> homeFolder() {
 fs::path installedExamples() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};  // no examples rather than a folder relative to wherever the run is
   return program.parent_path().parent_path() / "share" / "quiltworks" / "examples";
 }
 
