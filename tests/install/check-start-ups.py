@@ -108,11 +108,20 @@ def check_desktop_entry():
         loaded = started_from_desktop(home, None, " L<enter>", state)
         if loaded["FileName"] != "BRICK":
             fail(f"L in the menu's folder loaded {loaded['FileName']}, not the first example")
+        # The user's change to an example outlives the next start.
+        changed = os.path.join(home, "Quiltworks", "GRASS.tsv")
+        with open(changed, "w", encoding="ascii") as grass:
+            grass.write("my grass")
         imported = started_from_desktop(home, None, " I<enter><enter>", state)
         if imported["FileName"] != "QUILT":
             fail(f"I in the menu's folder took {imported['FileName']}, not the example picture")
+        with open(changed, encoding="ascii") as grass:
+            if grass.read() != "my grass":
+                fail("a start from the menu wrote over a changed example")
+        os.remove(changed)
+        started_from_desktop(home, None, "", state)
         if not same_examples(os.path.join(home, "Quiltworks")):
-            fail("the desktop entry's start did not fill ~/Quiltworks with the examples")
+            fail("the desktop entry's start did not complete ~/Quiltworks with the examples")
         # Opened with a file elsewhere: S saves it back there, and nothing lands in the home.
         os.mkdir(os.path.join(home, "Downloads"))
         opened = os.path.join(home, "Downloads", "Mine.tsv")
