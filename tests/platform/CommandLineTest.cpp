@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -145,26 +148,45 @@ TEST(ProgramRun, AScriptFileMayBeAPipe) {
 }
 
 // Writes the start and then the piece again and again into a FIFO until its reader is gone.
-std::thread pipeWriter(const std::filesystem::path& fifo, std::string start, std::string piece) {
-  return std::thread([fifo, start = std::move(start), piece = std::move(piece)] {
+class PipeWriter {
+ public:
+  PipeWriter(std::filesystem::path fifo, std::string start, std::string piece)
+      : fifo_(std::move(fifo)), thread_([this, start = std::move(start), piece = std::move(piece)] {
+          write(start, piece);
+        }) {}
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
+
+  // A writer still waiting for a reader (the program never opened the FIFO) is let through by
+  // a reader that goes at once, so its writes fail and it ends.
+  ~PipeWriter() {
+    while (!finished_) {
+      const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (reader >= 0) ::close(reader);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread_.join();
+  }
+
+ private:
+  void write(const std::string& start, const std::string& piece) {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a gone reader is EPIPE, no signal
-    const int out = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    if (out < 0) return;
-    bool more = ::write(out, start.data(), start.size()) >= 0;
-    while (more && !piece.empty()) more = ::write(out, piece.data(), piece.size()) >= 0;
-    ::close(out);
-  });
-}
+    const int out = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out >= 0) {
+      bool more = ::write(out, start.data(), start.size()) >= 0;
+      while (more && !piece.empty()) more = ::write(out, piece.data(), piece.size()) >= 0;
+      ::close(out);
+    }
+    finished_ = true;
+  }
 
-// Lets a writer that still waits for a reader open its end and finish.
-void releaseWriter(const std::filesystem::path& fifo, std::thread& writer) {
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  writer.join();
-  if (reader >= 0) ::close(reader);
-}
+  std::filesystem::path fifo_;
+  std::atomic<bool> finished_ = false;
+  std::thread thread_;
+};
 
 // Enough for a headless run, too little for any of the inputs below held whole.
 constexpr rlim_t kSmallRunBytes = 64 << 20;
@@ -204,13 +226,12 @@ TEST(ProgramRun, EndlessOrHugeInputEndsAtItsFirstErrorInLittleMemory) {
   for (const Case& c : table) {
     std::vector<std::string> arguments = {"--headless"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const bool piped = c.arguments.back() == "pipe";
-    std::thread writer;
-    if (piped) writer = pipeWriter(folder / "pipe", c.piped, c.endless);
+    std::optional<PipeWriter> writer;
+    if (c.arguments.back() == "pipe") writer.emplace(folder / "pipe", c.piped, c.endless);
     testing::ProgramSetting small;
     small.addressSpace = kSmallRunBytes;
     const ProgramResult run = runProgram(folder.path(), arguments, small);
-    if (piped) releaseWriter(folder / "pipe", writer);
+    writer.reset();
     EXPECT_EQ(run.status, c.status) << c.arguments.back() << ": " << run.err;
     EXPECT_THAT(run.err, HasSubstr(c.mentions));
     EXPECT_EQ(lines(run.err), c.status == 2 ? 1 : 3) << run.err;
@@ -221,9 +242,10 @@ TEST(ProgramRun, EndlessOrHugeInputEndsAtItsFirstErrorInLittleMemory) {
 TEST(ProgramRun, AStreamedScriptPlaysUpToItsFirstError) {
   TempFolder folder;
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
-  std::thread writer = pipeWriter(folder / "pipe", " <right><state:s.json>\n<nope>", "");
+  std::optional<PipeWriter> writer;
+  writer.emplace(folder / "pipe", " <right><state:s.json>\n<nope>", "");
   const ProgramResult run = runProgram(folder, {"--headless", "--keys-file", "pipe"});
-  releaseWriter(folder / "pipe", writer);
+  writer.reset();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "quiltworks: key script: unknown key name \"<nope>\" at line 2, column 1\n");
   EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CurX\": 2"));
