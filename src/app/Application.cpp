@@ -11,6 +11,7 @@
 #include "app/CHeaderExport.h"
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
+#include "app/MenuStart.h"
 #include "app/PngExport.h"
 #include "app/SheetExport.h"
 #include "frontends/headless/HeadlessFrontend.h"
@@ -47,7 +48,8 @@ WindowOptions windowOptions(const ProgramOptions& options) {
           options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
 }
 
-// The script of the options, checked whole before anything is shown.
+// The script of the options, checked whole before anything is shown; a pipe or a device is
+// checked as it plays.
 std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   std::optional<KeyScript> script;
   if (options.keys) script.emplace(scriptText(*options.keys));
@@ -58,6 +60,12 @@ std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
 
 KeyScript emptyScript() {
   return KeyScript(scriptText(""));
+}
+
+std::optional<MenuStart> menuStart() {
+  const std::optional<std::filesystem::path> home = homeFolder();
+  if (!home) return std::nullopt;
+  return MenuStart{*home, installedExamples()};
 }
 
 }  // namespace
@@ -93,7 +101,8 @@ int runApplication(int argc, char** argv) {
   } catch (const KeyScriptError& error) {
     return complain(error.what());
   }
-  const std::filesystem::path folder = std::filesystem::current_path();
+  const std::filesystem::path folder =
+      workFolder(std::filesystem::current_path(), options.argument, menuStart(), std::cerr);
   if (options.headless) {
     return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
                        options.argument);

@@ -144,7 +144,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (optionsEnded || (!argument.starts_with("--") && argument != "-h")) {
+    if (optionsEnded || !argument.starts_with('-')) {
       appendArgument(options.argument, argument);
       continue;
     }
@@ -213,7 +213,8 @@ std::string usageText() {
          "                    default 0), with OUT.tsx, its Tiled tileset, and end\n"
          "  --help, -h        show this text\n"
          "  --version         show the version\n"
-         "  --                take every later argument as part of TILE\n"
+         "  --                take every later argument as part of TILE (one that\n"
+         "                    begins with - is taken only after it)\n"
          "\n"
          "Exit status: 0 after the credits, the end of a headless script or a written\n"
          "export, 1 after a failure report or when an export cannot be made, 2 for a bad\n"

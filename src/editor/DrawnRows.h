@@ -33,8 +33,9 @@ class DrawnRows {
 
  private:
   std::span<const std::uint8_t> bandOf(const Screen& screen) const {
-    return screen.pixels().subspan(static_cast<std::size_t>(firstRow_ * Screen::kWidth),
-                                   static_cast<std::size_t>((lastRow_ - firstRow_ + 1) * Screen::kWidth));
+    return screen.pixels().subspan(
+        static_cast<std::size_t>(firstRow_ * Screen::kWidth),
+        static_cast<std::size_t>((lastRow_ - firstRow_ + 1) * Screen::kWidth));
   }
 
   int firstRow_;

@@ -44,6 +44,10 @@ inline constexpr Box kGrid{85, 10, 160, 85};
 inline constexpr Box kCursorCorners{kGrid.left, kGrid.top, kGrid.right - kCellPitch,
                                     kGrid.bottom - kCellPitch};
 
+// The tile's name is shown in the text columns left of the grid (a cell is 8 pixels wide), so a
+// long name never draws over it.
+inline constexpr int kFileNameColumns = kGrid.left / 8 - (kFileNameText.column - 1);
+
 // The actual-size preview: tile pixel (i, j) at kPreviewPixels + (i, j) inside its frame, and the
 // cursor's markers on the frame, level with the current row and column.
 inline constexpr Box kPreviewFrame{198, 58, 218, 78};

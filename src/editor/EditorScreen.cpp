@@ -1,5 +1,7 @@
 #include "editor/EditorScreen.h"
 
+#include <string_view>
+
 #include "editor/EditorLayout.h"
 #include "editor/GridDrawing.h"
 #include "platform/Numbers.h"
@@ -87,7 +89,7 @@ void printStatusTexts(Screen& screen, const EditorState& state, CurColEnding end
 
   screen.setTextColour(15);
   screen.locateText(layout::kFileNameText.row, layout::kFileNameText.column);
-  screen.printText(state.FileName, true);
+  screen.printText(std::string_view(state.FileName).substr(0, layout::kFileNameColumns), true);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ constexpr char kComma = ',';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// The exact decimal form of any float, its sign included, is at most 152 characters long (the
+// longest are those of the smallest ones), so a longer field is read no further.
+constexpr std::size_t kLongestNumberField = 152;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -147,6 +150,7 @@ std::string FieldReader::takeField() {
   for (int next = peek(); next != kEnd; next = peek()) {
     const char c = static_cast<char>(next);
     if (c == kBlank || c == kComma || c == kCarriageReturn || c == kLineFeed) break;
+    if (field.size() == kLongestNumberField) throw Failure(kOverflow);
     field += c;
     advance();
   }

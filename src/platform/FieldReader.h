@@ -21,7 +21,9 @@ class FieldReader {
  public:
   explicit FieldReader(ByteSource source);
 
-  double readNumber();  // 62 when nothing is left to read
+  // 62 when nothing is left to read; 6 (Overflow) for a field longer than any float's text,
+  // found before the rest of it is read.
+  double readNumber();
   std::string readBytes(std::size_t count);
   bool atEnd();
 

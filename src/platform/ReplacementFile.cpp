@@ -205,6 +205,15 @@ void ReplacementFile::putBack(const fs::path& kept) noexcept {
   }
 }
 
+bool ReplacementFile::commitIfAbsent() {
+  if (::fsync(descriptor_) != 0) fail(errno);
+  giveName();
+  const bool linked = ::link(temporary_.c_str(), target_.c_str()) == 0;
+  if (!linked && errno != EEXIST) fail(errno);
+  discard();  // only the temporary name goes
+  return linked;
+}
+
 void ReplacementFile::fail(int error) {
   discard();
   raiseFileError(error, target_);

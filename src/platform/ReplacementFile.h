@@ -27,6 +27,9 @@ class ReplacementFile {
 
   void write(std::string_view bytes);
   void commit();
+  // Puts the file in place only when nothing has the target's name (a link never replaces a
+  // file): false, leaving nothing behind, when something does.
+  bool commitIfAbsent();
 
   // Puts both files in place, or neither: the first target's old file is kept under a hidden
   // name until the second file is in place, and put back if it cannot be.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -74,6 +75,9 @@ std::optional<std::string> namedSimpleKey(std::string_view name) {
 }
 
 constexpr std::size_t kShownOfUnclosed = 20;
+// The longest token is a <state:FILE> naming the longest path a system call takes; reading stops
+// there, so a "<" with no ">" in an endless stream costs no more memory than this.
+constexpr std::size_t kLongestToken = std::string_view("<state:>").size() + PATH_MAX - 1;
 
 }  // namespace
 
@@ -101,6 +105,9 @@ std::optional<ScriptToken> KeyScript::next() {
   while (const std::optional<char> c = peek()) {
     if (*c == '\r' || *c == '\n') {
       advance();
+    } else if (*c == '\0') {
+      // Taken as a key, an endless run of them (a device such as /dev/zero) would never end.
+      fail(startToken(), "a NUL byte is no key (<chr:0> is one)");
     } else if (*c == '<') {
       return bracketed();
     } else {
@@ -114,6 +121,7 @@ std::optional<ScriptToken> KeyScript::next() {
 }
 
 void KeyScript::check() {
+  if (!source_->canRewind()) return;
   while (next()) {
   }
   source_->rewind();
@@ -131,9 +139,12 @@ ScriptToken KeyScript::startToken() const {
 }
 
 void KeyScript::fail(const ScriptToken& at, std::string_view what, std::string_view text) const {
-  throw KeyScriptError("key script: " + std::string(what) + " \"" + std::string(text) +
-                       "\" at line " + std::to_string(at.line) + ", column " +
-                       std::to_string(at.column));
+  fail(at, std::string(what) + " \"" + std::string(text) + "\"");
+}
+
+void KeyScript::fail(const ScriptToken& at, std::string_view message) const {
+  throw KeyScriptError("key script: " + std::string(message) + " at line " +
+                       std::to_string(at.line) + ", column " + std::to_string(at.column));
 }
 
 // A token runs from "<" to the first ">", line ends included.
@@ -146,6 +157,10 @@ ScriptToken KeyScript::bracketed() {
     const std::size_t close = rest.find('>');
     const std::string_view run =
         rest.substr(0, close == std::string_view::npos ? close : close + 1);
+    if (bracket_.size() + run.size() > kLongestToken) {
+      fail(token, "token longer than " + std::to_string(kLongestToken) + " characters",
+           (bracket_ + std::string(run.substr(0, kShownOfUnclosed))).substr(0, kShownOfUnclosed));
+    }
     bracket_ += run;
     for (std::size_t i = 0; i < run.size(); ++i) advance();
     if (close != std::string_view::npos) break;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,6 +138,52 @@ TEST(NumberFields, BeyondSinglePrecisionIsAnOverflow) {
   }
 }
 
+// The bytes this process has read from files so far.
+long long bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// The longest exact form of a float is that of the smallest ones, 152 characters with a sign;
+// a longer field is an overflow, whatever it holds.
+TEST(NumberFields, AFieldLongerThanAnyFloatIsAnOverflow) {
+  char exact[200];
+  std::snprintf(exact, sizeof exact, "%.149f",
+                -static_cast<double>(std::numeric_limits<float>::denorm_min()));
+  ASSERT_EQ(std::string(exact).size(), 152u);
+  const std::vector<std::pair<std::string, int>> table = {
+      {exact, 0},
+      {std::string(exact) + "0", 6},
+      {std::string(152, '0'), 0},
+      {std::string(153, '0'), 6},
+      {"12" + std::string(151, 'x'), 6},
+  };
+  for (const auto& [text, code] : table) {
+    TempFolder folder;
+    folder.write("F.TXT", text + ",5");
+    Files files(folder.path());
+    files.openForReading("F.TXT");
+    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), code) << text;
+  }
+}
+
+// The overflow comes before the rest of the field is read.
+TEST(NumberFields, AHugeFieldIsRefusedAfterItsFirstChunk) {
+  TempFolder folder;
+  folder.write("F.TXT", std::string(64 << 20, '7'));
+  Files files(folder.path());
+  files.openForReading("F.TXT");
+  const long long before = bytesReadSoFar();
+  EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6);
+  if (before >= 0) {
+    EXPECT_LT(bytesReadSoFar() - before, 1 << 20);
+  }
+}
+
 TEST(Bytes, ComeInOrderAndFewerOnlyAtTheEnd) {
   TempFolder folder;
   folder.write("P.GIF", std::string("AB\0\xFF"
@@ -232,16 +279,6 @@ TEST(Names, MissingFilesAndFoldersAndUnusablePaths) {
   EXPECT_EQ(failureOf([&] { files.openForReading("pipe.tsv"); }), kPathFileAccessError);
   EXPECT_EQ(failureOf([&] { files.deleteFile("NONE.TSV"); }), kFileNotFound);
   EXPECT_EQ(failureOf([&] { files.deleteFile("sub"); }), kPathFileAccessError);
-}
-
-// The bytes this process has read from files so far.
-long long bytesReadSoFar() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
 }
 
 // Files are streamed: a picture with 8 GiB behind its first bytes opens at once, and only a
