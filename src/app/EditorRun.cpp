@@ -10,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/KeyScript.h"
 #include "platform/ScriptPlayer.h"
+#include "platform/TerminalText.h"
 #include "screens/ErrorReport.h"
 
 namespace qw {
@@ -28,7 +29,8 @@ void writeStateFile(const std::filesystem::path& path, const std::string& json) 
 }  // namespace
 
 int complain(std::string_view message) {
-  std::cerr << "quiltworks: " << message << '\n';
+  // Messages name files and echo arguments, which may hold any byte.
+  std::cerr << "quiltworks: " << escapeControlCharacters(message) << '\n';
   return kBadUsage;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Failure.h"
 #include "platform/Files.h"
 #include "platform/PngWriter.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -39,21 +40,24 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    errors << "quiltworks: reading " << name << ": " << failureText(failure) << '\n';
+    errors << "quiltworks: reading " << escapeControlCharacters(name) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   }
   std::error_code unknown;
   if (std::filesystem::equivalent(files.resolve(name), picture, unknown)) {
-    errors << "quiltworks: the picture " << options.picture << " would replace the tile\n";
+    errors << "quiltworks: the picture " << escapeControlCharacters(options.picture)
+           << " would replace the tile\n";
     return kBadUsage;
   }
   try {
     writeTilePng(picture, tile, options.repeat, options.zoom);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << options.picture << ": " << failureText(failure) << '\n';
+    errors << "quiltworks: writing " << escapeControlCharacters(options.picture) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   } catch (const PngWriteError& error) {
-    errors << "quiltworks: " << error.what() << '\n';
+    errors << "quiltworks: " << escapeControlCharacters(error.what()) << '\n';
     return kCannotExport;
   }
   return kExported;

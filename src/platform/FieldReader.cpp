@@ -17,6 +17,7 @@ constexpr char kComma = ',';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -100,6 +101,12 @@ double leadingNumber(std::string_view field) {
 
 FieldReader::FieldReader(ByteSource source) : source_(std::move(source)), chunk_(kChunkBytes) {}
 
+void FieldReader::skipByteOrderMark() {
+  fillAtLeast(kByteOrderMark.size());
+  if (std::string_view(chunk_.data() + position_, filled_ - position_).starts_with(kByteOrderMark))
+    position_ += kByteOrderMark.size();
+}
+
 double FieldReader::readNumber() {
   skipPendingSeparator();
   skipBlanks();
@@ -132,6 +139,15 @@ int FieldReader::peek() {
     if (filled_ == 0) return kEnd;
   }
   return static_cast<unsigned char>(chunk_[position_]);
+}
+
+// A source may give fewer bytes than asked for before its end.
+void FieldReader::fillAtLeast(std::size_t count) {
+  while (filled_ - position_ < count && filled_ < chunk_.size()) {
+    const std::size_t added = source_(std::span<char>(chunk_).subspan(filled_));
+    if (added == 0) return;
+    filled_ += added;
+  }
 }
 
 void FieldReader::skipBlanks() {

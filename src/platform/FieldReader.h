@@ -21,6 +21,10 @@ class FieldReader {
  public:
   explicit FieldReader(ByteSource source);
 
+  // Passes over a UTF-8 byte-order mark, which editors put at the start of a text file; called
+  // before the first read.
+  void skipByteOrderMark();
+
   double readNumber();  // 62 when nothing is left to read
   std::string readBytes(std::size_t count);
   bool atEnd();
@@ -28,6 +32,7 @@ class FieldReader {
  private:
   static constexpr int kEnd = -1;
   int peek();
+  void fillAtLeast(std::size_t count);
   void advance() { ++position_; }
   bool nextIs(char byte) { return peek() == static_cast<unsigned char>(byte); }
   void skipBlanks();
