@@ -36,7 +36,8 @@ bool followsProtectedLinkRule(const struct stat& folder, const struct stat& link
 
 std::string linkText(const WriteTarget& link) {
   std::array<char, PATH_MAX> text{};
-  const ssize_t length = ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size());
+  const ssize_t length =
+      ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size());
   if (length < 0) raiseFileError(errno, link.folder.get(), link.name);
   if (static_cast<std::size_t>(length) == text.size())
     raiseFileError(ENAMETOOLONG, link.folder.get(), link.name);

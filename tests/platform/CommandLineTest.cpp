@@ -272,6 +272,32 @@ TEST(ProgramRun, FailureReportNamesTheOperationAndTheFile) {
             "quiltworks: opening CAVE.TSV: File not found (53)\n");
 }
 
+// A file name may hold any byte: its control characters reach standard error escaped, never as
+// commands to the terminal.
+TEST(ProgramRun, ControlCharactersOfFileNamesAreEscapedOnStandardError) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", std::string(224, ',') + "\r\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{"--headless", "--keys", "x", "\x1B[2J"},
+       "quiltworks: opening \\x1B[2J.TSV: File not found (53)\n"},
+      {{"--headless", "--keys-file", "a\x1B]0;title\a"},
+       "quiltworks: cannot read key script file a\\x1B]0;title\\x07: No such file or directory\n"},
+      {{"--export-png", "out.png", "\x1B[31m"},
+       "quiltworks: reading \\x1B[31m.TSV: File not found (53)\n"},
+      {{"--export-png",
+        "no\x1B"
+        "dir/out.png",
+        "cave"},
+       "quiltworks: writing no\\x1B"
+       "dir/out.png: Path not found (76)\n"},
+  };
+  for (const auto& [arguments, line] : table) {
+    const ProgramResult run = runProgram(folder, arguments);
+    EXPECT_THAT(run.err, HasSubstr(line));
+    EXPECT_EQ(run.err.find_first_of("\x1B\a"), std::string::npos) << run.err;
+  }
+}
+
 TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {
   TempFolder folder;
   const ProgramResult run = runProgram(folder, {}, false);

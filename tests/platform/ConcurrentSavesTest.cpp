@@ -47,8 +47,8 @@ pid_t startEditor(const FileSystemCase& fileSystem, const fs::path& folder, std:
   std::string headless = "--headless";
   std::string keysOption = "--keys";
   std::string tile = "cave";
-  std::array<char*, 6> argv{program.data(), headless.data(), keysOption.data(), keys.data(),
-                            tile.data(), nullptr};
+  std::array<char*, 6> argv{program.data(), headless.data(), keysOption.data(),
+                            keys.data(),    tile.data(),     nullptr};
   std::vector<std::string> added;
   if (!fileSystem.unnamedFiles) {
     added.push_back(std::string("LD_PRELOAD=") + QUILTWORKS_NO_UNNAMED_FILES);
@@ -64,8 +64,7 @@ pid_t startEditor(const FileSystemCase& fileSystem, const fs::path& folder, std:
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
@@ -103,8 +102,8 @@ TEST_P(TwoEditors, SaveTheSameTileAtOnceWithoutFailing) {
     folder.write("CAVE.TSV", tiles[0]);
     std::array<pid_t, 2> editors{};
     for (std::size_t i = 0; i < editors.size(); ++i)
-      editors[i] = startEditor(GetParam(), folder.path(), scripts[i],
-                               logs / ("editor" + std::to_string(i)));
+      editors[i] =
+          startEditor(GetParam(), folder.path(), scripts[i], logs / ("editor" + std::to_string(i)));
     for (std::size_t i = 0; i < editors.size(); ++i) {
       const std::string name = "editor" + std::to_string(i);
       EXPECT_EQ(exitStatusOf(editors[i]), 0) << name << " in round " << round;
