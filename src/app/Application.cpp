@@ -21,6 +21,10 @@
 namespace qw {
 namespace {
 
+// The folder worked in, by the name that needs no path: the file services hold it open, and a
+// folder removed before the start has no path to be found by.
+const std::filesystem::path kCurrentFolder = ".";
+
 // The factories are called once, and the script moves into the front end made then.
 Platform::FrontendFactory headlessFactory(KeyScript script, const std::filesystem::path& folder) {
   auto held = std::make_shared<KeyScript>(std::move(script));
@@ -74,8 +78,7 @@ int runApplication(int argc, char** argv) {
       return 0;
     }
     if (options.exportPng) {
-      return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
-                           std::cerr);
+      return exportTilePng(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {
@@ -83,7 +86,7 @@ int runApplication(int argc, char** argv) {
   } catch (const KeyScriptError& error) {
     return complain(error.what());
   }
-  const std::filesystem::path folder = std::filesystem::current_path();
+  const std::filesystem::path folder = kCurrentFolder;
   if (options.headless) {
     return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
                        options.argument);

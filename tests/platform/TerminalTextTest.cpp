@@ -16,7 +16,9 @@ TEST(TerminalText, ControlCharactersAreEscapedAndTheRestIsKept) {
       {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
       {std::string("nul\0.tsv", 8), "nul\\x00.tsv"},
       {"\x7F", "\\x7F"},
-      {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},  // CSI as a UTF-8 C1 control
+      {"\xC2\x9B"
+       "31m",
+       "\\xC2\\x9B31m"},  // CSI as a UTF-8 C1 control
       {"\xC2\x85", "\\xC2\\x85"},
       {"caf\xC3\xA9 \xC2\xA0\xE2\x82\xAC.tsv", "caf\xC3\xA9 \xC2\xA0\xE2\x82\xAC.tsv"},
       {"..\\SKY", "..\\SKY"},
