@@ -53,8 +53,9 @@ bool isRemoved(int folder) {
 
 // A folder removed while the program held it is never written into, nor is a new folder that
 // took its name, where the user does not know the program works.
-void refuseRemovedFolder(int folder) {
+int refusingRemoved(int folder) {
   if (isRemoved(folder)) throw Failure(kPathFileAccessError);
+  return folder;
 }
 
 std::optional<struct stat> statusOf(int folder, const std::string& name) {
@@ -163,9 +164,8 @@ std::optional<Descriptor> openSharedTarget(const WriteTarget& target) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(int folder, const fs::path& target, Temporary temporary)
-    : target_(followLinks(folder, target)) {
-  refuseRemovedFolder(folder);
-  refuseRemovedFolder(target_.folder.get());
+    : target_(followLinks(refusingRemoved(folder), target)) {
+  refusingRemoved(target_.folder.get());
   const std::optional<struct stat> existing = statusOf(target_.folder.get(), target_.name);
   if (existing && S_ISDIR(existing->st_mode))
     raiseFileError(EISDIR, target_.folder.get(), target_.name);
@@ -250,6 +250,7 @@ void ReplacementFile::commit() {
 // failure halfway through puts them back, and a killed save leaves them beside the file until
 // its next save.
 void ReplacementFile::replaceInPlace(const Descriptor& target) {
+  holdLock(target);  // another editor saving the same file waits rather than mixing bytes in
   std::string backupName;
   const Descriptor backup = createNamedTemporary(target_, backupName);
   const int folder = target_.folder.get();
@@ -264,7 +265,7 @@ void ReplacementFile::replaceInPlace(const Descriptor& target) {
 
 void ReplacementFile::fail(int error) {
   discard();
-  refuseRemovedFolder(target_.folder.get());  // removed meanwhile, which the error hides
+  refusingRemoved(target_.folder.get());  // removed meanwhile, which the error hides
   raiseFileError(error, target_.folder.get(), target_.name);
 }
 

@@ -30,6 +30,7 @@ struct FileSystemCase {
   const char* name;
   bool unnamedFiles;
   const char* refusal;  // the error an open with O_TMPFILE fails with, without them
+  bool hardLinked;      // the tile has a second link, so it is written in place
 };
 
 std::string tileOf(int colour) {
@@ -90,16 +91,18 @@ class TwoEditors : public ::testing::TestWithParam<FileSystemCase> {};
 
 // Two editors save one tile over and over at once: neither fails (the sweep of stale
 // temporaries never takes the other's live one), and what is left is one whole tile and
-// nothing else.
+// nothing else. The tiles differ in length, so bytes of both in one file would show.
 TEST_P(TwoEditors, SaveTheSameTileAtOnceWithoutFailing) {
   const std::string saves(kSavesPerEditor, 'S');
   const std::array<std::string, 2> scripts{" " + saves, " W" + saves};  // W: every colour up
-  const std::array<std::string, 2> tiles{tileOf(7), tileOf(8)};
+  const std::array<std::string, 2> tiles{tileOf(9), tileOf(10)};
   TempFolder folder;
   TempFolder logs;
   const auto stop = std::chrono::steady_clock::now() + kTimeBudget;
   for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < stop; ++round) {
+    fs::remove(logs / "LINK.TSV");
     folder.write("CAVE.TSV", tiles[0]);
+    if (GetParam().hardLinked) fs::create_hard_link(folder / "CAVE.TSV", logs / "LINK.TSV");
     std::array<pid_t, 2> editors{};
     for (std::size_t i = 0; i < editors.size(); ++i)
       editors[i] =
@@ -111,6 +114,9 @@ TEST_P(TwoEditors, SaveTheSameTileAtOnceWithoutFailing) {
     }
     const std::string saved = folder.read("CAVE.TSV");
     EXPECT_TRUE(saved == tiles[0] || saved == tiles[1]) << saved;
+    if (GetParam().hardLinked) {
+      EXPECT_EQ(logs.read("LINK.TSV"), saved);
+    }
     ASSERT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV"}))
         << "in round " << round;
     if (HasFailure()) return;
@@ -119,9 +125,10 @@ TEST_P(TwoEditors, SaveTheSameTileAtOnceWithoutFailing) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileSystems, TwoEditors,
-    ::testing::Values(FileSystemCase{"WithUnnamedFiles", true, ""},
-                      FileSystemCase{"WithoutThemNotSupported", false, "EOPNOTSUPP"},
-                      FileSystemCase{"WithoutThemIsADirectory", false, "EISDIR"}),
+    ::testing::Values(FileSystemCase{"WithUnnamedFiles", true, "", false},
+                      FileSystemCase{"WithoutThemNotSupported", false, "EOPNOTSUPP", false},
+                      FileSystemCase{"WithoutThemIsADirectory", false, "EISDIR", false},
+                      FileSystemCase{"HardLinkedWithoutUnnamedFiles", false, "EOPNOTSUPP", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
