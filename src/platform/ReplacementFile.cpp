@@ -53,9 +53,16 @@ bool isRemoved(int folder) {
 
 // A folder removed while the program held it is never written into, nor is a new folder that
 // took its name, where the user does not know the program works.
-int refusingRemoved(int folder) {
+void refuseRemovedFolder(int folder) {
   if (isRemoved(folder)) throw Failure(kPathFileAccessError);
-  return folder;
+}
+
+// The target with its links followed, in a folder that is still there.
+WriteTarget liveTarget(int folder, const fs::path& path) {
+  refuseRemovedFolder(folder);
+  WriteTarget target = followLinks(folder, path);
+  refuseRemovedFolder(target.folder.get());
+  return target;
 }
 
 std::optional<struct stat> statusOf(int folder, const std::string& name) {
@@ -75,8 +82,9 @@ bool nameLeadsTo(int folder, const std::string& name, const Descriptor& file) {
          named.st_ino == open.st_ino;
 }
 
-// Held by a writer for as long as it lives, so that a sweep tells its file from a killed save's.
-// Where the file system keeps no locks, the sweep can take none either and removes nothing.
+// Waits for an exclusive lock. A writer holds one on its temporary for as long as it lives, so
+// that a sweep tells its file from a killed save's; where the file system keeps no locks, the
+// sweep can take none either and removes nothing.
 void holdLock(const Descriptor& file) {
   while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) continue;
 }
@@ -164,8 +172,7 @@ std::optional<Descriptor> openSharedTarget(const WriteTarget& target) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(int folder, const fs::path& target, Temporary temporary)
-    : target_(followLinks(refusingRemoved(folder), target)) {
-  refusingRemoved(target_.folder.get());
+    : target_(liveTarget(folder, target)) {
   const std::optional<struct stat> existing = statusOf(target_.folder.get(), target_.name);
   if (existing && S_ISDIR(existing->st_mode))
     raiseFileError(EISDIR, target_.folder.get(), target_.name);
@@ -265,7 +272,7 @@ void ReplacementFile::replaceInPlace(const Descriptor& target) {
 
 void ReplacementFile::fail(int error) {
   discard();
-  refusingRemoved(target_.folder.get());  // removed meanwhile, which the error hides
+  refuseRemovedFolder(target_.folder.get());  // removed meanwhile, which the error hides
   raiseFileError(error, target_.folder.get(), target_.name);
 }
 
