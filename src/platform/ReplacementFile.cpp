@@ -174,7 +174,9 @@ std::optional<Descriptor> openSharedTarget(const WriteTarget& target) {
 ReplacementFile::ReplacementFile(int folder, const fs::path& target, Temporary temporary)
     : target_(liveTarget(folder, target)) {
   const std::optional<struct stat> existing = statusOf(target_.folder.get(), target_.name);
-  if (existing && S_ISDIR(existing->st_mode))
+  // A folder, a pipe or a device is no file to replace: a rename would put a plain file in
+  // place of a device node such as /dev/null.
+  if (existing && !S_ISREG(existing->st_mode))
     raiseFileError(EISDIR, target_.folder.get(), target_.name);
   // Marked read-only: refused as the old system refused it, whoever runs the program.
   if (existing && (existing->st_mode & 0222) == 0) throw Failure(kPathFileAccessError);

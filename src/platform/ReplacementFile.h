@@ -17,9 +17,9 @@ namespace qw {
 // the old one's mode, and its owner and group where the process may set them. A file with other
 // hard links is not split from them: it is written in place, after a copy of its old bytes
 // that puts them back when the writing fails. A symbolic link is written through: the file it
-// points to is replaced and the link stays (see followLinks). A file without any write permission
-// is refused (75), and so is a save into a folder that has been removed (75), even when a new
-// one of the same name has been made.
+// points to is replaced and the link stays (see followLinks). A target that is no regular file
+// (a folder, a pipe, a device) is refused (75), and so are a file without any write permission
+// and a save into a folder that has been removed, even when a new one of its name has been made.
 class ReplacementFile {
  public:
   enum class Temporary { kUnnamedWherePossible, kNamed };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,35 @@ TEST(HardLinks, AFailedWriteInPlacePutsTheOldBytesBack) {
   EXPECT_EQ(files.readWholeFile("LINK.TSV"), old);
   EXPECT_EQ(namesIn(disk), (std::vector<std::string>{"CAVE.TSV", "LINK.TSV"}));
 }
+
+struct NodeCase {
+  const char* name;
+  mode_t type;
+  bool needsRoot;
+};
+
+class NonRegularTargets : public ::testing::TestWithParam<NodeCase> {};
+
+// A pipe or a device where the file should be is refused (75), also through a link, and stays:
+// a rename over it would put a plain file where, say, /dev/null was.
+TEST_P(NonRegularTargets, AreRefusedAndLeftInPlace) {
+  const NodeCase& c = GetParam();
+  if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
+  TempFolder folder;
+  ASSERT_EQ(::mknod((folder / "NODE.TSV").c_str(), c.type | 0666, makedev(1, 3)), 0);
+  fs::create_symlink("NODE.TSV", folder / "LINK.TSV");
+  Files files(folder.path());
+  for (const char* name : {"node.tsv", "link.tsv"}) {
+    EXPECT_EQ(failureOf([&] { files.writeBytes(name, "new"); }), kPathFileAccessError) << name;
+    EXPECT_EQ(statusOf(folder / "NODE.TSV").st_mode & S_IFMT, c.type) << name;
+  }
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"LINK.TSV", "NODE.TSV"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, NonRegularTargets,
+                         ::testing::Values(NodeCase{"Pipe", S_IFIFO, false},
+                                           NodeCase{"Device", S_IFCHR, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct OwnerCase {
   const char* name;
