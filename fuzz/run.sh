@@ -14,7 +14,7 @@ FLAGS=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 # The file services with what they are built on, for the fuzzers that read through them.
 FILE_SERVICES="src/platform/Files.cpp src/platform/FieldReader.cpp src/platform/FileErrors.cpp
   src/platform/FileNames.cpp src/platform/ReplacementFile.cpp src/platform/WriteTarget.cpp
-  src/platform/Failure.cpp src/platform/Numbers.cpp"
+  src/platform/Failure.cpp src/platform/Numbers.cpp src/platform/NumberSummary.cpp"
 
 # The sources each fuzzer is linked with, beside its own file.
 sources_for() {

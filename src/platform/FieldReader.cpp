@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/Failure.h"
+#include "platform/NumberSummary.h"
 #include "platform/Numbers.h"
 
 namespace qw {
@@ -17,6 +19,7 @@ constexpr char kComma = ',';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kLongestKeptField = 4096;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isDigit(char c) {
@@ -79,6 +82,12 @@ bool isHuge(std::string_view number, const NumberParts& parts) {
     if (negative) exponent = -exponent;
   }
   return power + exponent > 0;
+}
+
+NumberSummary summaryOf(std::string_view text) {
+  NumberSummary summary;
+  for (const char c : text) summary.take(c);
+  return summary;
 }
 
 }  // namespace
@@ -158,15 +167,23 @@ void FieldReader::skipLeadingBlanksAndLineFeeds() {
   while (nextIs(kBlank) || nextIs(kLineFeed)) advance();
 }
 
+// The field's text, or for a field too long to keep, a short text of the same number: a file
+// of one endless field must not fill the memory.
 std::string FieldReader::takeField() {
   std::string field;
+  std::optional<NumberSummary> summary;
   for (int next = peek(); next != kEnd; next = peek()) {
     const char c = static_cast<char>(next);
     if (c == kBlank || c == kComma || c == kCarriageReturn || c == kLineFeed) break;
-    field += c;
+    if (field.size() < kLongestKeptField) {
+      field += c;
+    } else {
+      if (!summary) summary = summaryOf(field);
+      summary->take(c);
+    }
     advance();
   }
-  return field;
+  return summary ? summary->text() : field;
 }
 
 // A lone carriage return or line feed is a line end too: leaving it unread would make every

@@ -115,6 +115,63 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& test) { return std::string(test.param.name); });
 
+std::string zeros(std::size_t count) {
+  return std::string(count, '0');
+}
+
+// Fields far longer than any number read as the whole field would: every digit counts, in
+// bounded memory. 16777217 lies halfway between two floats, so only a digit far behind it
+// decides which one it becomes.
+INSTANTIATE_TEST_SUITE_P(
+    LongForms, NumberFields,
+    ::testing::Values(
+        NumberCase{"LeadingZeros", zeros(100000) + "5,6", {5, 6}, true},
+        NumberCase{"SignAndLeadingZeros", "-" + zeros(5000) + "2.5", {-2.5}, true},
+        NumberCase{"ZerosAfterThePoint", "0." + zeros(100000) + "1e100005", {10000}, true},
+        NumberCase{"DigitsBroughtBackByTheExponent", "1" + zeros(100000) + "e-100000", {1}, true},
+        NumberCase{"AWordAfterTheNumber", "7" + std::string(100000, 'x') + ",8", {7, 8}, true},
+        NumberCase{"AHalfwayNumberRoundsToEven", "16777217." + zeros(5000), {16777216}, true},
+        NumberCase{"ALateDigitBreaksTheTie", "16777217." + zeros(5000) + "1", {16777218}, true},
+        NumberCase{"ALateIntegerDigitBreaksTheTie",
+                   "16777217" + zeros(5000) + "1" + zeros(9) + "e-5010",
+                   {16777218},
+                   true},
+        NumberCase{
+            "AHalfwayIntegerRoundsToEven", "16777217" + zeros(5000) + "e-5000", {16777216}, true},
+        NumberCase{"TooSmallIsZero", "0." + zeros(10000) + "1", {0}, true},
+        NumberCase{"NoDigitsIsZero", "-." + std::string(10000, 'e'), {0}, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The largest amount of memory the process has held so far, in KiB.
+long peakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == "VmHWM:" && status >> value) return value;
+  }
+  return -1;
+}
+
+// A file of one endless field, such as a sparse file of zero bytes, is read without holding it.
+TEST(NumberFields, AFieldOfAnyLengthTakesLittleMemory) {
+  TempFolder folder;
+  const std::size_t length = 256u << 20;
+  {
+    std::ofstream out(folder / "F.TXT", std::ios::binary);
+    out << '5';
+    out.seekp(static_cast<std::streamoff>(length));
+    out << ",9";
+  }
+  Files files(folder.path());
+  const long before = peakMemoryKiB();
+  files.openForReading("F.TXT");
+  EXPECT_EQ(readNumbers(files, 2), (std::vector<double>{5, 9}));
+  if (before >= 0) {
+    EXPECT_LT(peakMemoryKiB() - before, 64 * 1024);
+  }
+}
+
 TEST(NumberFields, FailWithInputPastEndWhenNoByteIsLeft) {
   for (const std::string text : {"", "   ", "1,2", "1,2\r\n"}) {
     TempFolder folder;
@@ -142,14 +199,15 @@ TEST(NumberFields, NumbersThatRoundToTheLargestFloatFitAndOnlyLargerOnesOverflow
 }
 
 TEST(NumberFields, BeyondSinglePrecisionIsAnOverflow) {
-  for (const std::string text :
-       {"1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
-        "3.40282356779733661637539395458142568448e38"}) {
+  for (const std::string& text : std::vector<std::string>{
+           "1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
+           "3.40282356779733661637539395458142568448e38", std::string(100000, '1'),
+           "0." + std::string(100000, '0') + "1e100040"}) {
     TempFolder folder;
     folder.write("F.TXT", text);
     Files files(folder.path());
     files.openForReading("F.TXT");
-    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text;
+    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text.substr(0, 50);
   }
 }
 
