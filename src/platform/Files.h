@@ -29,7 +29,7 @@ class Files {
   const std::filesystem::path& folder() const { return folderPath_; }
 
   void openForReading(std::string_view name);  // 53 when missing
-  void openForWriting(std::string_view name);  // replaces the old file on close, atomically
+  void openForWriting(std::string_view name);  // replaces the old file on close (ReplacementFile)
   void openForBytes(std::string_view name);
 
   double readNumberField();                  // 62 at the end of the file

@@ -22,7 +22,7 @@ class NumberSummary {
   Part part_ = Part::kStart;
   bool negative_ = false;
   bool anyDigit_ = false;
-  std::string digits_;   // significant: no leading zeros
+  std::string digits_;    // significant: no leading zeros
   bool dropped_ = false;  // a non-zero digit beyond those kept
   long long scale_ = 0;   // the value is digits_ times ten to this, before the exponent
   bool exponentNegative_ = false;
