@@ -24,6 +24,10 @@
 namespace qw {
 namespace {
 
+// The folder worked in, by the name that needs no path: the file services hold it open, and a
+// folder removed before the start has no path to be found by.
+const std::filesystem::path kCurrentFolder = ".";
+
 // The factories are called once, and the script moves into the front end made then.
 Platform::FrontendFactory headlessFactory(KeyScript script, const std::filesystem::path& folder) {
   auto held = std::make_shared<KeyScript>(std::move(script));
@@ -68,6 +72,17 @@ std::optional<MenuStart> menuStart() {
   return MenuStart{*home, installedExamples()};
 }
 
+// The folder the editor works in: the current one, by its name that needs no path, or the menu
+// start's own folder.
+std::filesystem::path folderToWorkIn(const ProgramOptions& options) {
+  std::error_code removed;
+  const std::filesystem::path current = std::filesystem::current_path(removed);
+  if (removed) return kCurrentFolder;
+  const std::filesystem::path folder =
+      workFolder(current, options.argument, menuStart(), std::cerr);
+  return folder == current ? kCurrentFolder : folder;
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv) {
@@ -84,8 +99,7 @@ int runApplication(int argc, char** argv) {
       return 0;
     }
     if (options.exportPng) {
-      return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
-                           std::cerr);
+      return exportTilePng(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
     }
     if (options.exportC) {
       return exportTileHeader(*options.exportC, options.argument, std::filesystem::current_path(),
@@ -101,8 +115,7 @@ int runApplication(int argc, char** argv) {
   } catch (const KeyScriptError& error) {
     return complain(error.what());
   }
-  const std::filesystem::path folder =
-      workFolder(std::filesystem::current_path(), options.argument, menuStart(), std::cerr);
+  const std::filesystem::path folder = folderToWorkIn(options);
   if (options.headless) {
     return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
                        options.argument);

@@ -1,5 +1,7 @@
 #include "app/ExportChecks.h"
 
+#include <fcntl.h>
+
 #include <system_error>
 
 #include "platform/FileNames.h"
@@ -41,7 +43,7 @@ bool wouldReplaceATile(const std::filesystem::path& folder, std::string_view out
   // The name as given, and the file the editor would take it for.
   if (replaces(folder / output, tiles)) return true;
   try {
-    return replaces(resolveName(folder, output), tiles);
+    return replaces(resolveName(AT_FDCWD, (folder / output).string()), tiles);
   } catch (const Failure&) {
     return false;  // a name no file can have: writing it fails on its own
   }

@@ -1,5 +1,6 @@
 #include "app/MenuStart.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -58,14 +59,14 @@ bool hasEntryNamed(const fs::path& folder, const std::string& name) {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (sameNameIgnoringCase(entry.path().filename().string(), name)) return true;
   }
-  if (error) raiseFileError(error.value(), folder);
+  if (error) raiseFileError(error.value(), AT_FDCWD, folder);
   return false;
 }
 
 // Written whole under a name nothing has yet, or not at all.
 void copyAsNewFile(const fs::path& example, const fs::path& target) {
   std::ifstream in(example, std::ios::binary);
-  if (!in) raiseFileError(errno, example);
+  if (!in) raiseFileError(errno, AT_FDCWD, example);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ReplacementFile copy(target);
   copy.write(bytes);
@@ -125,7 +126,7 @@ fs::path ownFolder(const fs::path& home) {
 void addMissingExamples(const fs::path& folder, const fs::path& examples) {
   std::error_code error;
   fs::create_directory(folder, error);
-  if (error) raiseFileError(error.value(), folder);
+  if (error) raiseFileError(error.value(), AT_FDCWD, folder);
   std::vector<fs::path> sources;
   for (const auto& entry : fs::directory_iterator(examples, error)) {
     if (entry.is_regular_file(error)) sources.push_back(entry.path());

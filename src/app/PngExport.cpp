@@ -9,6 +9,7 @@
 #include "files/TilePng.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 
@@ -21,21 +22,24 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    errors << "quiltworks: reading " << name << ": " << failureText(failure) << '\n';
+    errors << "quiltworks: reading " << escapeControlCharacters(name) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.picture, tiles)) {
-    errors << "quiltworks: the picture " << options.picture << " would replace a tile\n";
+    errors << "quiltworks: the picture " << escapeControlCharacters(options.picture)
+           << " would replace a tile\n";
     return kExportRefused;
   }
   try {
     writeTilePng(picture, tile, options.repeat, options.zoom);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << options.picture << ": " << failureText(failure) << '\n';
+    errors << "quiltworks: writing " << escapeControlCharacters(options.picture) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   } catch (const PngEncodeError& error) {
-    errors << "quiltworks: " << error.what() << '\n';
+    errors << "quiltworks: " << escapeControlCharacters(error.what()) << '\n';
     return kCannotExport;
   }
   return kExported;

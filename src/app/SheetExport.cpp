@@ -1,5 +1,6 @@
 #include "app/SheetExport.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,17 @@ std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet
 
 int exportTileSheet(const SheetExportOptions& options, std::string_view folderArgument,
                     const std::filesystem::path& folder, std::ostream& errors) {
-  Files files(folder / folderArgument);
+  std::optional<Files> files;
+  try {
+    files.emplace(folder / folderArgument);
+  } catch (const Failure& failure) {
+    errors << "quiltworks: listing " << shownFolder(folderArgument) << ": " << failureText(failure)
+           << '\n';
+    return kCannotExport;
+  }
   TileSheet sheet;
   try {
-    sheet = readTileSheet(files, {options.columns.value_or(0), options.spacing});
+    sheet = readTileSheet(*files, {options.columns.value_or(0), options.spacing});
   } catch (const Failure& failure) {
     errors << "quiltworks: " << failedStep(failure, folderArgument) << ": " << failureText(failure)
            << '\n';
@@ -49,7 +57,7 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     return kCannotExport;
   }
   const std::filesystem::path tileset = tilesetPathFor(options.picture);
-  const std::vector<std::filesystem::path> tiles = tilePaths(files, sheet);
+  const std::vector<std::filesystem::path> tiles = tilePaths(*files, sheet);
   for (const std::string& output : {options.picture, tileset.string()}) {
     if (wouldReplaceATile(folder, output, tiles)) {
       errors << "quiltworks: the tileset file " << output << " would replace a tile\n";

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ using testing::ProgramResult;
 using testing::readPng;
 using testing::runProgram;
 using testing::TempFolder;
+namespace fs = std::filesystem;
 
 ProgramOptions parsed(std::vector<const char*> arguments) {
   return parseProgramOptions(arguments);
@@ -342,6 +344,83 @@ TEST(ProgramRun, FailureReportNamesTheOperationAndTheFile) {
   EXPECT_EQ(run.err,
             "QBasic error code 53 \nFile not found\n"
             "quiltworks: opening CAVE.TSV: File not found (53)\n");
+}
+
+// A file name may hold any byte: its control characters reach standard error escaped, never as
+// commands to the terminal.
+TEST(ProgramRun, ControlCharactersOfFileNamesAreEscapedOnStandardError) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", std::string(224, ',') + "\r\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{"--headless", "--keys", "x", "\x1B[2J"},
+       "quiltworks: opening \\x1B[2J.TSV: File not found (53)\n"},
+      {{"--headless", "--keys-file", "a\x1B]0;title\a"},
+       "quiltworks: cannot read key script file a\\x1B]0;title\\x07: No such file or directory\n"},
+      {{"--export-png", "out.png", "\x1B[31m"},
+       "quiltworks: reading \\x1B[31m.TSV: File not found (53)\n"},
+      {{"--export-png",
+        "no\x1B"
+        "dir/out.png",
+        "cave"},
+       "quiltworks: writing no\\x1B"
+       "dir/out.png: Path not found (76)\n"},
+  };
+  for (const auto& [arguments, line] : table) {
+    const ProgramResult run = runProgram(folder, arguments);
+    EXPECT_THAT(run.err, HasSubstr(line));
+    EXPECT_EQ(run.err.find_first_of("\x1B\a"), std::string::npos) << run.err;
+  }
+}
+
+// The program started in a folder that has been removed: its status and standard error. The
+// child removes its own current directory before it becomes the program.
+ProgramResult runInRemovedFolder(const TempFolder& logs, std::vector<std::string> arguments) {
+  const fs::path gone = logs / "gone";
+  fs::create_directory(gone);
+  std::string program = QUILTWORKS_BINARY;
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string errPath = (logs / ".stderr").string();
+  const int errors = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(gone.c_str()) == 0 && ::rmdir(gone.c_str()) == 0 && ::dup2(errors, 2) == 2)
+      ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(127);
+  }
+  ::close(errors);
+  ProgramResult run;
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child)
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = logs.read(".stderr");
+  return run;
+}
+
+// Nothing is found and nothing is written there, and the program says so instead of aborting.
+TEST(ProgramRun, AFolderRemovedBeforeTheStartIsNeverWrittenInto) {
+  const std::vector<std::tuple<std::vector<std::string>, int, std::string>> table = {
+      {{"--headless", "--keys", "x"}, 0, ""},
+      {{"--headless", "--keys", "x", "cave"},
+       1,
+       "QBasic error code 53 \nFile not found\nquiltworks: opening CAVE.TSV: File not found "
+       "(53)\n"},
+      {{"--headless", "--keys", "xaCAVE<enter>n"},
+       1,
+       "QBasic error code 75 \nPath/File access error\n"
+       "quiltworks: writing CAVE.tsv: Path/File access error (75)\n"},
+      {{"--export-png", "out.png", "cave"},
+       1,
+       "quiltworks: reading cave.TSV: File not found (53)\n"},
+  };
+  for (const auto& [arguments, status, errors] : table) {
+    TempFolder logs;
+    const ProgramResult run = runInRemovedFolder(logs, arguments);
+    EXPECT_EQ(run.status, status) << arguments.back();
+    EXPECT_EQ(run.err, errors);
+    EXPECT_FALSE(fs::exists(logs / "gone"));
+  }
 }
 
 TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {

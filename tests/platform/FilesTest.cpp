@@ -97,7 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"LeadingNumericPart", "12x,x,-3,+4,2.5,1e2", {12, 0, -3, 4, 2.5, 100}, true},
         NumberCase{
             "LooserNumbers", ".5,5.,1e,1E+2,2e-1,-0,+,-.", {0.5, 5, 1, 100, 0.2f, 0, 0, 0}, true},
-        NumberCase{"TooSmallIsZero", "1e-400", {0}, true}),
+        NumberCase{"TooSmallIsZero", "1e-400", {0}, true},
+        NumberCase{"ByteOrderMarkIsSkipped",
+                   "\xEF\xBB\xBF"
+                   "5,6",
+                   {5, 6},
+                   true},
+        NumberCase{"ByteOrderMarkAloneIsAnEmptyFile", "\xEF\xBB\xBF", {}, true},
+        NumberCase{"ByteOrderMarkLaterIsText",
+                   "5,\xEF\xBB\xBF"
+                   "6",
+                   {5, 0},
+                   true},
+        NumberCase{"HalfAByteOrderMarkIsText",
+                   "\xEF\xBB"
+                   "5",
+                   {0},
+                   true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NumberFields, FailWithInputPastEndWhenNoByteIsLeft) {
@@ -127,14 +143,15 @@ TEST(NumberFields, NumbersThatRoundToTheLargestFloatFitAndOnlyLargerOnesOverflow
 }
 
 TEST(NumberFields, BeyondSinglePrecisionIsAnOverflow) {
-  for (const std::string text :
-       {"1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
-        "3.40282356779733661637539395458142568448e38"}) {
+  for (const std::string& text : std::vector<std::string>{
+           "1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
+           "3.40282356779733661637539395458142568448e38", std::string(100000, '1'),
+           "0." + std::string(100000, '0') + "1e100040"}) {
     TempFolder folder;
     folder.write("F.TXT", text);
     Files files(folder.path());
     files.openForReading("F.TXT");
-    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text;
+    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text.substr(0, 50);
   }
 }
 
@@ -198,6 +215,19 @@ TEST(Bytes, ComeInOrderAndFewerOnlyAtTheEnd) {
             "E");
   EXPECT_TRUE(files.atEndOfFile());
   EXPECT_EQ(files.readBytes(3), "");
+}
+
+// A picture's bytes are its own: only text files lose a leading byte-order mark.
+TEST(Bytes, KeepALeadingByteOrderMark) {
+  TempFolder folder;
+  folder.write("P.GIF",
+               "\xEF\xBB\xBF"
+               "GIF");
+  Files files(folder.path());
+  files.openForBytes("P.GIF");
+  EXPECT_EQ(files.readBytes(6),
+            "\xEF\xBB\xBF"
+            "GIF");
 }
 
 TEST(Modes, ReadingOrWritingTheWrongWayFails) {
@@ -348,15 +378,15 @@ TEST(Writing, AnUncommittedFileIsDiscarded) {
 
 TEST(Writing, AFailedCommitLeavesTheOldFileAndNothingElse) {
   TempFolder folder;
-  fs::create_directory(folder / "sub");
-  folder.write("sub/SKY.TSV", "old");
+  folder.write("SKY.TSV", "old");
   Files files(folder.path());
-  files.openForWriting("sub/SKY.TSV");
+  files.openForWriting("SKY.TSV");
   files.writeText("new");
-  fs::rename(folder / "sub", folder / "moved");  // the new file now has no place to go
-  EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }), kPathNotFound);
-  EXPECT_EQ(namesIn(folder / "moved"), (std::vector<std::string>{"SKY.TSV"}));
-  EXPECT_EQ(folder.read("moved/SKY.TSV"), "old");
+  fs::rename(folder / "SKY.TSV", folder / "ASIDE");
+  fs::create_directory(folder / "SKY.TSV");  // a rename cannot replace a folder with a file
+  EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }), kPathFileAccessError);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"ASIDE", "SKY.TSV"}));
+  EXPECT_EQ(folder.read("ASIDE"), "old");
   EXPECT_EQ(failureOf([&] { files.writeText("x"); }), kBadFileNameOrNumber);  // nothing open
 }
 
