@@ -35,6 +35,9 @@ class Frontend {
   // stands there.
   virtual std::optional<EndRequest> takeEndRequest() = 0;
 
+  // Shows the screen if it changed since it was last shown.
+  virtual void show() = 0;
+
   // An empty key request answered in front of this front end (a script's <idle>) that no wait
   // came before: shows what changed and lets the display frame go by, so that a screen polling
   // in a loop does not spin. A virtual clock stays where it is.

@@ -33,7 +33,6 @@ class ScriptPlayer {
 
   bool finished() { return !head(); }
   bool atKey() { return head() && head()->kind == ScriptToken::Kind::Key; }
-  bool atIdle() { return head() && head()->kind == ScriptToken::Kind::Idle; }
 
   std::string takeKey();  // the head must be a key
   void takeIdle();        // one empty request of the head's idle count

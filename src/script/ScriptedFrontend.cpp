@@ -35,6 +35,7 @@ std::string ScriptedFrontend::pollKey() {
 // A timed wait that meets an idle request runs out; an untimed one skips it.
 bool ScriptedFrontend::waitKey(std::optional<double> seconds) {
   waitedSincePoll_ = true;
+  live_->show();
   while (playing()) {
     if (player_.atKey()) return true;
     player_.takeIdle();

@@ -25,6 +25,7 @@ class ScriptedFrontend : public Frontend {
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
   std::optional<EndRequest> takeEndRequest() override { return live_->takeEndRequest(); }
+  void show() override { live_->show(); }
   void idleFrame() override { live_->idleFrame(); }
   void pause(double seconds) override;
   double secondsSinceMidnight() override { return live_->secondsSinceMidnight(); }

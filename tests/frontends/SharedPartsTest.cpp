@@ -30,8 +30,7 @@ TEST(ScreenChanges, CountsOnlyWhatLooksDifferentFromThePresentedScreen) {
        },
        false},
       {"a pixel", [](Screen& screen) { screen.plotPixel(3, 4, 9); }, true},
-      {"a colour of the palette", [](Screen& screen) { screen.setPaletteEntry(9, 1, 2, 3); },
-       true},
+      {"a colour of the palette", [](Screen& screen) { screen.setPaletteEntry(9, 1, 2, 3); }, true},
       {"the text mode", [](Screen& screen) { screen.setTextMode(); }, true},
   };
   for (const Case& test : table) {

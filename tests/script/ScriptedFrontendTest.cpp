@@ -1,5 +1,3 @@
-#include "script/ScriptedFrontend.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,9 +8,10 @@
 
 #include "platform/Failure.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/Platform.h"
 #include "platform/PcKeys.h"
+#include "platform/Platform.h"
 #include "script/ScriptSource.h"
+#include "script/ScriptedFrontend.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
@@ -47,6 +46,7 @@ class LiveFake : public Frontend {
     return false;
   }
   std::optional<EndRequest> takeEndRequest() override { return keyboard.takeEndRequest(); }
+  void show() override { calls.push_back("show"); }
   void idleFrame() override { calls.push_back("frame"); }
   void pause(double seconds) override {
     calls.push_back("pause " + std::to_string(seconds));
@@ -70,8 +70,8 @@ struct ScriptRun {
       : platform(folder.path(), [this, script](const Screen& screen) {
           auto fake = std::make_unique<LiveFake>();
           live = fake.get();
-          return std::make_unique<ScriptedFrontend>(
-              std::move(fake), KeyScript(scriptText(script)), screen, folder.path());
+          return std::make_unique<ScriptedFrontend>(std::move(fake), KeyScript(scriptText(script)),
+                                                    screen, folder.path());
         }) {}
 
   Frontend& frontend() { return platform.frontend(); }
@@ -119,12 +119,13 @@ TEST(ScriptedFrontend, AnIdlePollLetsAFrameGoByOnlyWhenNoWaitCameBefore) {
 TEST(ScriptedFrontend, ATimedWaitMeetingAnIdleRunsOutAndAnUntimedOneSkipsIt) {
   ScriptRun run("<idle>x<idle:3>y");
   EXPECT_FALSE(run.platform.waitKey(2.5));
-  EXPECT_THAT(run.live->calls, ElementsAre("pause 2.500000"));
+  EXPECT_THAT(run.live->calls, ElementsAre("show", "pause 2.500000"));
   EXPECT_TRUE(run.platform.waitKey(2.5));  // a key ends the wait at once and stays unread
   EXPECT_EQ(run.platform.pollKey(), "x");
   EXPECT_TRUE(run.platform.waitKey());
   EXPECT_EQ(run.platform.pollKey(), "y");
-  EXPECT_EQ(run.live->calls.size(), 1u);
+  // Every wait shows what it waits on; none waits on the live front end or lets a frame go by.
+  EXPECT_THAT(run.live->calls, ElementsAre("show", "pause 2.500000", "show", "show"));
   // Used up: the live front end waits.
   EXPECT_FALSE(run.platform.waitKey(1.0));
   EXPECT_EQ(run.live->calls.back(), "wait");

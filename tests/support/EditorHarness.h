@@ -58,6 +58,7 @@ class QueuedFrontend : public Frontend {
     keys.pop_front();
     return EndRequest::Close;
   }
+  void show() override {}
   void idleFrame() override {}
   void pause(double seconds) override { clock += seconds; }
   double secondsSinceMidnight() override { return clock; }

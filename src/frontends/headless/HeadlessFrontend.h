@@ -19,6 +19,7 @@ class HeadlessFrontend : public Frontend {
   std::string pollKey() override { throw ProgramExit{0}; }
   bool waitKey(std::optional<double> /*seconds*/) override { throw ProgramExit{0}; }
   std::optional<EndRequest> takeEndRequest() override { return std::nullopt; }
+  void show() override {}
   void idleFrame() override {}
   void pause(double seconds) override { clock_ += std::max(0.0, seconds); }
   double secondsSinceMidnight() override;

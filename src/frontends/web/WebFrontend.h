@@ -34,6 +34,7 @@ class WebFrontend : public Frontend {
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
   std::optional<EndRequest> takeEndRequest() override { return keyboard_.takeEndRequest(); }
+  void show() override { presentIfChanged(); }
   void idleFrame() override;
   void pause(double seconds) override;
   double secondsSinceMidnight() override;
