@@ -16,9 +16,9 @@ Platform::Platform(std::filesystem::path folder, const FrontendFactory& makeFron
 // A poll that met a close request finds no key: what was typed behind the request comes after
 // it.
 std::string Platform::pollKey() {
-  if (answerEndRequest()) return {};
+  if (answerEndRequests()) return {};
   std::string key = frontend_->pollKey();
-  if (key.empty()) answerEndRequest();
+  if (key.empty()) answerEndRequests();
   return key;
 }
 
@@ -28,7 +28,7 @@ bool Platform::waitKey(std::optional<double> seconds) {
   std::optional<double> left = seconds;
   for (;;) {
     if (!frontend_->waitKey(left)) return false;
-    if (!answerEndRequest()) return true;
+    if (!answerEndRequests()) return true;
     if (seconds) left = *seconds - secondsSince(start);
   }
 }
@@ -42,12 +42,16 @@ std::string Platform::readKey() {
   return key;
 }
 
-bool Platform::answerEndRequest() {
-  const std::optional<EndRequest> request = frontend_->takeEndRequest();
-  if (!request) return false;
-  if (*request == EndRequest::Quit || !closeAnswer_) throw ProgramExit{0};
-  closeAnswer_();
-  return true;
+// Requests that stand together, with no key between them, are answered together: a close
+// clicked twice asks once.
+bool Platform::answerEndRequests() {
+  bool answered = false;
+  while (const std::optional<EndRequest> request = frontend_->takeEndRequest()) {
+    if (*request == EndRequest::Quit || !closeAnswer_) throw ProgramExit{0};
+    closeAnswer_();
+    answered = true;
+  }
+  return answered;
 }
 
 double Platform::secondsSince(double start) {

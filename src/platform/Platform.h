@@ -56,9 +56,9 @@ class Platform {
   void setCloseAnswer(CloseAnswer answer) { closeAnswer_ = std::move(answer); }
 
  private:
-  // Takes the request that stands first, if any: true when it was a close that the run
+  // Takes the requests that stand first, if any: true when they were closes that the run
   // outlived.
-  bool answerEndRequest();
+  bool answerEndRequests();
   double secondsSince(double start);
 
   CloseAnswer closeAnswer_;

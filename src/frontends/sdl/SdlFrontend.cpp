@@ -156,7 +156,7 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
   SDL_StartTextInput();
   if (options.fullscreen) setFullscreen(true);
   SDL_ShowWindow(window_.get());
-  frames_ = FrameClock(secondsOf(Clock::now()));
+  frames_ = FrameClock(secondsOf(Clock::now()));  // the frames count from the window's showing
 }
 
 SdlFrontend::~SdlFrontend() {

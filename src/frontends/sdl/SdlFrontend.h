@@ -70,7 +70,8 @@ class SdlFrontend : public Frontend {
   static Clock::time_point secondsFromNow(double seconds);
   // Handles events until the deadline (none: no limit) or what wakes the wait.
   void waitFor(std::optional<Clock::time_point> deadline, WakeOn wakeOn);
-  // Shows what changed; when nothing did, sleeps until input comes (no frame is due).
+  // Shows what changed; when nothing did, sleeps until input comes (no frame is due), or lets a
+  // frame go by while the keys come from elsewhere.
   void showOrSleep(WakeOn wakeOnAfterShowing);
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
