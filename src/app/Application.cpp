@@ -18,8 +18,8 @@
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
 #include "script/KeyScript.h"
-#include "script/ScriptPlayer.h"
 #include "script/ScriptSource.h"
+#include "script/ScriptedFrontend.h"
 
 namespace qw {
 namespace {
@@ -28,23 +28,30 @@ namespace {
 // folder removed before the start has no path to be found by.
 const std::filesystem::path kCurrentFolder = ".";
 
-// The factories are called once, and the script moves into the front end made then.
-Platform::FrontendFactory headlessFactory(KeyScript script, const std::filesystem::path& folder) {
-  auto held = std::make_shared<KeyScript>(std::move(script));
-  return [held, folder](const Screen& screen) {
-    return std::make_unique<HeadlessFrontend>(screen, std::move(*held), folder);
+// The live front end, with the script, when there is one, played in front of it. The factory
+// is called once, and the script moves into the front end made then.
+Platform::FrontendFactory withScript(std::optional<KeyScript> script,
+                                     const std::filesystem::path& folder,
+                                     Platform::FrontendFactory makeLive) {
+  auto held = std::make_shared<std::optional<KeyScript>>(std::move(script));
+  return [held, folder, makeLive](const Screen& screen) -> std::unique_ptr<Frontend> {
+    std::unique_ptr<Frontend> live = makeLive(screen);
+    if (!*held) return live;
+    return std::make_unique<ScriptedFrontend>(std::move(live), std::move(**held), screen, folder);
   };
+}
+
+Platform::FrontendFactory headlessFactory(std::optional<KeyScript> script,
+                                          const std::filesystem::path& folder) {
+  return withScript(std::move(script), folder,
+                    [](const Screen&) { return std::make_unique<HeadlessFrontend>(); });
 }
 
 Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
                                         const std::filesystem::path& folder,
                                         const WindowOptions& window) {
-  auto held = std::make_shared<std::optional<KeyScript>>(std::move(script));
-  return [held, folder, window](const Screen& screen) {
-    std::optional<ScriptPlayer> player;
-    if (*held) player.emplace(std::move(**held), screen, folder);
-    return openWindow(screen, window, std::move(player));
-  };
+  return withScript(std::move(script), folder,
+                    [window](const Screen& screen) { return openWindow(screen, window); });
 }
 
 WindowOptions windowOptions(const ProgramOptions& options) {
@@ -60,10 +67,6 @@ std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   if (options.keysFile) script.emplace(openScriptFile(*options.keysFile));
   if (script) script->check();
   return script;
-}
-
-KeyScript emptyScript() {
-  return KeyScript(scriptText(""));
 }
 
 std::optional<MenuStart> menuStart() {
@@ -117,8 +120,7 @@ int runApplication(int argc, char** argv) {
   }
   const std::filesystem::path folder = folderToWorkIn(options);
   if (options.headless) {
-    return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
-                       options.argument);
+    return runEditorOn(folder, headlessFactory(std::move(script), folder), options.argument);
   }
   try {
     return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),

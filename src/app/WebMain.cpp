@@ -1,8 +1,6 @@
 // The start-up of the browser version. The page (web/runtime.js) has mounted the folder that
 // survives reloads before main runs, and passes its address's key script and tile name as the
 // two arguments.
-#include <emscripten.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,14 +19,8 @@
 #include "platform/Failure.h"
 #include "platform/Files.h"
 #include "script/KeyScript.h"
-#include "script/ScriptPlayer.h"
 #include "script/ScriptSource.h"
-
-// clang-format off
-EM_JS(void, qwProgramEnded, (int status), {
-  Module.qw.programEnded(status);
-});
-// clang-format on
+#include "script/ScriptedFrontend.h"
 
 namespace {
 
@@ -100,13 +92,13 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   fillWithExamplesWhenEmpty();
   std::optional<qw::KeyScript> script = scriptOf(scriptText);
   qw::WebFrontend* frontend = nullptr;
-  // Called once: the script moves into the front end made then.
-  const auto makeFrontend = [&](const qw::Screen& screen) {
-    std::optional<qw::ScriptPlayer> player;
-    if (script) player.emplace(std::move(*script), screen, kFolder);
-    auto made = std::make_unique<qw::WebFrontend>(screen, std::move(player));
-    frontend = made.get();
-    return made;
+  // Called once: the script moves into the front end made then, in front of the page.
+  const auto makeFrontend = [&](const qw::Screen& screen) -> std::unique_ptr<qw::Frontend> {
+    auto page = std::make_unique<qw::WebFrontend>(screen);
+    frontend = page.get();
+    if (!script) return page;
+    return std::make_unique<qw::ScriptedFrontend>(std::move(page), std::move(*script), screen,
+                                                  kFolder);
   };
   const auto prepare = [&frontend](qw::Editor& editor) {
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
@@ -120,6 +112,6 @@ int main(int argc, char** argv) {
   const std::string_view script = argc > 1 ? argv[1] : "";
   const std::string tileName = argc > 2 ? argv[2] : "";
   const int status = runInPage(script, tileName);
-  qwProgramEnded(status);
+  qw::tellPageProgramEnded(status);
   return status;
 }

@@ -38,14 +38,28 @@ void KeyboardBuffer::typed(std::string_view utf8) {
   for (std::string& key : keysForText(utf8)) add(std::move(key));
 }
 
+bool KeyboardBuffer::keyWaits() const {
+  return !entries_.empty() && std::holds_alternative<std::string>(entries_.front());
+}
+
 std::string KeyboardBuffer::take() {
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
+  std::string key = std::move(std::get<std::string>(entries_.front()));
+  entries_.pop_front();
+  --keyCount_;
   return key;
 }
 
+std::optional<EndRequest> KeyboardBuffer::takeEndRequest() {
+  if (entries_.empty() || keyWaits()) return std::nullopt;
+  const EndRequest request = std::get<EndRequest>(entries_.front());
+  entries_.pop_front();
+  return request;
+}
+
 void KeyboardBuffer::add(std::string key) {
-  if (keys_.size() < kCapacity) keys_.push_back(std::move(key));  // a full buffer drops keys
+  if (keyCount_ == kCapacity) return;  // a full buffer drops keys
+  entries_.emplace_back(std::move(key));
+  ++keyCount_;
 }
 
 }  // namespace qw

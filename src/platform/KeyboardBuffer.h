@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "platform/EndRequest.h"
 
 namespace qw {
 
@@ -14,7 +17,9 @@ std::vector<std::string> keysForText(std::string_view utf8);
 
 // The type-ahead buffer of a PC keyboard, filled from key presses and the text they type, as a
 // desktop or a browser reports them: a press first, then the text it typed, if any. A press that
-// gives a key of its own drops the text that follows it, so one press is one key.
+// gives a key of its own drops the text that follows it, so one press is one key. A request to
+// close waits behind the keys typed before it, so that it judges the tile they make; the end of
+// the session goes before everything.
 class KeyboardBuffer {
  public:
   static constexpr std::size_t kCapacity = 15;
@@ -28,13 +33,20 @@ class KeyboardBuffer {
   void press(Press press);
   void typed(std::string_view utf8);
 
-  bool empty() const { return keys_.empty(); }
-  std::string take();  // the oldest key; the buffer must not be empty
+  void requestClose() { entries_.emplace_back(EndRequest::Close); }
+  void requestQuit() { entries_.emplace_front(EndRequest::Quit); }
+
+  bool empty() const { return entries_.empty(); }  // no key and no request waits
+  bool keyWaits() const;                           // a key stands first
+  std::string take();                              // the first key; one must stand first
+  // The request that stands first, taken; nothing when a key or nothing stands there.
+  std::optional<EndRequest> takeEndRequest();
 
  private:
   void add(std::string key);
 
-  std::deque<std::string> keys_;
+  std::deque<std::variant<std::string, EndRequest>> entries_;
+  std::size_t keyCount_ = 0;  // requests never fill the buffer
   bool textBelongsToPress_ = false;
 };
 

@@ -13,21 +13,51 @@ Platform::Platform(std::filesystem::path folder, const FrontendFactory& makeFron
       frontend_(makeFrontend(screen)),
       commandLine_(std::move(commandLine)) {}
 
+// A poll that met a close request finds no key: what was typed behind the request comes after
+// it.
 std::string Platform::pollKey() {
-  return frontend_->pollKey();
+  if (answerEndRequests()) return {};
+  std::string key = frontend_->pollKey();
+  if (key.empty()) answerEndRequests();
+  return key;
 }
 
+// A close that the run outlives does not end the wait: it goes on for the time that is left.
 bool Platform::waitKey(std::optional<double> seconds) {
-  return frontend_->waitKey(seconds);
+  const double start = seconds ? frontend_->secondsSinceMidnight() : 0;
+  std::optional<double> left = seconds;
+  for (;;) {
+    if (!frontend_->waitKey(left)) return false;
+    if (!answerEndRequests()) return true;
+    if (seconds) left = *seconds - secondsSince(start);
+  }
 }
 
 std::string Platform::readKey() {
   std::string key;
   while (key.empty()) {
-    frontend_->waitKey(std::nullopt);
-    key = frontend_->pollKey();
+    waitKey();
+    key = pollKey();
   }
   return key;
+}
+
+// Requests that stand together, with no key between them, are answered together: a close
+// clicked twice asks once.
+bool Platform::answerEndRequests() {
+  bool answered = false;
+  while (const std::optional<EndRequest> request = frontend_->takeEndRequest()) {
+    if (*request == EndRequest::Quit || !closeAnswer_) throw ProgramExit{0};
+    closeAnswer_();
+    answered = true;
+  }
+  return answered;
+}
+
+double Platform::secondsSince(double start) {
+  constexpr double kDay = 24 * 60 * 60;
+  const double elapsed = frontend_->secondsSinceMidnight() - start;
+  return elapsed < 0 ? elapsed + kDay : elapsed;  // midnight passed
 }
 
 char Platform::readKeyChar() {

@@ -19,6 +19,7 @@ namespace qw {
 class Platform {
  public:
   using FrontendFactory = std::function<std::unique_ptr<Frontend>(const Screen&)>;
+  using CloseAnswer = std::function<void()>;
 
   Platform(std::filesystem::path folder, const FrontendFactory& makeFrontend,
            std::string commandLine = {});
@@ -28,7 +29,8 @@ class Platform {
 
   Frontend& frontend() { return *frontend_; }
 
-  // Keyboard.
+  // Keyboard. Every key request first takes the requests that stand before the next key: a quit
+  // ends the run with status 0, a close goes to the close answer.
   std::string pollKey();
   bool waitKey(std::optional<double> seconds = std::nullopt);
   // One whole key, waiting: an extended key's scan code comes with it and cannot linger for a
@@ -51,7 +53,17 @@ class Platform {
   // The same with its letters as typed, for the folders of a path.
   std::string commandLineAsTyped() const;
 
+  // Who answers the user's request to close: it ends the run by throwing ProgramExit, or lets
+  // the run go on. Without one a request ends the run with status 0.
+  void setCloseAnswer(CloseAnswer answer) { closeAnswer_ = std::move(answer); }
+
  private:
+  // Takes the requests that stand first, if any: true when they were closes that the run
+  // outlived.
+  bool answerEndRequests();
+  double secondsSince(double start);
+
+  CloseAnswer closeAnswer_;
   std::unique_ptr<Frontend> frontend_;
   Random random_;
   std::string commandLine_;
