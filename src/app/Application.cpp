@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
 #include "app/PngExport.h"
+#include "editor/Editor.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
@@ -58,6 +61,31 @@ KeyScript emptyScript() {
   return KeyScript(scriptText(""));
 }
 
+// $XDG_STATE_HOME/quiltworks, or ~/.local/state/quiltworks when that is unset or relative, as
+// the desktop's base-directory rules have it; none without a home.
+std::optional<std::filesystem::path> recoveryFolder() {
+  const char* stateHome = std::getenv("XDG_STATE_HOME");
+  if (stateHome != nullptr && std::filesystem::path(stateHome).is_absolute())
+    return std::filesystem::path(stateHome) / "quiltworks";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".local" / "state" / "quiltworks";
+  return std::nullopt;
+}
+
+// Readies the editor to keep its unsaved tile, when the options and the environment allow.
+std::function<void(Editor&)> recoveryPreparation(const ProgramOptions& options) {
+  if (!options.recovery.value_or(!options.headless)) return {};
+  const std::optional<std::filesystem::path> folder = recoveryFolder();
+  if (!folder) {
+    complain("neither XDG_STATE_HOME nor HOME is set, so the unsaved tile is not kept");
+    return {};
+  }
+  return [folder = *folder](Editor& editor) {
+    editor.recovery.emplace(TileRecovery{RecoveryStore(folder, std::cerr), std::nullopt});
+  };
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv) {
@@ -84,13 +112,14 @@ int runApplication(int argc, char** argv) {
     return complain(error.what());
   }
   const std::filesystem::path folder = std::filesystem::current_path();
+  const std::function<void(Editor&)> prepare = recoveryPreparation(options);
   if (options.headless) {
     return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
-                       options.argument);
+                       options.argument, prepare);
   }
   try {
     return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
-                       options.argument);
+                       options.argument, prepare);
   } catch (const DisplayUnavailable& error) {
     return complain(std::string("cannot open a window (") + error.what() +
                     "); use --headless to run without one");

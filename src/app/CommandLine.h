@@ -24,6 +24,8 @@ struct ProgramOptions {
   int scale = 3;
   bool fullscreen = false;
   bool acceleratedRenderer = false;  // the graphics driver's renderer instead of the software one
+  // --recovery or --no-recovery; otherwise on for the window and off headless.
+  std::optional<bool> recovery;
   std::optional<PngExportOptions> exportPng;  // the tile named by `argument` out as a picture
   std::string argument;                       // every non-option argument, joined by single blanks
 };

@@ -4,6 +4,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "editor/Recovery.h"
 #include "files/TileCommands.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
@@ -85,6 +86,7 @@ void startEditor(Editor& editor) {
   resetCursorAndColours(state);
   editor.markTileSaved();
   redrawEditor(editor);
+  offerRecovery(editor);
 }
 
 void runMainLoopPass(Editor& editor, WindowSession* session) {
@@ -112,6 +114,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   // Only a key or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !state.LastKey.empty() || state.TraceOn == 1;
   if (session && tileMayHaveChanged) session->showTileStatus();
+  keepRecoveryRecord(editor);
 }
 
 void runEditor(Editor& editor) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -32,6 +33,8 @@ namespace {
 
 // Where runtime.js mounts the folder kept in the browser's IndexedDB.
 const std::filesystem::path kFolder = "/tiles";
+// Where runtime.js mounts the browser's second kept folder, for the records of unsaved tiles.
+const std::filesystem::path kRecoveryFolder = "/recovery";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
 // Scratch space that is not kept, for the picture a download is made from.
@@ -95,6 +98,8 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   };
   const auto prepare = [&frontend](qw::Editor& editor) {
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
+    editor.recovery.emplace(
+        qw::TileRecovery{qw::RecoveryStore(kRecoveryFolder, std::cerr), std::nullopt});
   };
   return qw::runEditorOn(kFolder, makeFrontend, std::move(tileName), prepare);
 }

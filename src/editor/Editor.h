@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "editor/EditorState.h"
+#include "editor/RecoveryStore.h"
 #include "platform/Platform.h"
 
 namespace qw {
@@ -15,6 +17,13 @@ struct TileFolder {
   std::string path;      // up to and including the last separator; empty for the current folder
 };
 
+// Where the unsaved tile is kept against a crash, and the record of it written last (none while
+// the tile has no unsaved changes).
+struct TileRecovery {
+  RecoveryStore store;
+  std::optional<RecoveryRecord> kept;
+};
+
 // The context every command receives: the editor's state and the platform it runs on.
 // Nothing is global, so tests can run several editors side by side.
 struct Editor {
@@ -23,9 +32,16 @@ struct Editor {
   EditorState state;
   Platform& platform;
   TileFolder tileFolder;
+  // Off (none) in headless runs unless asked for.
+  std::optional<TileRecovery> recovery;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }
+
+  // The folder S writes the tile into: tileFolder's path while it belongs to FileName.
+  std::string tileFolderPath() const {
+    return tileFolder.tileName == state.FileName ? tileFolder.path : std::string();
+  }
 
   // The current cell, Tile(CurX - 1, CurY - 1).
   float& currentCell();

@@ -40,11 +40,6 @@ void nameTile(Editor& editor, std::string_view folder, std::string_view fileName
   editor.tileFolder = {editor.state.FileName, std::string(folder)};
 }
 
-std::string folderOfTile(const Editor& editor) {
-  const TileFolder& folder = editor.tileFolder;
-  return folder.tileName == editor.state.FileName ? folder.path : std::string();
-}
-
 bool isNameCharacter(const std::string& key) {
   if (key.size() != 1) return false;
   const char c = key[0];
@@ -104,7 +99,7 @@ void saveCommand(Editor& editor) {
 }
 
 void saveTile(Editor& editor) {
-  writeTileFile(editor.files(), folderOfTile(editor) + editor.state.FileName + ".tsv",
+  writeTileFile(editor.files(), editor.tileFolderPath() + editor.state.FileName + ".tsv",
                 editor.state.Tile);
   editor.markTileSaved();
   editor.screen().clearScreen();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace qw::testing {
 

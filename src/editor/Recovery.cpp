@@ -1,0 +1,105 @@
+#include "editor/Recovery.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "editor/Confirmation.h"
+#include "editor/EditorScreen.h"
+#include "platform/Failure.h"
+
+namespace qw {
+namespace {
+
+constexpr std::string_view kUntitled = "UNTITLED";
+
+// The tile file's absolute path, or the folder's for an untitled tile; none for a name that
+// names no file.
+std::optional<std::string> recoveryKey(const Editor& editor, const std::string& name,
+                                       const std::string& folder) {
+  namespace fs = std::filesystem;
+  try {
+    const fs::path base = fs::absolute(editor.platform.files.folder());
+    if (name == kUntitled) return (base / "").lexically_normal().string();
+    return fs::absolute(editor.platform.files.resolve(folder + name + ".tsv"))
+        .lexically_normal()
+        .string();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// The key of the record the tile would now get: the kept record's while the name and folder
+// are the same, which spares a look at the folder after every change.
+std::optional<std::string> currentKey(const Editor& editor, const std::string& folder) {
+  const std::optional<RecoveryRecord>& kept = editor.recovery->kept;
+  if (kept && kept->name == editor.state.FileName && kept->folder == folder) return kept->key;
+  return recoveryKey(editor, editor.state.FileName, folder);
+}
+
+bool keptIsCurrent(const Editor& editor, const std::string& folder) {
+  const std::optional<RecoveryRecord>& kept = editor.recovery->kept;
+  return kept && kept->tile == editor.state.Tile && kept->name == editor.state.FileName &&
+         kept->folder == folder;
+}
+
+void forgetKept(TileRecovery& recovery) {
+  if (!recovery.kept) return;
+  recovery.store.remove(recovery.kept->key);
+  recovery.kept.reset();
+}
+
+void recoverTile(Editor& editor, RecoveryRecord record) {
+  editor.state.Tile = record.tile;
+  editor.state.FileName = record.name;
+  editor.tileFolder = {record.name, record.folder};
+  editor.recovery->kept = std::move(record);
+}
+
+}  // namespace
+
+void offerRecovery(Editor& editor) {
+  if (!editor.recovery) return;
+  RecoveryStore& store = editor.recovery->store;
+  const std::optional<std::string> key =
+      recoveryKey(editor, editor.state.FileName, editor.tileFolderPath());
+  if (!key) return;
+  std::optional<RecoveryRecord> record = store.read(*key);
+  if (!record) return;
+  // Its S must write the file it is kept for, whatever the record says.
+  if (recoveryKey(editor, record->name, record->folder) != key) {
+    store.reportIgnored(*key, "its name and folder lead to another file");
+    return;
+  }
+  if (awaitConfirmation(editor, kRecoverPrompt)) {
+    recoverTile(editor, std::move(*record));
+  } else {
+    store.remove(*key);
+  }
+  editor.screen().clearScreen();
+  redrawEditor(editor);
+}
+
+void keepRecoveryRecord(Editor& editor) {
+  if (!editor.recovery) return;
+  TileRecovery& recovery = *editor.recovery;
+  if (!editor.tileHasUnsavedChanges()) {
+    forgetKept(recovery);
+    return;
+  }
+  const std::string folder = editor.tileFolderPath();
+  if (keptIsCurrent(editor, folder)) return;
+  const std::optional<std::string> key = currentKey(editor, folder);
+  if (!key) return;
+  RecoveryRecord record{*key, editor.state.FileName, folder, editor.state.Tile};
+  if (!recovery.store.write(record)) return;
+  if (recovery.kept && recovery.kept->key != record.key) recovery.store.remove(recovery.kept->key);
+  recovery.kept = std::move(record);
+}
+
+void dropRecoveryRecord(Editor& editor) {
+  if (editor.recovery) forgetKept(*editor.recovery);
+}
+
+}  // namespace qw
