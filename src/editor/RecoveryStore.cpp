@@ -86,8 +86,8 @@ std::string field(Lines& lines, std::string_view label) {
   if (!line.starts_with(label) || line.size() <= label.size() || line[label.size()] != ' ')
     throw CorruptRecord("no " + std::string(label) + " line");
   const std::string value = unescaped(line.substr(label.size() + 1));
-  for (const char c : value)
-    if (static_cast<unsigned char>(c) < ' ') throw CorruptRecord("a control byte in a name");
+  // No path holds one.
+  if (value.find('\0') != std::string::npos) throw CorruptRecord("a NUL byte in a name");
   return value;
 }
 
@@ -223,7 +223,8 @@ bool RecoveryStore::write(const RecoveryRecord& record) {
     problem = fileFor(record.key).string() + ": " + failure.what();
   }
   // Once for a run of failures: the next change would only repeat it.
-  if (!writeFailing_) messages_ << "quiltworks: cannot keep the unsaved tile in " << problem << '\n';
+  if (!writeFailing_)
+    messages_ << "quiltworks: cannot keep the unsaved tile in " << problem << '\n';
   writeFailing_ = true;
   return false;
 }

@@ -19,16 +19,17 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "support/PngReadBack.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
-
-extern char** environ;
 
 namespace qw {
 namespace {
 
 using testing::DecodedPng;
 using ::testing::HasSubstr;
+using testing::ProgramResult;
 using testing::readPng;
+using testing::runProgram;
 using testing::TempFolder;
 
 ProgramOptions parsed(std::vector<const char*> arguments) {
@@ -58,6 +59,9 @@ TEST(CommandLine, OptionsAndTheirValues) {
   EXPECT_EQ(parsed({"--keys-file", "k.txt"}).keysFile, "k.txt");
   EXPECT_TRUE(parsed({"--help"}).help);
   EXPECT_TRUE(parsed({"--version"}).version);
+  EXPECT_EQ(parsed({}).recovery, std::nullopt);  // the front end's own default
+  EXPECT_EQ(parsed({"--recovery"}).recovery, true);
+  EXPECT_EQ(parsed({"--no-recovery", "--no-recovery"}).recovery, false);
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
@@ -74,6 +78,7 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--renderer", "opengl"}, "\"opengl\""},
       {{"--keys", "a", "--keys", "b"}, "twice"},
       {{"--keys", "a", "--keys-file", "b"}, "--keys-file"},
+      {{"--recovery", "--no-recovery"}, "exclude each other"},
   };
   for (const auto& [arguments, mentions] : table) {
     try {
@@ -83,62 +88,6 @@ TEST(CommandLine, BadOptionsAreNamed) {
       EXPECT_THAT(error.what(), HasSubstr(mentions));
     }
   }
-}
-
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// The built program in a folder, never through a shell; killed if it outlives the timeout.
-ProgramResult runProgram(const TempFolder& folder, std::vector<std::string> arguments,
-                         bool withDisplay = true) {
-  std::vector<char*> argv;
-  std::string program = QUILTWORKS_BINARY;
-  argv.push_back(program.data());
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<char*> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    const std::string_view entry = *variable;
-    if (!withDisplay && (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
-      continue;
-    environment.push_back(*variable);
-  }
-  environment.push_back(nullptr);
-
-  const std::string outPath = (folder / ".stdout").string();
-  const std::string errPath = (folder / ".stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ProgramResult run;
-  if (spawned != 0) return run;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end";
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = folder.read(".stdout");
-  run.err = folder.read(".stderr");
-  return run;
 }
 
 int lines(const std::string& text) {
