@@ -121,16 +121,16 @@ TEST_F(Recovery, ASaveANewTileALoadAndAQuitWithYRemoveTheRecord) {
   };
   const std::string change = kChange;
   const std::vector<Case> table = {
-      {change, true},                  // the run ends on a change: kept
-      {change + "<esc>n", true},       // quit declined
-      {change + "l<esc>", true},       // load cancelled
-      {change + "S", false},           // saved
-      {change + "ny", false},          // a new tile
-      {change + "l<enter>", false},    // loaded
-      {change + "<esc>yx", false},     // quit with Y, through the credits
-      {change + "<esc>y", false},      // quit with Y, the run ending on the credits
-      {"x<right>+", true},             // one step up the palette: changed
-      {"x<right>+_", false},           // and one down: back to what the file holds
+      {change, true},                // the run ends on a change: kept
+      {change + "<esc>n", true},     // quit declined
+      {change + "l<esc>", true},     // load cancelled
+      {change + "S", false},         // saved
+      {change + "ny", false},        // a new tile
+      {change + "l<enter>", false},  // loaded
+      {change + "<esc>yx", false},   // quit with Y, through the credits
+      {change + "<esc>y", false},    // quit with Y, the run ending on the credits
+      {"x<right>+", true},           // one step up the palette: changed
+      {"x<right>+_", false},         // and one down: back to what the file holds
   };
   for (const Case& test : table) {
     tiles.write("CAVE.TSV", threesTile());

@@ -67,7 +67,8 @@ TEST(RecoveryStore, EachKeyHasItsOwnRecord) {
   sky.name = "SKY";
   sky.tile.fill(7);
   const RecoveryRecord untitled{"/t/", "UNTITLED", "", {}};
-  for (const RecoveryRecord& record : {cave, sky, untitled}) ASSERT_TRUE(fixture.store.write(record));
+  for (const RecoveryRecord& record : {cave, sky, untitled})
+    ASSERT_TRUE(fixture.store.write(record));
   EXPECT_NE(fixture.store.fileFor(cave.key), fixture.store.fileFor(sky.key));
   fixture.store.remove(sky.key);
   EXPECT_FALSE(fixture.store.read(sky.key));
@@ -129,8 +130,8 @@ TEST(RecoveryStore, ACorruptRecordIsIgnoredWithAMessage) {
     fixture.folder.write("state/quiltworks/" + fixture.store.fileFor(key).filename().string(),
                          text);
     EXPECT_FALSE(fixture.store.read(key)) << text;
-    EXPECT_THAT(fixture.messages.str(), HasSubstr(fixture.store.fileFor(key).string() +
-                                                  " ignored: "))
+    EXPECT_THAT(fixture.messages.str(),
+                HasSubstr(fixture.store.fileFor(key).string() + " ignored: "))
         << text;
     EXPECT_THAT(fixture.messages.str(), HasSubstr(reason)) << text;
   }
