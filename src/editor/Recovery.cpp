@@ -13,6 +13,7 @@ namespace qw {
 namespace {
 
 constexpr std::string_view kUntitled = "UNTITLED";
+constexpr std::string_view kRecoverQuestion = "RECOVER UNSAVED CHANGES (Y/N)";
 
 // The tile file's absolute path, or the folder's for an untitled tile; none for a name that
 // names no file.
@@ -72,7 +73,7 @@ void offerRecovery(Editor& editor) {
     store.reportIgnored(*key, "its name and folder lead to another file");
     return;
   }
-  if (awaitConfirmation(editor, kRecoverPrompt)) {
+  if (awaitConfirmation(editor, kRecoverQuestion)) {
     recoverTile(editor, std::move(*record));
   } else {
     store.remove(*key);

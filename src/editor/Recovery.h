@@ -4,12 +4,10 @@
 
 namespace qw {
 
-// The question asked when a record of the starting tile is found.
-inline constexpr const char* kRecoverPrompt = "RECOVER UNSAVED CHANGES (Y/N)";
-
 // Start-up, once the editor screen shows: when the store holds a record of this tile (or of an
-// untitled tile of this folder), asks kRecoverPrompt. Y puts the recorded tile, name and folder
-// in place, unsaved; N deletes the record. Nothing happens without recovery or a record.
+// untitled tile of this folder), asks "RECOVER UNSAVED CHANGES (Y/N)" where the other Y/N
+// questions stand. Y puts the recorded tile, name and folder in place, unsaved; N deletes the
+// record. Nothing happens without recovery or a record.
 void offerRecovery(Editor& editor);
 
 // After each pass of the main loop: the record follows the unsaved tile, its name and folder, and
