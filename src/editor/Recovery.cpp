@@ -51,10 +51,18 @@ void forgetKept(TileRecovery& recovery) {
   recovery.kept.reset();
 }
 
+// The record's name and folder come back too, unless they lead to another file (the record was
+// made from another current folder, or by hand): its key says it is this tile, so the start's
+// own name and folder then stay.
 void recoverTile(Editor& editor, RecoveryRecord record) {
   editor.state.Tile = record.tile;
-  editor.state.FileName = record.name;
-  editor.tileFolder = {record.name, record.folder};
+  if (recoveryKey(editor, record.name, record.folder) == record.key) {
+    editor.state.FileName = record.name;
+    editor.tileFolder = {record.name, record.folder};
+  } else {
+    record.name = editor.state.FileName;
+    record.folder = editor.tileFolderPath();
+  }
   editor.recovery->kept = std::move(record);
 }
 
@@ -68,11 +76,6 @@ void offerRecovery(Editor& editor) {
   if (!key) return;
   std::optional<RecoveryRecord> record = store.read(*key);
   if (!record) return;
-  // Its S must write the file it is kept for, whatever the record says.
-  if (recoveryKey(editor, record->name, record->folder) != key) {
-    store.reportIgnored(*key, "its name and folder lead to another file");
-    return;
-  }
   if (awaitConfirmation(editor, kRecoverQuestion)) {
     recoverTile(editor, std::move(*record));
   } else {

@@ -50,10 +50,11 @@ class RecoveryStore {
   // The key's record, when there is one that reads as a record of that key.
   std::optional<RecoveryRecord> read(std::string_view key);
   void remove(std::string_view key);
+
+ private:
   // One line on `messages`: the key's record is passed over, and why.
   void reportIgnored(std::string_view key, std::string_view reason);
 
- private:
   std::filesystem::path folder_;
   std::ostream& messages_;
   bool writeFailing_ = false;

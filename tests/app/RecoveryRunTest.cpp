@@ -161,21 +161,24 @@ TEST_F(Recovery, ANewNameMovesTheRecord) {
   EXPECT_EQ(records(), std::set<std::string>{recordOf("FOO.tsv")});
 }
 
-TEST_F(Recovery, CorruptOrMisleadingRecordsAreIgnoredWithAMessage) {
-  std::filesystem::create_directories(recordFolder());
-  const std::string caveKey = (tiles.path() / "CAVE.TSV").string();
+TEST_F(Recovery, ACorruptRecordIsIgnoredWithAMessage) {
+  run(kChange, "cave");
+  std::filesystem::resize_file(recordFolder() / recordOf("CAVE.TSV"), 40);
+  const ProgramResult result = run("x<right><state:state.json>", "cave");
+  EXPECT_THAT(result.err, HasSubstr(recordOf("CAVE.TSV") + " ignored: "));
+  EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"CurX\": 2"));  // nothing was asked
+}
+
+// A record of CAVE that names SKY: the tile comes back, but S still writes CAVE's own file.
+TEST_F(Recovery, ARecordsNameLeadingToAnotherFileIsNotTaken) {
   std::ostringstream ignored;
-  RecoveryStore store(recordFolder(), ignored);
-  // A record of CAVE whose name would have S write SKY.TSV.
-  ASSERT_TRUE(store.write(RecoveryRecord{caveKey, "SKY", "", {}}));
-  ProgramResult result = run("x<right><state:state.json>", "cave");
-  EXPECT_THAT(result.err, HasSubstr("ignored: its name and folder lead to another file"));
-  EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"CurX\": 2"));
-  // Text that is no record at all.
-  std::filesystem::resize_file(store.fileFor(caveKey), 40);
-  result = run("x<right><state:state.json>", "cave");
-  EXPECT_THAT(result.err, HasSubstr("ignored: "));
-  EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"CurX\": 2"));
+  RecoveryRecord record{(tiles.path() / "CAVE.TSV").string(), "SKY", "", {}};
+  record.tile.fill(7);
+  ASSERT_TRUE(RecoveryStore(recordFolder(), ignored).write(record));
+  EXPECT_THAT(stateAfter("xyS", "cave"), HasSubstr("\"FileName\": \"CAVE\""));
+  EXPECT_FALSE(std::filesystem::exists(tiles / "SKY.tsv"));
+  EXPECT_THAT(stateAfter("x", "cave"), HasSubstr("[7,7,7,7,7,7,7,7,7,7,7,7,7,7,7]"));
+  EXPECT_EQ(records().size(), 0u);
 }
 
 TEST_F(Recovery, HeadlessRunsKeepNothingUnlessAsked) {

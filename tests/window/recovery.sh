@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A changed tile outlives a run that ends without a quit: killed (SIGKILL), terminated (SIGTERM)
-# or hung up (SIGHUP). The next start in the same folder asks on the prompt line, Y brings the
+# A changed tile outlives a run that ends without a quit: killed (SIGKILL), terminated (SIGTERM),
+# hung up (SIGHUP) or interrupted (SIGINT). The next start in the same folder asks on the prompt line, Y brings the
 # change back, and A writes it to a file just as the same keys do in a run that never ended.
 set -euo pipefail
 source "$(dirname "$0")/support/x-session.bash" "$@"
@@ -20,7 +20,7 @@ headless 'xy<right><right><down><shot:recovered.png>'
 (cd "$reference" && "$program" --headless --keys 'x<right> aSAVED<enter>n') || fail "no reference tile"
 
 # signal, the exit status it gives
-for ending in "KILL 137" "TERM 0" "HUP 0"; do
+for ending in "KILL 137" "TERM 0" "HUP 0" "INT 0"; do
   read -r signal status <<<"$ending"
   start_program
   press x Right space
