@@ -16,7 +16,7 @@ constexpr std::string_view kUntitled = "UNTITLED";
 constexpr std::string_view kRecoverQuestion = "RECOVER UNSAVED CHANGES (Y/N)";
 
 // The tile file's absolute path, or the folder's for an untitled tile; none for a name that
-// names no file.
+// cannot be a file's.
 std::optional<std::string> recoveryKey(const Editor& editor, const std::string& name,
                                        const std::string& folder) {
   namespace fs = std::filesystem;
