@@ -77,12 +77,16 @@ struct Files::OpenFile {
         input(openRegularFile(path)),
         reader(chunksOf(*input, path)) {}
   OpenFile(std::string_view openName, const std::filesystem::path& target)
-      : mode(Mode::kWrite), name(openName), reader([](std::span<char>) { return std::size_t{0}; }) {
+      : mode(Mode::kWrite),
+        name(openName),
+        path(target),
+        reader([](std::span<char>) { return std::size_t{0}; }) {
     output.emplace(target);
   }
 
   Mode mode;
-  std::string name;  // as the program gave it, for the failures it meets
+  std::string name;            // as the program gave it, for the failures it meets
+  std::filesystem::path path;  // written: where it goes
   std::unique_ptr<Descriptor> input;
   FieldReader reader;
   std::optional<ReplacementFile> output;
@@ -98,6 +102,7 @@ void Files::openForReading(std::string_view name) {
 
 void Files::openForWriting(std::string_view name) {
   closeAllFiles();
+  refreshFromStore();  // the name may match, in another case, a file another user has just made
   naming("writing", name, [&] { open_ = std::make_unique<OpenFile>(name, resolve(name)); });
 }
 
@@ -139,20 +144,27 @@ void Files::writeText(std::string_view text) {
 void Files::closeAllFiles() {
   // Taken out first so that a failed commit leaves no file open.
   const std::unique_ptr<OpenFile> file = std::move(open_);
-  if (file && file->mode == Mode::kWrite)
-    naming("writing", file->name, [&] { file->output->commit(); });
+  if (file && file->mode == Mode::kWrite) {
+    naming("writing", file->name, [&] {
+      file->output->commit();
+      keepInStore(file->path);
+    });
+  }
 }
 
 void Files::deleteFile(std::string_view name) {
+  refreshFromStore();
   naming("deleting", name, [&] {
     const std::filesystem::path path = resolve(name);
     if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
+    keepInStore(path);
   });
 }
 
 std::vector<std::string> Files::listFiles(std::string_view pattern) {
   return naming("listing", pattern, [&] {
     if (!pattern.starts_with('*')) throw Failure(kBadFileName);
+    refreshFromStore();
     return listMatchingNames(folder_, pattern.substr(1));
   });
 }
@@ -181,6 +193,14 @@ std::string Files::readWholeFile(std::string_view name) {
 
 std::filesystem::path Files::resolve(std::string_view name) const {
   return resolveName(folder_, name);
+}
+
+void Files::refreshFromStore() {
+  if (store_) store_->refresh();
+}
+
+void Files::keepInStore(const std::filesystem::path& path) {
+  if (store_) store_->keep(path);
 }
 
 Files::OpenFile& Files::openFor(Mode mode) {

@@ -111,8 +111,9 @@ std::optional<ScriptToken> KeyScript::next() {
   return std::nullopt;
 }
 
-void KeyScript::check() {
-  while (next()) {
+void KeyScript::check(const std::function<void(const ScriptToken&)>& inspect) {
+  while (const std::optional<ScriptToken> token = next()) {
+    if (inspect) inspect(*token);
   }
   source_->rewind();
   piece_ = {};
@@ -128,7 +129,7 @@ ScriptToken KeyScript::startToken() const {
   return token;
 }
 
-void KeyScript::fail(const ScriptToken& at, std::string_view what, std::string_view text) const {
+void failAtToken(const ScriptToken& at, std::string_view what, std::string_view text) {
   throw KeyScriptError("key script: " + std::string(what) + " \"" + std::string(text) +
                        "\" at line " + std::to_string(at.line) + ", column " +
                        std::to_string(at.column));
@@ -139,7 +140,8 @@ ScriptToken KeyScript::bracketed() {
   ScriptToken token = startToken();
   bracket_.clear();
   for (;;) {
-    if (!peek()) fail(token, "unclosed <", std::string_view(bracket_).substr(0, kShownOfUnclosed));
+    if (!peek())
+      failAtToken(token, "unclosed <", std::string_view(bracket_).substr(0, kShownOfUnclosed));
     const std::string_view rest = piece_.substr(at_);
     const std::size_t close = rest.find('>');
     const std::string_view run =
@@ -159,7 +161,7 @@ void KeyScript::interpret(ScriptToken& token) const {
   if (lower.starts_with("shot:") || lower.starts_with("state:")) {
     token.kind = lower.starts_with("shot:") ? ScriptToken::Kind::Shot : ScriptToken::Kind::State;
     token.file = std::string(inside.substr(inside.find(':') + 1));
-    if (token.file.empty()) fail(token, "missing file name in", text);
+    if (token.file.empty()) failAtToken(token, "missing file name in", text);
     return;
   }
   if (lower == "idle" || lower.starts_with("idle:")) {
@@ -167,13 +169,13 @@ void KeyScript::interpret(ScriptToken& token) const {
     const auto count = lower == "idle"
                            ? std::optional<int>(1)
                            : numberIn(std::string_view(lower).substr(5), 1, kMaxIdleCount);
-    if (!count) fail(token, "idle count not in 1..1000000 in", text);
+    if (!count) failAtToken(token, "idle count not in 1..1000000 in", text);
     token.idleCount = *count;
     return;
   }
   if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
     const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
-    if (!code) fail(token, "character number not in 0..255 in", text);
+    if (!code) failAtToken(token, "character number not in 0..255 in", text);
     token.key = lower.starts_with("chr:") ? pc::plainKey(*code) : pc::extendedKey(*code);
     return;
   }
@@ -183,7 +185,7 @@ void KeyScript::interpret(ScriptToken& token) const {
       return;
     }
   }
-  fail(token, "unknown key name", text);
+  failAtToken(token, "unknown key name", text);
 }
 
 }  // namespace qw

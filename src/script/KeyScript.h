@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,10 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The error for a token: "key script: WHAT "TEXT" at line L, column C".
+[[noreturn]] void failAtToken(const ScriptToken& token, std::string_view what,
+                              std::string_view text);
+
 // The tokens of a script, read one at a time from its source: plain characters are keys (CR and
 // LF are skipped), <name> is a named key or a command.
 class KeyScript {
@@ -43,8 +48,9 @@ class KeyScript {
   std::optional<ScriptToken> next();
 
   // Reads the whole script once, so that a malformed token is found before anything runs, and
-  // starts again from its beginning.
-  void check();
+  // starts again from its beginning. `inspect` sees every token on the way and may refuse one
+  // by throwing KeyScriptError.
+  void check(const std::function<void(const ScriptToken&)>& inspect = {});
 
  private:
   // The character at the reading position, or nothing at the end.
@@ -54,7 +60,6 @@ class KeyScript {
   ScriptToken startToken() const;
   ScriptToken bracketed();
   void interpret(ScriptToken& token) const;
-  [[noreturn]] void fail(const ScriptToken& at, std::string_view what, std::string_view text) const;
 
   std::unique_ptr<ScriptSource> source_;
   std::string_view piece_;

@@ -103,10 +103,42 @@ class PageTest(unittest.TestCase):
         self.browser.open_page(own_storage=True)
         self.reload(keys, tile)
 
-    def reload(self, keys="", tile=""):
+    def reload(self, keys="", tile="", play=True):
+        """The page again; an address with keys asks first, and is answered with play."""
         query = urllib.parse.urlencode({"keys": keys, "tile": tile})
         self.browser.navigate(self.server.origin + "/index.html?" + query)
+        if keys:
+            self.answer_question(play)
         self.wait_for_key()
+
+    def answer_question(self, yes):
+        """Waits for the page's own question and answers it; its text and the text under it."""
+        self.browser.wait_for("document.getElementById('question').open")
+        asked = self.browser.evaluate("""[document.getElementById('question-text').textContent,
+                                          document.getElementById('question-detail').textContent]""")
+        self.browser.evaluate(f"document.getElementById('question-{'yes' if yes else 'no'}').click()")
+        self.browser.wait_for("!document.getElementById('question').open")
+        return asked
+
+    def status(self):
+        return self.browser.evaluate("document.getElementById('status').textContent")
+
+    def folder_file(self, name):
+        """The bytes of a file of the page's folder; None when there is none."""
+        found = self.browser.evaluate(f"""(() => {{
+            try {{ return Array.from(FS.readFile('/tiles/{name}')); }} catch (error) {{ return null; }}
+        }})()""")
+        return None if found is None else bytes(found)
+
+    def example(self, name):
+        with open(os.path.join(EXAMPLES, name), "rb") as file:
+            return file.read()
+
+    def choose_files(self, *paths):
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=list(paths))
 
     def wait_for_key(self, after=None):
         condition = "typeof Module === 'object' && Module.qw && Module.qw.waitingForKey"
@@ -152,14 +184,10 @@ class PageTest(unittest.TestCase):
         desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
         desktop_screens("x<f8>" + SETTLE + "<shot:options.png>", self.folder)
         self.open()
-        self.browser.dialogs.clear()
-        self.browser.accept_dialogs = False
-        try:
-            self.reload("x<f8>")
-        finally:
-            self.browser.accept_dialogs = True
-        self.assertEqual(len(self.browser.dialogs), 1)
-        self.assertIn("x<f8>", self.browser.dialogs[0][1])
+        self.browser.navigate(self.server.origin + "/index.html?keys=x%3Cf8%3E")
+        _, script = self.answer_question(False)
+        self.wait_for_key()
+        self.assertEqual(script, "x<f8>")
         self.assert_canvas_shows("splash.png")
         self.reload("x<f8>")
         self.assert_canvas_shows("options.png")
