@@ -93,17 +93,20 @@ async function keepFile(file) {
 
 async function keepFiles(files) {
   const kept = [];
+  const left = [];
   const refused = [];
   for (const file of files) {
     try {
       const name = await keepFile(file);
       if (name) kept.push(name);
+      else left.push(file.name);
     } catch (error) {
       refused.push(error.message);
     }
   }
   const lines = [];
   if (kept.length > 0) lines.push('In the folder now: ' + kept.join(', ') + '.');
+  if (left.length > 0) lines.push('Not copied, the folder\'s file kept: ' + left.join(', ') + '.');
   lines.push(...refused);
   showStatus(lines.join(' '));
   canvas.focus();

@@ -285,7 +285,7 @@ Module.qw = (() => {
     } catch (error) {
       reportRefusal(path, error);
       await refreshFromStore(); // the folder shows what was kept, as it will after a reload
-      return error && error.name === 'QuotaExceededError' ? kDiskFull : kDeviceIoError;
+      return isFull(error) ? kDiskFull : kDeviceIoError;
     }
   }
 
@@ -295,11 +295,15 @@ Module.qw = (() => {
 
   function reportRefusal(path, error) {
     const name = path.slice(kFolder.length + 1);
-    const full = error && error.name === 'QuotaExceededError';
-    reportProblem('The browser did not keep ' + name + ': ' +
-                  (full ? 'its storage for this page is full' : String(error)) +
-                  '. What is in the editor stays unsaved; make room in the browser\'s storage, or ' +
-                  'download the tile, and save again.');
+    const advice = isFull(error)
+        ? 'its storage for this page is full. What is in the editor stays unsaved: make room in ' +
+          'the browser\'s storage, or download the tile, and save again.'
+        : error + '. What is in the editor stays unsaved: download the tile to keep it.';
+    reportProblem('The browser did not keep ' + name + ': ' + advice);
+  }
+
+  function isFull(error) {
+    return error instanceof DOMException && error.name === 'QuotaExceededError';
   }
 
   function scheduleWriteBack(changed) {

@@ -349,12 +349,14 @@ class PageTest(unittest.TestCase):
         upload = os.path.join(elsewhere, "grass.TSV")
         shutil.copy(os.path.join(self.folder, "STONE.tsv"), upload)
         self.open("x")
-        for replace, kept in ((False, "GRASS.tsv"), (True, "STONE.tsv")):
+        for replace, kept, told in ((False, "GRASS.tsv", "Not copied, the folder's file kept"),
+                                    (True, "STONE.tsv", "In the folder now: GRASS.tsv")):
             with self.subTest(replace=replace):
                 self.choose_files(upload)
                 question, _ = self.answer_question(replace)
                 self.assertIn("GRASS.tsv is in the folder already", question)
-                self.browser.wait_for("!Module.qw.syncing")
+                self.browser.wait_for(f"document.getElementById('status').textContent"
+                                      f".includes({told!r}) && !Module.qw.syncing")
                 self.assertEqual(self.folder_file("GRASS.tsv"), self.example(kept))
                 self.assertIsNone(self.folder_file("grass.TSV"))
 
