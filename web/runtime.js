@@ -295,11 +295,10 @@ Module.qw = (() => {
 
   function reportRefusal(path, error) {
     const name = path.slice(kFolder.length + 1);
-    const advice = isFull(error)
-        ? 'its storage for this page is full. What is in the editor stays unsaved: make room in ' +
-          'the browser\'s storage, or download the tile, and save again.'
-        : error + '. What is in the editor stays unsaved: download the tile to keep it.';
-    reportProblem('The browser did not keep ' + name + ': ' + advice);
+    const reason = isFull(error) ? 'its storage for this page is full' : String(error);
+    reportProblem('The browser did not keep ' + name + ': ' + reason + '. A tile being saved ' +
+                  'stays unsaved in the editor (Download .tsv gives a copy); make room in the ' +
+                  'browser\'s storage for this site and try again.');
   }
 
   function isFull(error) {
