@@ -284,9 +284,17 @@ class PageTest(unittest.TestCase):
     def test_a_save_the_full_storage_refuses_is_told_and_stays_unsaved(self):
         self.open("x", "BRICK")
         self.press_keys(" ")
-        self.browser.evaluate("""IDBObjectStore.prototype.put = function () {
-            throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        }""")
+        # A full storage refuses the write when its transaction commits.
+        self.browser.evaluate("""(() => {
+            const put = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = function (...values) {
+              const request = put.apply(this, values);
+              Object.defineProperty(this.transaction, 'error', {value: new DOMException(
+                  'The quota has been exceeded.', 'QuotaExceededError')});
+              this.transaction.abort();
+              return request;
+            };
+        })()""")
         self.press_keys("S")
         self.assertIn("Disk full (61)", self.status())
         self.assertIn("storage for this page is full",
