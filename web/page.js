@@ -160,9 +160,11 @@ function wirePage() {
   canvas.focus();
 }
 
-// The script with every character visible: a mark for a blank, a line end or another control
-// character and a code for anything beyond ASCII, so that nothing in it can hide or pass for
-// something else.
+// The script with every character visible: a boxed mark for a blank, a line end, a tab and
+// for any other character that is no printable ASCII (its code), so that nothing in it can hide
+// or pass for something else. The marks are plain ASCII, which every font draws.
+const kMarkNames = new Map([[0x20, 'SP'], [0x0a, 'LF'], [0x0d, 'CR'], [0x09, 'TAB']]);
+
 function visibleScript(text) {
   const box = document.createElement('pre');
   box.className = 'script';
@@ -174,10 +176,8 @@ function visibleScript(text) {
     }
     const mark = document.createElement('span');
     mark.className = 'mark';
-    if (code === 0x20) mark.textContent = '\u2423';
-    else if (code < 0x20) mark.textContent = String.fromCodePoint(0x2400 + code);
-    else if (code === 0x7f) mark.textContent = '\u2421';
-    else mark.textContent = '\u27e8U+' + code.toString(16).toUpperCase().padStart(4, '0') + '\u27e9';
+    mark.textContent =
+        kMarkNames.get(code) || 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
     box.append(mark);
   }
   box.normalize();
@@ -198,8 +198,8 @@ async function askAboutAddressKeys() {
   if (keys === '') return;
   const length = [...keys].length;
   const text = 'This address types keys into the editor: the ' + length + ' character' +
-      (length === 1 ? '' : 's') + ' below (marks stand for blanks, line ends and other ' +
-      'characters). They could change the tiles in the folder or save over them. Play them?';
+      (length === 1 ? '' : 's') + ' below (boxed marks stand for blanks, line ends and ' +
+      'other characters). They could change the tiles in the folder or save over them. Play them?';
   if (await ask(text, 'Play them', 'Do not play them', visibleScript(keys))) {
     programArguments[0] = keys;
   }

@@ -320,16 +320,17 @@ class PageTest(unittest.TestCase):
         self.browser.navigate(self.server.origin + "/index.html?" +
                               urllib.parse.urlencode({"keys": keys}))
         self.browser.wait_for("document.getElementById('question').open")
-        text, shown, fits, scrolls = self.browser.evaluate("""(() => {
+        text, shown, marks, fits, scrolls = self.browser.evaluate("""(() => {
             const box = document.querySelector('#question .script');
             const dialog = document.getElementById('question').getBoundingClientRect();
             return [document.getElementById('question-text').textContent, box.textContent,
+                    [...box.querySelectorAll('.mark')].map((mark) => mark.textContent),
                     dialog.top >= 0 && dialog.bottom <= innerHeight,
                     getComputedStyle(box).overflowY === 'auto'];
         })()""")
         self.assertIn(f"the {len(keys)} characters below", text)
-        self.assertEqual(shown, "x" + "\u240a" * 40 + "\u2423\u2409\u27e8U+00E9\u27e9\u27e8U+202E\u27e9" +
-                         "<right>" * 500 + hidden)
+        self.assertEqual(marks, ["LF"] * 40 + ["SP", "TAB", "U+00E9", "U+202E"])
+        self.assertEqual(shown, "x" + "".join(marks) + "<right>" * 500 + hidden)
         self.assertTrue(fits, "the dialog is cut by the window")
         self.assertTrue(scrolls, "the script's box does not scroll")
         self.answer_question(False)
