@@ -5,6 +5,9 @@ set(WEB_OUTPUT_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "Where the page is
 
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/PngWriter.cpp)
 list(APPEND PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/WebPngWriter.cpp)
+# PNG pictures are decoded by the browser.
+list(REMOVE_ITEM FILES_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/files/PngPictureDecoder.cpp)
+list(APPEND FILES_SOURCES ${WEB_FILES_SOURCES})
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/Application.cpp)
 
 # Failures are C++ exceptions, caught at the top.

@@ -14,6 +14,7 @@
 #include "editor/Transforms.h"
 #include "editor/UndoBuffers.h"
 #include "files/GifImport.h"
+#include "files/PictureImport.h"
 #include "files/TileCommands.h"
 #include "screens/ColourPicker.h"
 #include "screens/HelpScreens.h"
@@ -70,6 +71,7 @@ const auto& keyTableRows() {
       KeyBinding{keys::kF9, "updateScreen", updateScreen, false, Then::ClearAndRedraw},   // 39
       KeyBinding{"/", "scrollTileDown", scrollTileDown, false, Then::Redraw},             // 40
       KeyBinding{".", "scrollTileRight", scrollTileRight, false, Then::Redraw},           // 41
+      KeyBinding{keys::kAltI, "importPictureCommand", importPictureCommand, true, Then::Own},
   };
   return kKeyTable;
 }

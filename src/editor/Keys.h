@@ -22,6 +22,7 @@ inline const std::string kF6 = pc::extendedKey(pc::functionKeyScanCode(6));
 inline const std::string kF7 = pc::extendedKey(pc::functionKeyScanCode(7));
 inline const std::string kF8 = pc::extendedKey(pc::functionKeyScanCode(8));
 inline const std::string kF9 = pc::extendedKey(pc::functionKeyScanCode(9));
+inline const std::string kAltI = pc::altLetter('i');
 
 inline constexpr char kEnter = pc::kEnter;
 inline constexpr char kEscape = pc::kEscape;
