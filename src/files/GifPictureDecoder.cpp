@@ -60,7 +60,8 @@ bool readColourTable(ByteInput& input, int flags, std::vector<PictureColour>& ta
   std::vector<std::uint8_t> bytes(3 * count);
   if (!takeExactly(input, bytes)) return false;
   table.resize(count);
-  for (std::size_t i = 0; i < count; ++i) table[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+  for (std::size_t i = 0; i < count; ++i)
+    table[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
   return true;
 }
 
@@ -267,7 +268,8 @@ struct Decoder {
 PictureResult decodeGifPicture(ByteReader& reader, const PictureWindow& window, PictureSink& sink) {
   const auto decoder = std::make_unique<Decoder>(reader);
   ImageHeader header;
-  if (PictureResult read = readHeader(decoder->bytes, header); read.outcome != PictureOutcome::kDecoded)
+  if (PictureResult read = readHeader(decoder->bytes, header);
+      read.outcome != PictureOutcome::kDecoded)
     return read;
   sink.start({header.width, header.height, PixelFormat::kIndexed, header.colourTable,
               header.transparentIndex});

@@ -69,8 +69,8 @@ std::array<std::uint8_t, 256> indexColours(const PictureHeader& header) {
 
 std::uint8_t ColourMatcher::match(const std::uint8_t* rgba) {
   if (rgba[3] < kOpaqueFrom) return kTransparentColour;
-  const std::uint32_t colour = 0x01000000u | std::uint32_t{rgba[0]} << 16 |
-                               std::uint32_t{rgba[1]} << 8 | rgba[2];
+  const std::uint32_t colour =
+      0x01000000u | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
   Remembered& slot = remembered_[(colour * 2654435761u >> 20) % kRemembered];
   if (slot.colour != colour) slot = {colour, nearestDefaultColour(rgba[0], rgba[1], rgba[2])};
   return slot.index;

@@ -112,7 +112,8 @@ void takePalette(png_structp png, png_infop info, Layout& layout) {
   png_bytep alphas = nullptr;
   int alphaCount = 0;
   if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) == 0) return;
-  for (int i = 0; i < std::min(alphaCount, layout.colourCount); ++i) layout.colours[i].alpha = alphas[i];
+  for (int i = 0; i < std::min(alphaCount, layout.colourCount); ++i)
+    layout.colours[i].alpha = alphas[i];
 }
 
 // Palette pictures keep their indices, one a byte; every other becomes 8-bit RGBA.
@@ -229,7 +230,8 @@ PictureResult decodePngPicture(ByteReader& reader, const PictureWindow& window, 
   if (layout.width > kMaxPictureSide || layout.height > kMaxPictureSide)
     return {PictureOutcome::kTooLarge, {}};
   const Span span = windowSpan(window, layout);
-  const std::size_t windowBytes = (span.bottom - span.top) * (span.right - span.left) * layout.pixelBytes;
+  const std::size_t windowBytes =
+      (span.bottom - span.top) * (span.right - span.left) * layout.pixelBytes;
   if (layout.interlaced && windowBytes > kMaxWindowPixels * kRgbaBytes)
     return {PictureOutcome::kTooLarge, {}};
 
