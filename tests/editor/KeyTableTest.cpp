@@ -42,7 +42,7 @@ std::string keyOf(const std::string& name) {
   static const std::map<std::string, std::string> kTokens{
       {"↑", "<up>"},        {"↓", "<down>"},  {"←", "<left>"},       {"→", "<right>"},
       {"SPACE", "<space>"}, {"TAB", "<tab>"}, {"BACKSPACE", "<bs>"}, {"ESC", "<esc>"},
-      {"<", "<lt>"},        {">", "<gt>"}};
+      {"<", "<lt>"},        {">", "<gt>"},    {"Alt+I", "<alt-i>"}};
   const auto token = kTokens.find(name);
   std::string script = token != kTokens.end() ? token->second : name;
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))
@@ -55,7 +55,7 @@ std::string keyOf(const std::string& name) {
 
 TEST(KeyTable, BindsExactlyTheKeysOfTheReadmesKeyReference) {
   const std::vector<std::string> names = readmeKeyNames();
-  ASSERT_EQ(names.size(), 41u) << "the README's key reference was not found whole";
+  ASSERT_EQ(names.size(), 42u) << "the README's key reference was not found whole";
   std::set<std::string> documented;
   for (const std::string& name : names) documented.insert(keyOf(name));
   EXPECT_EQ(documented.size(), names.size()) << "two README rows name the same key";

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/KeyTable.h"
-#include "editor/Keys.h"
 #include "editor/Editor.h"
+#include "editor/Keys.h"
 #include "platform/Platform.h"
 #include "support/EditorHarness.h"
 
@@ -161,14 +161,18 @@ TEST(PictureImport, EachKindOfPictureGivesThePieceUnderTheBoxInDefaultColours) {
 TEST(PictureImport, ADefaultTableKeepsItsIndicesWhereTheNearestColourWouldTakeAnother) {
   PictureEditor editor("pal.png", fixture("palette-default.png"));
   editor.importWith(joined({repeated(keys::kRight, 10), {kEnter}}));
-  EXPECT_EQ(editor.state().Tile(6, 0), 16);   // black, as 0 is
+  EXPECT_EQ(editor.state().Tile(6, 0), 16);    // black, as 0 is
   EXPECT_EQ(editor.state().Tile(14, 7), 248);  // black too
 }
 
 TEST(PictureImport, APictureLargerThanTheScreenScrollsUnderTheBox) {
   PictureEditor editor("large.png", fixture("large-rgb.png"));
-  editor.importWith(joined({repeated("=", 13), repeated(keys::kRight, 47), repeated(keys::kDown, 34),
-                            repeated("-", 13), repeated(keys::kRight, 3), {kEnter}}));
+  editor.importWith(joined({repeated("=", 13),
+                            repeated(keys::kRight, 47),
+                            repeated(keys::kDown, 34),
+                            repeated("-", 13),
+                            repeated(keys::kRight, 3),
+                            {kEnter}}));
   // 47 steps of 14 and 3 of 1 to the right, 34 steps of 14 down: the last row of boxes.
   editor.expectTile(stripeColour, 661, 476);
 }
@@ -220,7 +224,8 @@ std::string tooWidePng() {
 std::size_t idatCheckSum(const std::string& png) {
   const std::size_t type = png.find("IDAT");
   std::size_t length = 0;
-  for (std::size_t i = type - 4; i < type; ++i) length = length << 8 | static_cast<std::uint8_t>(png[i]);
+  for (std::size_t i = type - 4; i < type; ++i)
+    length = length << 8 | static_cast<std::uint8_t>(png[i]);
   return type + 4 + length;
 }
 
@@ -234,8 +239,7 @@ TEST(PictureImport, AFaultyPictureIsReportedOnTheTextScreenAndAKeyGoesBackToTheE
   const std::string gifHeader("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
   const std::vector<BadPicture> cases{
       {"cut.png", fixture("rgb.png").substr(0, 60), "It is damaged: the file is cut short."},
-      {"crc.png",
-       changed(fixture("rgb.png"), [](std::string& b) { b[idatCheckSum(b)] ^= 0x55; }),
+      {"crc.png", changed(fixture("rgb.png"), [](std::string& b) { b[idatCheckSum(b)] ^= 0x55; }),
        "It is damaged: IDAT: CRC error."},
       {"cut.gif", fixture("gif89a-local-table.gif").substr(0, 70),
        "It is damaged: the image's data is cut short or corrupt."},
@@ -251,10 +255,10 @@ TEST(PictureImport, AFaultyPictureIsReportedOnTheTextScreenAndAKeyGoesBackToTheE
     editor.importWith({"x"});  // the key that ends the report
 
     ASSERT_FALSE(editor.frontend->textScreens.empty());
-    EXPECT_EQ(editor.frontend->textScreens.back(),
-              (std::vector<std::string>{"The picture " + picture.name + " cannot be imported.",
-                                        picture.problem, "",
-                                        "Press a key to return to the editor."}));
+    EXPECT_EQ(
+        editor.frontend->textScreens.back(),
+        (std::vector<std::string>{"The picture " + picture.name + " cannot be imported.",
+                                  picture.problem, "", "Press a key to return to the editor."}));
     EXPECT_EQ(editor.state().Tile, before);
     EXPECT_EQ(editor.platform.screen.mode(), Screen::Mode::Graphics);
     EXPECT_EQ(editor.platform.screen.palette(), defaultPalette());

@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyHelpRun{"key-help-d", "D"}, KeyHelpRun{"key-help-f5", "<f5>"},
                       KeyHelpRun{"key-help-f8", "<f8>"}, KeyHelpRun{"key-help-question-mark", "?"},
                       KeyHelpRun{"key-help-escape", "<esc>"},
-                      KeyHelpRun{"key-help-underscore", "_"}, KeyHelpRun{"key-help-unknown", "z"}),
+                      KeyHelpRun{"key-help-underscore", "_"}, KeyHelpRun{"key-help-unknown", "z"},
+                      KeyHelpRun{"key-help-alt-i", "<alt-i>"}),
     [](const auto& test) {
       std::string name = test.param.name;
       for (char& c : name) c = c == '-' ? '_' : c;
