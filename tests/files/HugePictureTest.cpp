@@ -1,18 +1,18 @@
 // A picture far larger than the screen opens within bounded memory: the program, run headless,
-// takes a piece of a 16384 x 16384 RGB PNG (a gigabyte as RGBA) with its peak memory measured.
+// takes a piece of a 16384 x 16384 RGB PNG (a gigabyte as RGBA, written by libpng) with its
+// peak memory measured.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/LibpngPictures.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -22,36 +22,15 @@ constexpr int kSide = 16384;
 constexpr long kMemoryLimitKilobytes = 96 * 1024;
 
 // White, but for a block of colours at the top-left corner: red where x + y is even, else
-// blue. Written by libpng itself, with run-length compression so it takes little time.
-void writeHugePng(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row(3 * kSide);
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_compression_strategy(png, Z_RLE);
-    png_write_info(png, info);
-    for (int y = 0; y < kSide; ++y) {
-      std::fill(row.begin(), row.end(), 0xFF);
-      for (int x = 0; y < 32 && x < 32; ++x) {
-        const bool red = (x + y) % 2 == 0;
-        row[3 * x] = red ? 0xFF : 0;
-        row[3 * x + 1] = 0;
-        row[3 * x + 2] = red ? 0 : 0xFF;
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-  } else {
-    ADD_FAILURE() << "libpng could not write " << path;
+// blue.
+void paintHugeRow(int y, std::vector<png_byte>& row) {
+  std::fill(row.begin(), row.end(), 0xFF);
+  for (int x = 0; y < 32 && x < 32; ++x) {
+    const bool red = (x + y) % 2 == 0;
+    row[3 * x] = red ? 0xFF : 0;
+    row[3 * x + 1] = 0;
+    row[3 * x + 2] = red ? 0 : 0xFF;
   }
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
 }
 
 struct ProgramRun {
@@ -84,7 +63,11 @@ ProgramRun runProgram(const testing::TempFolder& folder, std::vector<std::string
 
 TEST(HugePicture, APieceOfA16384SquarePngIsTakenWithinBoundedMemory) {
   testing::TempFolder folder;
-  writeHugePng((folder / "huge.png").string());
+  const std::vector<std::uint8_t> png =
+      testing::libpngRgbPicture(kSide, kSide, paintHugeRow, Z_RLE);
+  ASSERT_FALSE(png.empty());
+  std::ofstream(folder / "huge.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   const ProgramRun run = runProgram(
       folder, {"--headless", "--keys", " <alt-i><enter><right><down><down><enter><state:s.json>"});
   EXPECT_EQ(run.status, 0);
