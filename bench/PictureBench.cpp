@@ -1,5 +1,5 @@
 // Alt+I's opening of a picture, decoded and mapped to the default palette for the screen's view,
-// against libpng decoding the whole of the same picture: BM_OpenAndMapPng/CASE beside
+// against libpng decoding the whole of the same picture to RGBA: BM_OpenAndMapPng/CASE beside
 // BM_LibpngFullDecode/CASE.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/LibpngPictures.h"
 #include "files/GifReader.h"
 #include "files/PictureView.h"
 #include "files/PngPictureDecoder.h"
@@ -25,39 +26,18 @@ struct BenchPicture {
   std::vector<std::uint8_t> png;
 };
 
-void appendBytes(png_structp png, png_bytep data, std::size_t length) {
-  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  bytes->insert(bytes->end(), data, data + length);
+// A smooth RGB picture, as photographs and drawings are.
+void paintPlasma(int y, std::vector<png_byte>& row) {
+  for (std::size_t x = 0; x < row.size() / 3; ++x) {
+    const double value = std::sin(static_cast<double>(x) / 16.0) + std::sin(y / 11.0) +
+                         std::sin((static_cast<double>(x) + y) / 23.0);
+    for (std::size_t c = 0; c < 3; ++c)
+      row[3 * x + c] = static_cast<png_byte>(static_cast<int>((value + 3.0) * 42.0) + 60 * c);
+  }
 }
 
-// A smooth RGB picture, as photographs and drawings are, written by libpng.
 std::vector<std::uint8_t> plasmaPng(int side, bool interlaced) {
-  std::vector<std::uint8_t> bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_bytep> rows;
-  std::vector<std::vector<png_byte>> image;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_set_write_fn(png, &bytes, appendBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
-                 PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < side; ++y) {
-      image.emplace_back(static_cast<std::size_t>(3 * side));
-      for (int x = 0; x < side; ++x) {
-        const double value = std::sin(x / 16.0) + std::sin(y / 11.0) + std::sin((x + y) / 23.0);
-        for (int c = 0; c < 3; ++c)
-          image.back()[static_cast<std::size_t>(3 * x + c)] =
-              static_cast<png_byte>(static_cast<int>((value + 3.0) * 42.0 + 60 * c) & 0xFF);
-      }
-    }
-    for (auto& line : image) rows.push_back(line.data());
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-  }
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+  return testing::libpngRgbPicture(side, side, paintPlasma, {.interlaced = interlaced});
 }
 
 const BenchPicture& benchPicture(const std::string& name) {
@@ -104,8 +84,7 @@ const int registered = [] {
        {"screen", "medium", "large", "screen_interlaced", "medium_interlaced"}) {
     benchmark::RegisterBenchmark(("BM_OpenAndMapPng/" + name).c_str(), BM_OpenAndMapPng, name)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_LibpngFullDecode/" + name).c_str(), BM_LibpngFullDecode,
-                                 name)
+    benchmark::RegisterBenchmark(("BM_LibpngFullDecode/" + name).c_str(), BM_LibpngFullDecode, name)
         ->Unit(benchmark::kMicrosecond);
   }
   return 0;

@@ -64,7 +64,7 @@ ProgramRun runProgram(const testing::TempFolder& folder, std::vector<std::string
 TEST(HugePicture, APieceOfA16384SquarePngIsTakenWithinBoundedMemory) {
   testing::TempFolder folder;
   const std::vector<std::uint8_t> png =
-      testing::libpngRgbPicture(kSide, kSide, paintHugeRow, Z_RLE);
+      testing::libpngRgbPicture(kSide, kSide, paintHugeRow, {.strategy = Z_RLE});
   ASSERT_FALSE(png.empty());
   std::ofstream(folder / "huge.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

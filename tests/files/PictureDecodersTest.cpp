@@ -97,10 +97,18 @@ TEST(PictureDecoders, OnlyTheWindowsRowsComeOnceEachWithTheFilesColours) {
       {"rgb.png", decodePngPicture, {0, 0, 320, 200}, PixelFormat::kRgba, 40, 30},
       {"interlaced-16bit.png", decodePngPicture, {5, 7, 10, 9}, PixelFormat::kRgba, 37, 23},
       {"interlaced-16bit.png", decodePngPicture, {30, 20, 320, 200}, PixelFormat::kRgba, 37, 23},
-      {"palette-4bit-transparent.png", decodePngPicture, {1, 2, 3, 4}, PixelFormat::kIndexed, 40,
+      {"palette-4bit-transparent.png",
+       decodePngPicture,
+       {1, 2, 3, 4},
+       PixelFormat::kIndexed,
+       40,
        30},
       {"gif89a-local-table.gif", decodeGifPicture, {3, 4, 8, 5}, PixelFormat::kIndexed, 30, 20},
-      {"gif89a-transparent.gif", decodeGifPicture, {0, 25, 320, 200}, PixelFormat::kIndexed, 40,
+      {"gif89a-transparent.gif",
+       decodeGifPicture,
+       {0, 25, 320, 200},
+       PixelFormat::kIndexed,
+       40,
        30},
   };
   for (const WindowCase& picture : cases) {
@@ -120,16 +128,18 @@ TEST(PictureDecoders, OnlyTheWindowsRowsComeOnceEachWithTheFilesColours) {
     for (int y = picture.window.top; y < bottom; ++y) {
       ASSERT_EQ(sink.rows.count(y), 1u) << "row " << y;
       const std::size_t pixelBytes = picture.format == PixelFormat::kRgba ? 4 : 1;
-      ASSERT_EQ(sink.rows[y].size(), pixelBytes * static_cast<std::size_t>(right - picture.window.left));
+      ASSERT_EQ(sink.rows[y].size(),
+                pixelBytes * static_cast<std::size_t>(right - picture.window.left));
       for (int x = picture.window.left; x < right; ++x) {
         PictureColour expected = kStripes[static_cast<std::size_t>(stripe(x, y))];
         PictureColour got = sink.colourAt(y, static_cast<std::size_t>(x - picture.window.left));
-        const bool magentaGone = stripe(x, y) == 5 && picture.file.find("transparent") != std::string::npos;
+        const bool magentaGone =
+            stripe(x, y) == 5 && picture.file.find("transparent") != std::string::npos;
         if (magentaGone) {
           // Transparent: by alpha, or by the transparent index of a GIF.
           const bool transparent =
-              got.alpha == 0 ||
-              sink.rows[y][static_cast<std::size_t>(x - picture.window.left)] == sink.transparentIndex;
+              got.alpha == 0 || sink.rows[y][static_cast<std::size_t>(x - picture.window.left)] ==
+                                    sink.transparentIndex;
           EXPECT_TRUE(transparent) << x << "," << y;
           continue;
         }

@@ -19,9 +19,14 @@ inline void appendPngBytes(png_structp png, png_bytep data, std::size_t length) 
   bytes->insert(bytes->end(), data, data + length);
 }
 
-// An 8-bit RGB PNG, not interlaced, unfiltered; Z_RLE keeps a large even picture quick to write.
+struct PngLayout {
+  bool interlaced = false;
+  int strategy = Z_DEFAULT_STRATEGY;  // Z_RLE keeps a large even picture quick to write
+};
+
+// An 8-bit RGB PNG, unfiltered.
 inline std::vector<std::uint8_t> libpngRgbPicture(int width, int height, const RowPainter& paint,
-                                                  int strategy = Z_DEFAULT_STRATEGY) {
+                                                  PngLayout layout = {}) {
   std::vector<std::uint8_t> bytes;
   std::vector<png_byte> row(static_cast<std::size_t>(3 * width));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -29,15 +34,18 @@ inline std::vector<std::uint8_t> libpngRgbPicture(int width, int height, const R
   if (setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, &bytes, appendPngBytes, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, strategy);
+    png_set_compression_strategy(png, layout.strategy);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      paint(y, row);
-      png_write_row(png, row.data());
+    const int passes = png_set_interlace_handling(png);  // libpng picks each pass's pixels
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int y = 0; y < height; ++y) {
+        paint(y, row);
+        png_write_row(png, row.data());
+      }
     }
     png_write_end(png, info);
   } else {
