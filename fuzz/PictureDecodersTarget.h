@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "files/BmpPictureDecoder.h"
 #include "files/GifPictureDecoder.h"
 #include "files/GifReader.h"
 #include "files/PictureCodec.h"
@@ -60,7 +61,7 @@ inline constexpr PictureWindow kFuzzWindows[] = {{0, 0, 320, 200}, {3, 5, 7, 4},
 // its rows must keep the sink's contract; a picture said to be decoded has all its rows.
 inline bool picturesDecodeCleanly(std::span<const std::uint8_t> bytes) {
   using Decoder = PictureResult (*)(ByteReader&, const PictureWindow&, PictureSink&);
-  for (const Decoder decoder : {decodePngPicture, decodeGifPicture}) {
+  for (const Decoder decoder : {decodePngPicture, decodeGifPicture, decodeBmpPicture}) {
     for (const PictureWindow& window : kFuzzWindows) {
       SpanReader input(bytes);
       CheckingPictureSink sink(window);

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the PNG and GIF picture decoders: each must decode or refuse, never
+// Feeds arbitrary bytes to the PNG, GIF and BMP picture decoders: each must decode or refuse, never
 // raise, crash, hang or touch memory it does not own, and hand over each row of the window once.
 #include <cstddef>
 #include <cstdint>

@@ -26,8 +26,8 @@ sources_for() {
       echo src/files/GifReader.cpp src/files/GifInput.cpp src/files/GifLzw.cpp
       ;;
     picture_decoders)
-      echo src/files/PngPictureDecoder.cpp src/files/GifPictureDecoder.cpp src/files/GifInput.cpp \
-        -lpng
+      echo src/files/PngPictureDecoder.cpp src/files/GifPictureDecoder.cpp \
+        src/files/BmpPictureDecoder.cpp src/files/GifInput.cpp -lpng
       ;;
     *)
       echo "fuzz/run.sh: no source list for fuzzer '$1'" >&2

@@ -174,11 +174,11 @@ Module.qw = (() => {
     setTimeout(syncFolder, 0);
   }
 
-  // A file from the computer into the folder: only a plain name ending in .tsv, .gif or .png,
-  // which replaces a file whose name differs only in case. The name it was kept under.
+  // A file from the computer into the folder: only a plain name ending in .tsv, .gif, .png or
+  // .bmp, which replaces a file whose name differs only in case. The name it was kept under.
   qw.keepFile = (name, bytes) => {
-    if (!/^[^/\\\0]+\.(tsv|gif|png)$/i.test(name) || name.startsWith('.')) {
-      throw new Error(name + ': only .tsv, .gif and .png files can be opened');
+    if (!/^[^/\\\0]+\.(tsv|gif|png|bmp)$/i.test(name) || name.startsWith('.')) {
+      throw new Error(name + ': only .tsv, .gif, .png and .bmp files can be opened');
     }
     const same = FS.readdir(kFolder).find((entry) => entry.toLowerCase() === name.toLowerCase());
     const kept = same || name;

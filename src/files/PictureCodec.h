@@ -62,11 +62,12 @@ enum class PictureOutcome {
   kNotRecognised,  // not a file of the decoder's format
   kTooLarge,       // wider or taller than kMaxPictureSide, or a window beyond kMaxWindowPixels
   kDamaged,        // the rows that came before the fault have come
+  kUnsupported,    // a kind of the format the decoder does not read
 };
 
 struct PictureResult {
   PictureOutcome outcome = PictureOutcome::kDecoded;
-  std::string problem;  // for kDamaged: what is wrong, in a few words
+  std::string problem;  // for kDamaged and kUnsupported: what is wrong, in a few words
 };
 
 // The rows of the window that lie on a picture of that size.

@@ -18,7 +18,7 @@
 namespace qw {
 namespace {
 
-constexpr std::array<std::string_view, 2> kPatterns{"*.png", "*.gif"};
+constexpr std::array<std::string_view, 3> kPatterns{"*.png", "*.gif", "*.bmp"};
 constexpr std::string_view kTitle = "IMPORT PICTURE:?";
 constexpr int kTitleColumn = 12;
 constexpr std::array<std::string_view, 3> kMappingNote{
@@ -58,9 +58,11 @@ std::vector<std::string> listPictures(Files& files) {
 std::string problemText(const PictureResult& result) {
   switch (result.outcome) {
     case PictureOutcome::kNotRecognised:
-      return "It is not a PNG or GIF picture.";
+      return "It is not a PNG, GIF or BMP picture.";
     case PictureOutcome::kTooLarge:
       return "It is larger than " + std::to_string(kMaxPictureSide) + " pixels a side.";
+    case PictureOutcome::kUnsupported:
+      return "It is " + result.problem + ", which cannot be read.";
     default:
       return "It is damaged: " + result.problem + ".";
   }

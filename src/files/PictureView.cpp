@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "files/BmpPictureDecoder.h"
 #include "files/FileByteReader.h"
 #include "files/GifPictureDecoder.h"
 #include "files/PngPictureDecoder.h"
@@ -61,9 +62,12 @@ std::uint8_t PictureView::at(int x, int y) const {
 }
 
 PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view) {
-  const PictureResult png = decodeWith(decodePngPicture, files, name, view);
-  if (png.outcome != PictureOutcome::kNotRecognised) return png;
-  return decodeWith(decodeGifPicture, files, name, view);
+  PictureResult result;
+  for (const Decoder decoder : {decodePngPicture, decodeGifPicture, decodeBmpPicture}) {
+    result = decodeWith(decoder, files, name, view);
+    if (result.outcome != PictureOutcome::kNotRecognised) break;
+  }
+  return result;
 }
 
 }  // namespace qw

@@ -38,7 +38,7 @@ class PictureView final : public PictureSink {
   std::vector<std::uint8_t> pixels_;  // window.width a row
 };
 
-// Decodes the window of the named picture, a PNG or a GIF by its first bytes, into the view.
+// Decodes the window of the named picture, a PNG, GIF or BMP by its first bytes, into the view.
 // The file is closed again in every case; a missing one raises Failure 53.
 PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view);
 

@@ -143,7 +143,7 @@ const std::vector<KeyExplanation>& keyExplanations() {
       {keys::kF9, 30, {"auto update, in case of error"}},
       {".", 30, {"Shift a tile left/right"}},
       {"/", 30, {"Shift a tile up/down"}},
-      {keys::kAltI, 25, {"import a piece of a png or gif"}},
+      {keys::kAltI, 25, {"import a piece of any picture"}},
   };
   return explanations;
 }

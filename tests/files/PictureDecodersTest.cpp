@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/BmpPictureDecoder.h"
 #include "files/GifPictureDecoder.h"
 #include "files/PictureCodec.h"
 #include "files/PngPictureDecoder.h"
@@ -110,6 +111,9 @@ TEST(PictureDecoders, OnlyTheWindowsRowsComeOnceEachWithTheFilesColours) {
        PixelFormat::kIndexed,
        40,
        30},
+      {"bmp-24bit.bmp", decodeBmpPicture, {10, 5, 20, 8}, PixelFormat::kRgba, 40, 30},
+      {"bmp-32bit-alpha.bmp", decodeBmpPicture, {0, 28, 9, 9}, PixelFormat::kRgba, 40, 30},
+      {"bmp-4bit.bmp", decodeBmpPicture, {35, 0, 320, 200}, PixelFormat::kIndexed, 40, 30},
   };
   for (const WindowCase& picture : cases) {
     SCOPED_TRACE(picture.file + " from " + std::to_string(picture.window.left) + "," +
@@ -134,7 +138,8 @@ TEST(PictureDecoders, OnlyTheWindowsRowsComeOnceEachWithTheFilesColours) {
         PictureColour expected = kStripes[static_cast<std::size_t>(stripe(x, y))];
         PictureColour got = sink.colourAt(y, static_cast<std::size_t>(x - picture.window.left));
         const bool magentaGone =
-            stripe(x, y) == 5 && picture.file.find("transparent") != std::string::npos;
+            stripe(x, y) == 5 && (picture.file.find("transparent") != std::string::npos ||
+                                  picture.file.find("alpha") != std::string::npos);
         if (magentaGone) {
           // Transparent: by alpha, or by the transparent index of a GIF.
           const bool transparent =

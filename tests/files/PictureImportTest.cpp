@@ -143,6 +143,10 @@ TEST(PictureImport, EachKindOfPictureGivesThePieceUnderTheBoxInDefaultColours) {
       {"palette-4bit-transparent.png", stripeWithoutMagenta, 4, 4},
       {"grey-1bit.png", blackAndWhite, 7, 1},
       {"palette-default.png", paletteIndex, 10, 0},
+      {"bmp-24bit.bmp", stripeColour, 6, 2},
+      {"bmp-32bit-alpha.bmp", stripeWithoutMagenta, 1, 5},
+      {"bmp-4bit.bmp", stripeColour, 3, 3},
+      {"bmp-1bit.bmp", blackAndWhite, 2, 6},
   };
   for (const PictureCase& picture : cases) {
     SCOPED_TRACE(picture.file);
@@ -244,8 +248,11 @@ TEST(PictureImport, AFaultyPictureIsReportedOnTheTextScreenAndAKeyGoesBackToTheE
       {"cut.gif", fixture("gif89a-local-table.gif").substr(0, 70),
        "It is damaged: the image's data is cut short or corrupt."},
       {"empty.gif", gifHeader + "\x3B", "It is damaged: the file holds no image."},
-      {"words.png", "not a picture at all", "It is not a PNG or GIF picture."},
+      {"words.png", "not a picture at all", "It is not a PNG, GIF or BMP picture."},
       {"wide.png", tooWidePng(), "It is larger than 1048576 pixels a side."},
+      {"rle.bmp", fixture("bmp-rle8.bmp"), "It is a compressed bitmap, which cannot be read."},
+      {"cut.bmp", fixture("bmp-24bit.bmp").substr(0, 1000),
+       "It is damaged: the file is cut short."},
   };
   for (const BadPicture& picture : cases) {
     SCOPED_TRACE(picture.name);

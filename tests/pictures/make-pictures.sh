@@ -96,3 +96,11 @@ awk 'BEGIN {
   }
 }' >"$work/grey.pbm"
 convert "$work/grey.pbm" -strip -define png:color-type=0 -define png:bit-depth=1 grey-1bit.png
+
+# Windows bitmaps: the stripes in 24 bits and as 32 bits with magenta transparent (a version 5
+# header with masks), and the palette and black and white ones with their tables.
+convert "$work/rgb.ppm" -strip BMP3:bmp-24bit.bmp
+convert rgba.png -strip BMP:bmp-32bit-alpha.bmp
+convert "$work/rgb.ppm" -strip -type Palette BMP3:bmp-4bit.bmp
+convert grey-1bit.png -strip -type Bilevel BMP3:bmp-1bit.bmp
+convert "$work/rgb.ppm" -strip -type Palette -compress RLE BMP3:bmp-rle8.bmp

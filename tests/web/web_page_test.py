@@ -276,7 +276,7 @@ class PageTest(unittest.TestCase):
                 "items": [], "files": [tile, notes], "dragOperationsMask": 1})
         self.browser.wait_for("document.getElementById('status').textContent.includes('NEWTILE.tsv')"
                               " && !Module.qw.syncing")
-        self.assertIn("NOTES.txt: only .tsv, .gif and .png files can be opened",
+        self.assertIn("NOTES.txt: only .tsv, .gif, .png and .bmp files can be opened",
                       self.browser.evaluate("document.getElementById('status').textContent"))
         self.reload("xL")
         self.assert_canvas_shows("picker.png")
