@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::size_t kMaxHeaderSize = 124;  // BITMAPV5HEADER
+constexpr std::size_t kMaxHeaderSize = 124;    // BITMAPV5HEADER
 constexpr std::size_t kMaskedHeaderSize = 52;  // from here on the header holds the masks
 constexpr std::uint32_t kPlainCompression = 0;
 constexpr std::uint32_t kBitFields = 3;
@@ -139,7 +139,8 @@ PictureResult readLayout(ByteInput& input, Layout& layout) {
     std::span<const std::uint8_t> given = std::span(info).subspan(kInfoHeaderSize, 16);
     if (headerSize < kMaskedHeaderSize) {  // the masks follow the header
       const std::size_t count = layout.compression == kAlphaBitFields ? 16 : 12;
-      if (input.take(std::span(masks).first(count)) != count) return damaged("the file is cut short");
+      if (input.take(std::span(masks).first(count)) != count)
+        return damaged("the file is cut short");
       position += count;
       given = std::span(masks).first(count);
     }
@@ -162,7 +163,8 @@ PictureResult readLayout(ByteInput& input, Layout& layout) {
   input.skip(pixelsAt - position);
   layout.rowBytes =
       (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitsPerPixel) +
-       31) / 32 * 4;
+       31) /
+      32 * 4;
   return {};
 }
 

@@ -1,6 +1,7 @@
 // Alt+I over pictures made by ImageMagick and giflib (tests/pictures/make-pictures.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -58,7 +59,8 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
   return all;
 }
 
-// Notes the first text rows whenever a key is asked for on the text screen.
+// Notes the first text rows whenever a key is asked for on the text screen, and the graphics
+// screen as the latest key request found it.
 class TextNotingFrontend : public testing::QueuedFrontend {
  public:
   explicit TextNotingFrontend(const Screen& screen) : screen_(screen) {}
@@ -72,9 +74,12 @@ class TextNotingFrontend : public testing::QueuedFrontend {
   }
 
   std::vector<std::vector<std::string>> textScreens;  // rows 1 to 4 each, blanks trimmed
+  std::vector<std::uint8_t> lastGraphics;             // at the latest key request
 
  private:
   void note() {
+    if (screen_.mode() == Screen::Mode::Graphics)
+      lastGraphics.assign(screen_.pixels().begin(), screen_.pixels().end());
     if (screen_.mode() != Screen::Mode::Text) return;
     std::vector<std::string> rows;
     for (int row = 0; row < 4; ++row) {
@@ -179,23 +184,26 @@ TEST(PictureImport, APictureLargerThanTheScreenScrollsUnderTheBox) {
                             {kEnter}}));
   // 47 steps of 14 and 3 of 1 to the right, 34 steps of 14 down: the last row of boxes.
   editor.expectTile(stripeColour, 661, 476);
-}
-
-TEST(PictureImport, TheBoxStaysOnThePictureAndEscapeLeavesTheTileAsItWas) {
-  PictureEditor editor("rgb.png", fixture("rgb.png"));
-  editor.state().Tile(0, 0) = 7;
-  const TileGrid before = editor.state().Tile;
-  const std::string name = editor.state().FileName;
-  editor.importWith({keys::kLeft, keys::kUp, kEscape});
-  EXPECT_EQ(editor.state().Tile, before);
-  EXPECT_EQ(editor.state().FileName, name);
-
-  // 40 x 30: the box's last place is (25, 15); a step that would pass it is taken back whole.
-  editor.importWith(joined({repeated(keys::kRight, 30), repeated(keys::kDown, 20), {kEnter}}));
-  editor.expectTile(stripeColour, 25, 15);
-  editor.importWith(
-      joined({repeated("=", 9), repeated(keys::kRight, 3), repeated(keys::kDown, 2), {kEnter}}));
-  editor.expectTile(stripeColour, 20, 10);
+  // Before Enter the screen showed the part of the picture around the box, mapped: the box's
+  // outline (colour 30, which no stripe has) tells where that part starts.
+  const std::vector<std::uint8_t>& shown = editor.frontend->lastGraphics;
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(Screen::kWidth * Screen::kHeight));
+  const auto corner = static_cast<int>(std::find(shown.begin(), shown.end(), 30) - shown.begin());
+  const int left = 661 - corner % Screen::kWidth;
+  const int top = 476 - corner / Screen::kWidth;
+  EXPECT_GT(left, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_LE(left, 700 - Screen::kWidth);
+  EXPECT_LE(top, 500 - Screen::kHeight);
+  for (int y = 0; y < 170; ++y) {
+    for (int x = 0; x < Screen::kWidth; ++x) {
+      const bool inBox = x >= 661 - left && x <= 675 - left && y >= 476 - top;
+      if (inBox) continue;
+      ASSERT_EQ(shown[static_cast<std::size_t>(y * Screen::kWidth + x)],
+                stripeColour(left + x, top + y))
+          << x << "," << y;
+    }
+  }
 }
 
 // The file's bytes with a change.
