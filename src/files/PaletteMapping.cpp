@@ -18,16 +18,29 @@ bool transparent(const PictureColour& colour) {
   return colour.alpha < kOpaqueFrom;
 }
 
+// The default palette in 8-bit components, as the search compares them.
+const std::array<std::array<int, 3>, 256>& stretchedDefaultPalette() {
+  static const auto kStretched = [] {
+    std::array<std::array<int, 3>, 256> stretched{};
+    const Palette& palette = defaultPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      stretched[i] = {expandComponent(palette[i].red), expandComponent(palette[i].green),
+                      expandComponent(palette[i].blue)};
+    }
+    return stretched;
+  }();
+  return kStretched;
+}
+
 }  // namespace
 
 std::uint8_t nearestDefaultColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const Palette& palette = defaultPalette();
+  const auto& palette = stretchedDefaultPalette();
   std::size_t nearest = 0;
   int nearestDistance = 0x7FFFFFFF;
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    const int distance = squared(expandComponent(palette[i].red) - red) +
-                         squared(expandComponent(palette[i].green) - green) +
-                         squared(expandComponent(palette[i].blue) - blue);
+    const int distance = squared(palette[i][0] - red) + squared(palette[i][1] - green) +
+                         squared(palette[i][2] - blue);
     if (distance < nearestDistance) {
       nearest = i;
       nearestDistance = distance;
