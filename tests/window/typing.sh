@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Types into the real window and checks the magnified grid: Right then SPACE sets cell (1, 0) to
 # the drawing colour (white) and leaves cell (0, 0) black; one W raises cell (0, 0) to colour 1
-# exactly. Then quits through the credits and checks the exit status.
+# exactly; Alt+I takes a piece of a red picture. Then quits through the credits and checks the
+# exit status.
 set -euo pipefail
 source "$(dirname "$0")/support/x-session.bash" "$@"
 scale=3
@@ -32,6 +33,17 @@ echo "cell (0, 0) after W: $raised"
 case "$raised" in
   "srgb(0,0,170)" | "rgb(0,0,170)") ;;
   *) fail "cell (0, 0) is not colour 1 after one W ($raised)" ;;
+esac
+
+# Alt+I, which the window gives as character 0 and 23, imports a piece of a picture of the folder.
+convert -size 20x20 xc:"rgb(250,4,4)" -strip PNG24:"$work/tiles/red.png"
+press alt+i Return Return
+import -window "$window" "$work/imported.png"
+imported=$(convert "$work/imported.png" -format "%[pixel:p{$((87 * scale)),$((12 * scale))}]" info:)
+echo "cell (0, 0) after Alt+I: $imported"
+case "$imported" in
+  "srgb(255,0,0)" | "rgb(255,0,0)") ;;
+  *) fail "cell (0, 0) is not the picture's red as colour 40 after Alt+I ($imported)" ;;
 esac
 
 press Escape y
