@@ -71,6 +71,7 @@ const auto& keyTableRows() {
       KeyBinding{keys::kF9, "updateScreen", updateScreen, false, Then::ClearAndRedraw},   // 39
       KeyBinding{"/", "scrollTileDown", scrollTileDown, false, Then::Redraw},             // 40
       KeyBinding{".", "scrollTileRight", scrollTileRight, false, Then::Redraw},           // 41
+      // Keys the original leaves unbound.
       KeyBinding{keys::kAltI, "importPictureCommand", importPictureCommand, true, Then::Own},
   };
   return kKeyTable;
