@@ -140,7 +140,8 @@ class Rows {
         firstColumn_(static_cast<std::size_t>(std::min(window.left, header.width))),
         columns_(static_cast<std::size_t>(windowColumnsOnPicture(window, header.width))),
         wanted_(windowRowsOnPicture(window, header.height)),
-        row_(static_cast<std::size_t>(header.width)) {}
+        row_(static_cast<std::size_t>(header.width)),
+        rowWanted_(wanted(0)) {}
 
   bool done() const { return wanted_ == 0; }
 
@@ -149,15 +150,25 @@ class Rows {
     if (x_ == row_.size()) nextRow();
   }
 
+  // Whether count pixels from here can only be counted: the row is none of the window's, and
+  // they end inside it.
+  bool skippable(std::size_t count) const { return !rowWanted_ && x_ + count < row_.size(); }
+  void skip(std::size_t count) { x_ += count; }
+
  private:
+  bool wanted(int y) const {
+    return y >= window_.top && y < window_.top + window_.height && y < height_;
+  }
+
   void nextRow() {
-    if (y_ >= window_.top && y_ < window_.top + window_.height && y_ < height_) {
+    if (rowWanted_) {
       sink_.row(y_, std::span(row_).subspan(firstColumn_, columns_));
       --wanted_;
     }
     x_ = 0;
     y_ += passes_[pass_].step;
     while (y_ >= height_ && pass_ + 1 < passes_.size()) y_ = passes_[++pass_].firstRow;
+    rowWanted_ = wanted(y_);
   }
 
   PictureSink& sink_;
@@ -171,6 +182,7 @@ class Rows {
   std::vector<std::uint8_t> row_;
   std::size_t x_ = 0;
   int y_ = 0;
+  bool rowWanted_;
 };
 
 // The LZW code stream, string by string into the rows, until the window is complete.
@@ -181,6 +193,7 @@ class Lzw {
     for (int code = 0; code < clearCode_; ++code) {
       suffix_[code] = static_cast<std::uint8_t>(code);
       first_[code] = static_cast<std::uint8_t>(code);
+      length_[code] = 1;
     }
     clear(minimumCodeSize + 1);
   }
@@ -228,10 +241,15 @@ class Lzw {
       prefix_[nextCode_] = static_cast<std::uint16_t>(previous_);
       suffix_[nextCode_] = first;
       first_[nextCode_] = first_[previous_];
+      length_[nextCode_] = static_cast<std::uint16_t>(length_[previous_] + 1);
       ++nextCode_;
       if (nextCode_ == 1 << codeSize_ && codeSize_ < kMaxCodeBits) ++codeSize_;
     }
-    writeString(code);
+    if (rows_.skippable(length_[code])) {
+      rows_.skip(length_[code]);
+    } else {
+      writeString(code);
+    }
     previous_ = code;
     return true;
   }
@@ -253,6 +271,7 @@ class Lzw {
   std::array<std::uint16_t, kTableSize> prefix_{};
   std::array<std::uint8_t, kTableSize> suffix_{};
   std::array<std::uint8_t, kTableSize> first_{};
+  std::array<std::uint16_t, kTableSize> length_{};
   std::array<std::uint8_t, kTableSize> stack_{};
 };
 
