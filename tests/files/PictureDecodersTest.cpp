@@ -2,6 +2,7 @@
 // (tests/pictures/make-pictures.sh): only the window's rows come, each once, as the file has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -172,6 +173,37 @@ TEST(PictureDecoders, APictureInOrderIsReadOnlyDownToTheWindow) {
   EXPECT_EQ(decodePngPicture(input, {0, 0, 320, 20}, sink).outcome, PictureOutcome::kDecoded);
   EXPECT_EQ(sink.rows.size(), 20u);
   EXPECT_LT(input.taken, bytes.size() / 10);
+}
+
+// bmp-24bit.bmp turned top-down: its rows in the other order and its height negative.
+std::vector<std::uint8_t> topDownBitmap() {
+  std::vector<std::uint8_t> bytes = fixture("bmp-24bit.bmp");
+  const std::size_t pixelsAt = bytes[10] | bytes[11] << 8;
+  const std::size_t rowBytes = 40 * 3;  // a multiple of 4 already
+  for (std::size_t top = 0, bottom = 29; top < bottom; ++top, --bottom) {
+    std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(pixelsAt + top * rowBytes),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(pixelsAt + (top + 1) * rowBytes),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(pixelsAt + bottom * rowBytes));
+  }
+  const std::uint32_t height = 0u - 30u;
+  for (std::size_t i = 0; i < 4; ++i) bytes[22 + i] = static_cast<std::uint8_t>(height >> (8 * i));
+  return bytes;
+}
+
+TEST(PictureDecoders, ATopDownBitmapGivesTheSameRowsAsABottomUpOne) {
+  const std::vector<std::uint8_t> bottomUp = fixture("bmp-24bit.bmp");
+  const std::vector<std::uint8_t> topDown = topDownBitmap();
+  RecordingSink fromBottomUp;
+  RecordingSink fromTopDown;
+  SpanReader bottomUpInput(bottomUp);
+  SpanReader topDownInput(topDown);
+  const PictureWindow window{2, 3, 20, 21};
+  EXPECT_EQ(decodeBmpPicture(bottomUpInput, window, fromBottomUp).outcome,
+            PictureOutcome::kDecoded);
+  EXPECT_EQ(decodeBmpPicture(topDownInput, window, fromTopDown).outcome, PictureOutcome::kDecoded);
+  EXPECT_EQ(fromTopDown.height, 30);
+  EXPECT_EQ(fromTopDown.rows.size(), 21u);
+  EXPECT_EQ(fromTopDown.rows, fromBottomUp.rows);
 }
 
 TEST(PictureDecoders, EachDecoderRefusesTheOthersFilesWithoutAWord) {
