@@ -118,6 +118,30 @@ Module.qw = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   };
 
+  // A PNG picture decoded by the browser, as stored (no colour conversion, no premultiplied
+  // alpha): its size and the RGBA pixels of the window's part of it, a row of the part after
+  // the other; null when the browser cannot decode it.
+  qw.decodePicture = async (bytes, left, top, width, height) => {
+    let bitmap = null;
+    try {
+      bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+                                       {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+      const columns = Math.max(0, Math.min(left + width, bitmap.width) - left);
+      const rows = Math.max(0, Math.min(top + height, bitmap.height) - top);
+      let rgba = new Uint8Array(0);
+      if (columns > 0 && rows > 0) {
+        const part = new OffscreenCanvas(columns, rows).getContext('2d');
+        part.drawImage(bitmap, left, top, columns, rows, 0, 0, columns, rows);
+        rgba = part.getImageData(0, 0, columns, rows).data;
+      }
+      return {width: bitmap.width, height: bitmap.height, rgba};
+    } catch (error) {
+      return null;
+    } finally {
+      if (bitmap !== null) bitmap.close();
+    }
+  };
+
   qw.programEnded = (status) => {
     qw.ended = status;
     if (Module.onProgramEnded) Module.onProgramEnded(status);
@@ -350,8 +374,8 @@ Module.qw = (() => {
   // Why a file from the computer cannot join the folder, or null: only a plain name ending in
   // .tsv or .gif.
   qw.refusedName = (name) => {
-    if (/^[^/\\\0]+\.(tsv|gif)$/i.test(name) && !name.startsWith('.')) return null;
-    return name + ': only .tsv and .gif files can be opened';
+    if (/^[^/\\\0]+\.(tsv|gif|png|bmp)$/i.test(name) && !name.startsWith('.')) return null;
+    return name + ': only .tsv, .gif, .png and .bmp files can be opened';
   };
 
   // A file from the computer into the folder under this name, replacing what is there; throws

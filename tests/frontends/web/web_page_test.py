@@ -450,6 +450,30 @@ class PageTest(unittest.TestCase):
         self.reload(keys)
         self.assert_canvas_shows("imported.png")
 
+    def test_opened_pictures_import_with_alt_i(self):
+        pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures")
+        files = []
+        for name in ("rgb.png", "gif89a-local-table.gif"):
+            shutil.copy(os.path.join(pictures, name), self.folder)
+            files.append(os.path.join(self.folder, name))
+        # The picker lists the GIF first; the PNG is decoded by the browser. The PNG's desktop
+        # run comes first, before its screenshot joins the pictures of the folder.
+        imports = [("png", "x<alt-i><down><enter><right><right><right><down><enter>"),
+                   ("gif", "x<alt-i><enter><right><down><enter>")]
+        for kind, keys in imports:
+            desktop_screens(keys + SETTLE + f"<shot:imported-{kind}.png>", self.folder)
+        self.open()
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=files)
+        self.browser.wait_for("document.getElementById('status').textContent.includes('rgb.png')"
+                              " && !Module.qw.syncing")
+        for kind, keys in imports:
+            with self.subTest(kind):
+                self.reload(keys)
+                self.assert_canvas_shows(f"imported-{kind}.png")
+
     def test_dropped_files_join_the_folder(self):
         elsewhere = tempfile.mkdtemp(prefix="quiltworks-dropped-")
         self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
@@ -465,7 +489,7 @@ class PageTest(unittest.TestCase):
                 "items": [], "files": [tile, notes], "dragOperationsMask": 1})
         self.browser.wait_for("document.getElementById('status').textContent.includes('NEWTILE.tsv')"
                               " && !Module.qw.syncing")
-        self.assertIn("NOTES.txt: only .tsv and .gif files can be opened",
+        self.assertIn("NOTES.txt: only .tsv, .gif, .png and .bmp files can be opened",
                       self.browser.evaluate("document.getElementById('status').textContent"))
         self.reload("xL")
         self.assert_canvas_shows("picker.png")
