@@ -113,7 +113,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
     dispatchKey(editor);
   }
   // Each key that changed the tile is a step, with the trace's painting since the last key.
-  if (!state.LastKey.empty()) editor.history.record(editor.historyPoint());
+  if (!state.LastKey.empty()) editor.recordHistoryStep();
   showKeyReadout(editor);
   // Only a key or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !state.LastKey.empty() || state.TraceOn == 1;
