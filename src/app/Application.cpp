@@ -57,9 +57,15 @@ Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
                     [window](const Screen& screen) { return openWindow(screen, window); });
 }
 
+// The display failed under the window: the run cannot unwind, so it ends here.
+void endOnLostDisplay(const std::string& message) {
+  std::exit(endOfRun(ProgramExit(RunEnd::DisplayLost, message)));
+}
+
 WindowOptions windowOptions(const ProgramOptions& options) {
   return {options.scale, options.fullscreen,
-          options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
+          options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software,
+          endOnLostDisplay};
 }
 
 // The script of the options, checked whole before anything is shown; a pipe or a device is
@@ -143,8 +149,8 @@ int runApplication(int argc, char** argv) {
     script = scriptOf(options);
   } catch (const UsageError& error) {
     return complain(std::string(error.what()) + " (see --help)");
-  } catch (const KeyScriptError& error) {
-    return complain(error.what());
+  } catch (const ProgramExit& end) {
+    return endOfRun(end);
   }
   const std::filesystem::path folder = folderToWorkIn(options);
   const std::function<void(Editor&)> prepare = recoveryPreparation(options);
@@ -156,8 +162,9 @@ int runApplication(int argc, char** argv) {
     return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
                        options.argument, prepare);
   } catch (const DisplayUnavailable& error) {
-    return complain(std::string("cannot open a window (") + error.what() +
-                    "); use --headless to run without one");
+    return endOfRun(ProgramExit(RunEnd::NoDisplay, std::string("cannot open a window (") +
+                                                       error.what() +
+                                                       "); use --headless to run without one"));
   }
 }
 
@@ -167,7 +174,7 @@ int runHeadless(const std::filesystem::path& folder, std::string_view script,
   try {
     tokens.check();
   } catch (const KeyScriptError& error) {
-    return complain(error.what());
+    return endOfRun(error);
   }
   return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine));
 }

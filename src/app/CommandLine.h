@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Failure.h"
+
 namespace qw {
 
 // --export-png: the picture to write and how the tile is laid out in it.
@@ -48,9 +50,9 @@ struct ProgramOptions {
 };
 
 // A bad option; the message names it.
-class UsageError : public std::runtime_error {
+class UsageError : public ProgramExit {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message) : ProgramExit(RunEnd::BadUsage, message) {}
 };
 
 // The options of the arguments after the program's name. Throws UsageError.

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "app/ExitStatus.h"
 #include "app/MainLoop.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
@@ -13,17 +14,6 @@
 #include "script/ScriptPlayer.h"
 
 namespace qw {
-namespace {
-
-constexpr int kBadUsage = 2;
-
-}  // namespace
-
-int complain(std::string_view message) {
-  // Messages name files and echo arguments, which may hold any byte.
-  std::cerr << "quiltworks: " << escapeControlCharacters(message) << '\n';
-  return kBadUsage;
-}
 
 int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFactory& makeFrontend,
                 std::string commandLine, const std::function<void(Editor&)>& prepare) {
@@ -41,16 +31,14 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
     } catch (const std::bad_alloc&) {
       reportFailure(platform, Failure(kOutOfMemory));
     }
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  } catch (const ScriptOutputError& error) {
-    return complain(error.what());
-  } catch (const KeyScriptError& error) {
-    // The script was checked before the run, but its file may fail or change while it plays.
-    return complain(error.what());
+  } catch (const ProgramExit& end) {
+    // A script's errors come here too: it was checked before the run, but a stream is checked
+    // only as it plays, and a file may change.
+    return endOfRun(end);
   } catch (const Failure& failure) {
     // The report itself failed: the message still reaches the user, and the status says failure.
-    return reportFailedReport(failure);
+    reportFailedReport(failure);
+    return exitStatus(RunEnd::FailureReported);
   }
   return 0;
 }

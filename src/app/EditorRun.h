@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ExitStatus.h"
 #include "editor/Editor.h"
 #include "platform/Platform.h"
 
@@ -16,8 +17,5 @@ namespace qw {
 // needs it.
 int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFactory& makeFrontend,
                 std::string commandLine, const std::function<void(Editor&)>& prepare = {});
-
-// The one line on standard error for a bad option or script; its exit status.
-int complain(std::string_view message);
 
 }  // namespace qw

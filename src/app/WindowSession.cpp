@@ -16,7 +16,7 @@ WindowSession::~WindowSession() {
 }
 
 void WindowSession::closeRequested() {
-  if (!editor_.tileHasUnsavedChanges() || quitQuestionShows_) throw ProgramExit{0};
+  if (!editor_.tileHasUnsavedChanges() || quitQuestionShows_) throw ProgramExit(RunEnd::Finished);
   closeHeld_ = true;
 }
 
@@ -27,7 +27,7 @@ std::string WindowSession::pollKey() {
   }
   closeHeld_ = false;
   // The tile may have been saved on the screen where the request came.
-  if (!editor_.tileHasUnsavedChanges()) throw ProgramExit{0};
+  if (!editor_.tileHasUnsavedChanges()) throw ProgramExit(RunEnd::Finished);
   return std::string(1, keys::kEscape);
 }
 

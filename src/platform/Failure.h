@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -62,10 +63,26 @@ class Failure : public std::exception {
 // The message shown for a failure code; "Unkown error" for codes without one.
 std::string_view failureMessage(int code);
 
-// Ends the program with an exit status. Thrown by the credits screen, by a closed window and
-// by a key script that has run out; caught at the top of the program.
-struct ProgramExit {
-  int status = 0;
+// Why a run ends, other than by a numbered failure that the failure report shows: the program
+// gives each its exit status in one place (app/ExitStatus.cpp).
+enum class RunEnd {
+  Finished,         // the credits, a closed window, a key script used up
+  FailureReported,  // after the failure report
+  BadUsage,         // an option the program does not take
+  BadScript,        // a malformed key script
+  ScriptOutput,     // a shot or state of a script that cannot be written
+  NoDisplay,        // no window can be opened
+  DisplayLost,      // the display failed under the window
+};
+
+// Ends the run, with the line that says why (none for a run that simply finished). Caught once,
+// at the top of the program.
+class ProgramExit : public std::runtime_error {
+ public:
+  explicit ProgramExit(RunEnd runEnd, const std::string& message = {})
+      : std::runtime_error(message), reason(runEnd) {}
+
+  RunEnd reason;
 };
 
 }  // namespace qw

@@ -47,7 +47,7 @@ std::string Platform::readKey() {
 bool Platform::answerEndRequests() {
   bool answered = false;
   while (const std::optional<EndRequest> request = frontend_->takeEndRequest()) {
-    if (*request == EndRequest::Quit || !closeAnswer_) throw ProgramExit{0};
+    if (*request == EndRequest::Quit || !closeAnswer_) throw ProgramExit(RunEnd::Finished);
     closeAnswer_();
     answered = true;
   }

@@ -99,7 +99,7 @@ void showCredits(Editor& editor) {
   openPanel(editor);
   drawCreditTexts(screen);
   editor.platform.readKeyChar();
-  throw ProgramExit{0};
+  throw ProgramExit(RunEnd::Finished);
 }
 
 }  // namespace qw

@@ -10,8 +10,6 @@
 namespace qw {
 namespace {
 
-constexpr int kFailureReported = 1;
-
 std::vector<std::string> reportLines(const Failure& failure) {
   std::vector<std::string> lines;
   if (!failure.deviceName().empty() && failure.deviceCode() != 0) {
@@ -52,12 +50,14 @@ void reportAndWaitForKey(Platform& platform, const Failure& failure) {
   try {
     showReport(platform, failure);
   } catch (const Failure& drawing) {
-    throw ProgramExit{reportFailedReport(drawing)};
+    reportFailedReport(drawing);
+    throw ProgramExit(RunEnd::FailureReported);
   }
   try {
     platform.readKey();
-  } catch (const ProgramExit&) {
-    throw ProgramExit{kFailureReported};
+  } catch (const ProgramExit& end) {
+    if (end.reason != RunEnd::Finished) throw;
+    throw ProgramExit(RunEnd::FailureReported);  // the report's own end
   }
 }
 
@@ -66,7 +66,7 @@ void reportAndWaitForKey(Platform& platform, const Failure& failure) {
 void reportFailure(Platform& platform, const Failure& failure) {
   showReport(platform, failure);
   platform.frontend().holdFailureScreen();
-  throw ProgramExit{kFailureReported};
+  throw ProgramExit(RunEnd::FailureReported);
 }
 
 void runFileCommand(Editor& editor, Command command) {
@@ -81,9 +81,8 @@ void runFileCommand(Editor& editor, Command command) {
   }
 }
 
-int reportFailedReport(const Failure& failure) {
+void reportFailedReport(const Failure& failure) {
   std::cerr << "quiltworks: " << failure.what() << '\n';
-  return kFailureReported;
 }
 
 }  // namespace qw

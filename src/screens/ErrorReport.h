@@ -16,7 +16,7 @@ namespace qw {
 // the key script on the report ends the run with status 1; any other failure goes on up.
 void runFileCommand(Editor& editor, Command command);
 
-// When the report itself fails: the failure on one line of standard error; the exit status.
-int reportFailedReport(const Failure& failure);
+// When the report itself fails: the failure on one line of standard error.
+void reportFailedReport(const Failure& failure);
 
 }  // namespace qw

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Failure.h"
 #include "script/ScriptSource.h"
 
 namespace qw {
@@ -28,9 +29,9 @@ struct ScriptToken {
 };
 
 // A malformed token, the message naming it and where it stands, or a script that cannot be read.
-class KeyScriptError : public std::runtime_error {
+class KeyScriptError : public ProgramExit {
  public:
-  using std::runtime_error::runtime_error;
+  explicit KeyScriptError(const std::string& message) : ProgramExit(RunEnd::BadScript, message) {}
 };
 
 // The error for a token: "key script: WHAT "TEXT" at line L, column C".

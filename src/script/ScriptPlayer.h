@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Failure.h"
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
 #include "script/KeyScript.h"
@@ -13,9 +14,10 @@
 namespace qw {
 
 // A shot or state file of a script could not be written.
-class ScriptOutputError : public std::runtime_error {
+class ScriptOutputError : public ProgramExit {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ScriptOutputError(const std::string& message)
+      : ProgramExit(RunEnd::ScriptOutput, message) {}
 };
 
 // Writes a shot or state file whole, or not at all; throws ScriptOutputError.

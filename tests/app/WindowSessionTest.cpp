@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "app/MainLoop.h"
 #include "editor/Keys.h"
 #include "support/EditorHarness.h"
@@ -33,7 +34,7 @@ struct EditorRun {
     try {
       runEditor(harness.editor);
     } catch (const ProgramExit& exit) {
-      status = exit.status;
+      status = exitStatus(exit.reason);
     }
   }
   const std::deque<std::string>& keysLeft() const { return harness.frontend->keys; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "editor/EditorScreen.h"
 #include "editor/StateJson.h"
 #include "files/TileFile.h"
@@ -27,7 +28,7 @@ int reportedStatus(Platform& platform, const Failure& failure) {
   try {
     reportFailure(platform, failure);
   } catch (const ProgramExit& exit) {
-    return exit.status;
+    return exitStatus(exit.reason);
   }
   return -1;
 }
@@ -204,7 +205,7 @@ TEST(FileFailureInTheEditor, TheEndOfTheKeysOnTheReportEndsTheRunWithStatusOne) 
   try {
     harness.press("L");
   } catch (const ProgramExit& exit) {
-    status = exit.status;
+    status = exitStatus(exit.reason);
   }
   EXPECT_EQ(status, 1);
 }

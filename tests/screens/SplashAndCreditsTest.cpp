@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "editor/EditorScreen.h"
 #include "files/TileFile.h"
 #include "screens/CreditsScreen.h"
@@ -167,7 +168,7 @@ TEST(ConfirmQuit, YShowsTheCreditsAndItsKeyEndsTheProgramWithStatusZero) {
     harness.press("\x1B");
     FAIL() << "the program did not end";
   } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exitStatus(exit.reason), 0);
   }
   EXPECT_TRUE(harness.frontend->keys.empty()) << "the credits wait for their key";
   EXPECT_EQ(harness.screen().readPixel(15, 15), 15);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "platform/Failure.h"
 #include "platform/KeyboardBuffer.h"
 #include "platform/PcKeys.h"
@@ -201,7 +202,7 @@ TEST(ScriptedFrontend, AQuitEndsTheRunAtTheNextKeyRequestBeforeTypedKeys) {
     run.platform.pollKey();
     FAIL() << "the run went on";
   } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exitStatus(exit.reason), 0);
   }
 }
 

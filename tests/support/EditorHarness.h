@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "app/KeyTable.h"
 #include "app/MainLoop.h"
 #include "editor/Editor.h"
@@ -24,7 +25,7 @@ namespace qw::testing {
 inline const std::string kCloseRequest = "<close>";
 
 // A front end fed from a queue of keys; "" stands for a poll that finds no key. Runs on a
-// virtual clock and ends the run (ProgramExit{0}) when a key is asked for and none is left.
+// virtual clock and ends the run (RunEnd::Finished) when a key is asked for and none is left.
 class QueuedFrontend : public Frontend {
  public:
   std::deque<std::string> keys;
@@ -70,7 +71,7 @@ class QueuedFrontend : public Frontend {
 
  private:
   const std::string& next() {
-    if (keys.empty()) throw ProgramExit{0};
+    if (keys.empty()) throw ProgramExit(RunEnd::Finished);
     return keys.front();
   }
 };

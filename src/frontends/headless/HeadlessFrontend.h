@@ -12,12 +12,12 @@ namespace qw {
 
 // No window and no keyboard: time is a virtual clock that starts at midnight and moves only when
 // the program waits. Keys come only from a script played in front of it (ScriptedFrontend), so a
-// key request that reaches it ends the run (ProgramExit{0}).
+// key request that reaches it ends the run (RunEnd::Finished).
 class HeadlessFrontend : public Frontend {
  public:
   void waitRetrace() override { clock_ += FrameClock::kFrameSeconds; }
-  std::string pollKey() override { throw ProgramExit{0}; }
-  bool waitKey(std::optional<double> /*seconds*/) override { throw ProgramExit{0}; }
+  std::string pollKey() override { throw ProgramExit(RunEnd::Finished); }
+  bool waitKey(std::optional<double> /*seconds*/) override { throw ProgramExit(RunEnd::Finished); }
   std::optional<EndRequest> takeEndRequest() override { return std::nullopt; }
   void show() override {}
   void idleFrame() override {}

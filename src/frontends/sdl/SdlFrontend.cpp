@@ -80,12 +80,17 @@ bool changesTheOutput(Uint8 windowEvent) {
 // already gone (SDL's wake-up message to its window can race the window's end as the program
 // closes) is harmless and must not replace the run's exit status; any other error still ends
 // the program as Xlib's handler would.
+// Xlib's handler takes no context of its own: who ends the program is kept for it here.
+DisplayLost displayLostReport = nullptr;
+
 int passOverGoneWindows(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
   std::array<char, 256> text{};
   XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
-  std::fprintf(stderr, "quiltworks: X error: %s (request %d)\n", text.data(),
-               static_cast<int>(error->request_code));
+  const std::string message = std::string("X error: ") + text.data() + " (request " +
+                              std::to_string(static_cast<int>(error->request_code)) + ")";
+  if (displayLostReport != nullptr) displayLostReport(message);
+  std::fprintf(stderr, "quiltworks: %s\n", message.c_str());
   std::exit(1);
 }
 #endif
@@ -142,14 +147,17 @@ void restoreHangUps() {
 
 }  // namespace
 
-SdlFrontend::SdlSession::SdlSession() {
+SdlFrontend::SdlSession::SdlSession(DisplayLost displayLost) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_DEFAULT);
   // Closing the window is a request the program answers, not the end of the run.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #if defined(SDL_VIDEO_DRIVER_X11)
   // Before SDL starts: SDL keeps the handler it finds and puts it back as it quits, which is
   // when such an error is read.
+  displayLostReport = displayLost;
   XSetErrorHandler(passOverGoneWindows);
+#else
+  (void)displayLost;
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -168,6 +176,7 @@ SdlFrontend::SdlSession::~SdlSession() {
 
 SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
     : screen_(screen),
+      session_(options.displayLost),
       frames_(secondsOf(Clock::now())),
       changes_(screen),
       tracing_(std::getenv(kTraceVariable) != nullptr) {

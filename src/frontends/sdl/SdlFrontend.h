@@ -46,7 +46,7 @@ class SdlFrontend : public Frontend {
   using Clock = std::chrono::steady_clock;
 
   struct SdlSession {
-    SdlSession();
+    explicit SdlSession(DisplayLost displayLost);
     ~SdlSession();
   };
   struct WindowCloser {

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
+#include "platform/Failure.h"
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
 
@@ -12,16 +14,22 @@ namespace qw {
 // graphics driver (OpenGL and the like, which may run on the CPU too).
 enum class WindowRenderer { Software, Accelerated };
 
+// Ends the program when the display fails under the window (an X error): it cannot wait for the
+// run to unwind, since the display library's handler must not return.
+using DisplayLost = void (*)(const std::string& message);
+
 struct WindowOptions {
   int scale = 3;  // lowered to the largest that fits the screen
   bool fullscreen = false;
   WindowRenderer renderer = WindowRenderer::Software;
+  DisplayLost displayLost = nullptr;  // none: the message, then status 1
 };
 
 // No window could be opened: no display, or SDL could not use it.
-class DisplayUnavailable : public std::runtime_error {
+class DisplayUnavailable : public ProgramExit {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DisplayUnavailable(const std::string& message)
+      : ProgramExit(RunEnd::NoDisplay, message) {}
 };
 
 // The front end of a desktop window showing the screen. Throws DisplayUnavailable. What the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "platform/Failure.h"
 #include "platform/Screen.h"
@@ -44,7 +45,7 @@ struct Player {
     try {
       request();
     } catch (const ProgramExit& exit) {
-      return exit.status == 0;
+      return exitStatus(exit.reason) == 0;
     }
     return false;
   }
