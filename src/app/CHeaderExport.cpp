@@ -26,7 +26,7 @@ std::string tileNameOf(std::string_view tileArgument) {
 
 int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
                      const std::filesystem::path& folder, std::ostream& errors) {
-  const std::string name = tileFileName(tileArgument);
+  const std::string name = tileFileNameOf(tileArgument);
   Files files(folder);
   TileGrid tile;
   try {

@@ -27,13 +27,6 @@ bool replaces(const std::filesystem::path& output, std::span<const std::filesyst
 
 }  // namespace
 
-std::string tileFileName(std::string_view argument) {
-  std::string name(argument);
-  if (std::filesystem::path(name).filename().string().find('.') == std::string::npos)
-    name += ".TSV";
-  return name;
-}
-
 std::string failureText(const Failure& failure) {
   return std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
 }

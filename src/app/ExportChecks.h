@@ -14,9 +14,6 @@ constexpr int kExported = 0;
 constexpr int kCannotExport = 1;
 constexpr int kExportRefused = 2;
 
-// The tile file a TILE argument names: ".TSV" added when its file name has no dot.
-std::string tileFileName(std::string_view argument);
-
 // "File not found (53)".
 std::string failureText(const Failure& failure);
 

@@ -6,6 +6,7 @@
 #include "editor/Keys.h"
 #include "editor/Recovery.h"
 #include "files/TileCommands.h"
+#include "files/TileFile.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
 #include "screens/SplashScreen.h"
@@ -16,22 +17,6 @@ namespace {
 constexpr int kCursorColour = 4;
 constexpr int kReadoutColour = 15;
 constexpr int kReadoutAdvance = 7;
-
-std::string trimmedArgument(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-// The tile file named on the command line; ".TSV" is implied when its last component (it may
-// be a path) has no extension.
-std::string commandLineTileName(const std::string& argument) {
-  std::string name = trimmedArgument(argument);
-  const std::size_t lastComponent = name.find_last_of("/\\") + 1;  // 0 for a bare name
-  if (!name.empty() && name.find('.', lastComponent) == std::string::npos) name += ".TSV";
-  return name;
-}
 
 // The cursor box around the current cell and the four markers on the preview's frame.
 void drawCursor(Editor& editor, int boxColour, int markerColour) {
@@ -72,7 +57,7 @@ void startEditor(Editor& editor) {
   state.PasteBackCol = 0;
   state.CutMode = stateValue(CopyOrCut::Copy);
   state.GifFailed = 0;
-  state.CommandLine = commandLineTileName(editor.platform.commandLineText());
+  state.CommandLine = tileFileNameOf(editor.platform.commandLineText());
   showSplash(editor);
   state.Tile.fill(0);
   state.ScratchTile.fill(0);
@@ -83,7 +68,7 @@ void startEditor(Editor& editor) {
   editor.screen().clearScreen();
   editor.screen().setGraphicsMode();
   if (!state.CommandLine.empty())
-    loadFromCommandLine(editor, commandLineTileName(editor.platform.commandLineAsTyped()));
+    loadFromCommandLine(editor, tileFileNameOf(editor.platform.commandLineAsTyped()));
   resetCursorAndColours(state);
   editor.markTileSaved();
   editor.history.start(editor.historyPoint());

@@ -15,7 +15,7 @@ namespace qw {
 
 int exportTilePng(const PngExportOptions& options, std::string_view tileArgument,
                   const std::filesystem::path& folder, std::ostream& errors) {
-  const std::string name = tileFileName(tileArgument);
+  const std::string name = tileFileNameOf(tileArgument);
   const std::filesystem::path picture = folder / options.picture;
   Files files(folder);
   TileGrid tile;

@@ -42,4 +42,13 @@ void readTileFile(Files& files, std::string_view name, TileGrid& tile) {
   tile = read;
 }
 
+std::string tileFileNameOf(std::string_view argument) {
+  const std::size_t first = argument.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::string name(argument.substr(first, argument.find_last_not_of(' ') - first + 1));
+  const std::size_t lastComponent = name.find_last_of("/\\") + 1;  // 0 for a bare name
+  if (name.find('.', lastComponent) == std::string::npos) name += ".TSV";
+  return name;
+}
+
 }  // namespace qw

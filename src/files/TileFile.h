@@ -12,6 +12,11 @@ namespace qw {
 // ended by CR LF.
 std::string tileFileText(const TileGrid& tile);
 
+// The tile file a TILE argument names (the command line's, or an export's): blanks around it
+// dropped, and ".TSV" implied when its last component (it may be a path, with "/" or "\\") has
+// no dot.
+std::string tileFileNameOf(std::string_view argument);
+
 // Writes the tile file; the file services replace an existing file only once it is complete.
 void writeTileFile(Files& files, std::string_view name, const TileGrid& tile);
 

@@ -119,7 +119,9 @@ TEST(ExportPng, FindsTheTileAsTheEditorDoes) {
   std::filesystem::create_directory(folder / "sub.d");
   folder.write("sub.d/Grass.tsv", tileText());
   folder.write("brick.txt", tileText());
-  for (const std::string_view name : {"SUB.D/GRASS", "sub.d/grass.TSV", "brick.txt"}) {
+  // A folder with a dot and a DOS separator: the name still gets its .TSV, as the editor's does.
+  for (const std::string_view name :
+       {"SUB.D/GRASS", "sub.d/grass.TSV", "brick.txt", "sub.d\\GRASS", " sub.d/grass "}) {
     const Export run = exportIn(folder, {"out.png", 1, 1}, name);
     EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
     EXPECT_EQ(readPng(folder / "out.png").width, 15) << name;
@@ -169,7 +171,8 @@ TEST(ExportPng, NeverWritesOverTheTileItself) {
   TempFolder folder;
   folder.write("CAVE.TSV", tileText());
   std::filesystem::create_hard_link(folder / "CAVE.TSV", folder / "link.png");
-  for (const std::string& picture : {std::string("CAVE.TSV"), std::string("./CAVE.TSV"),
+  for (const std::string& picture : {std::string("CAVE.TSV"), std::string("cave.tsv"),
+                                     std::string("./Cave.Tsv"), std::string("./CAVE.TSV"),
                                      (folder / "CAVE.TSV").string(), std::string("link.png")}) {
     const Export run = exportIn(folder, {picture, 1, 1}, "cave");
     EXPECT_EQ(run.status, 2) << picture;
