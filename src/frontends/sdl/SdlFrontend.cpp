@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/WallClock.h"
 #include "frontends/WindowLayout.h"
 #include "frontends/sdl/SdlKeys.h"
 #include "platform/ScreenImage.h"
@@ -289,14 +290,7 @@ void SdlFrontend::pause(double seconds) {
 }
 
 double SdlFrontend::secondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         std::clamp(fraction, 0.0, 0.999);
+  return localSecondsSinceMidnight();
 }
 
 void SdlFrontend::showOrSleep(WakeOn wakeOnAfterShowing) {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <utility>
 
+#include "frontends/WallClock.h"
 #include "frontends/WindowLayout.h"
 #include "frontends/web/WebKeys.h"
 
@@ -118,14 +119,7 @@ void WebFrontend::pause(double seconds) {
 }
 
 double WebFrontend::secondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         std::clamp(fraction, 0.0, 0.999);
+  return localSecondsSinceMidnight();
 }
 
 void WebFrontend::beep() {
