@@ -66,10 +66,11 @@ decltype(auto) naming(std::string_view operation, std::string_view name, Action&
 }  // namespace
 
 struct Files::OpenFile {
-  OpenFile(Mode openMode, std::string_view openName, int folder, const std::filesystem::path& path)
+  OpenFile(Mode openMode, std::string_view openName, int folder,
+           const std::filesystem::path& source)
       : mode(openMode),
         name(openName),
-        input(openRegularFile(folder, path)),
+        input(openRegularFile(folder, source)),
         reader(chunksOf(input)) {
     if (mode == Mode::kText) reader.skipByteOrderMark();
   }
