@@ -35,4 +35,7 @@ std::span<const KeyBinding> keyTable();
 // Runs the command bound to LastKey, if any.
 void dispatchKey(Editor& editor);
 
+// Runs the command bound to a key as its key would, if any, leaving LastKey as it is.
+void runKeyCommand(Editor& editor, const std::string& key);
+
 }  // namespace qw

@@ -20,12 +20,12 @@ void WindowSession::closeRequested() {
   closeHeld_ = true;
 }
 
-std::string WindowSession::pollKey() {
-  if (!closeHeld_) return editor_.platform.pollKey();
+Input WindowSession::pollInput() {
+  if (!closeHeld_) return editor_.platform.pollInput();
   closeHeld_ = false;
   // The tile may have been saved on the screen where the request came.
   if (!editor_.tileHasUnsavedChanges()) throw ProgramExit{0};
-  return std::string(1, keys::kEscape);
+  return {std::string(1, keys::kEscape), std::nullopt};
 }
 
 void WindowSession::dispatch() {

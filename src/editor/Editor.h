@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/EditorLayout.h"
 #include "editor/EditorState.h"
 #include "editor/History.h"
 #include "editor/TileOrigin.h"
@@ -19,6 +20,8 @@ struct Editor {
   Platform& platform;
   TileOrigin tileOrigin;
   History history;  // beside the state, like the saved copy, so the state's dump stays as it is
+  // The grid cell a drag with the left button last reached, while the button is held.
+  std::optional<layout::GridCell> pointerStroke;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Failure.h"
+#include "platform/PointerEvent.h"
 
 namespace qw {
 
@@ -23,11 +25,20 @@ class Frontend {
   // Waits for the start of the next display frame (70 Hz) and shows the screen if it changed.
   virtual void waitRetrace() = 0;
 
-  // The next key, or "" when none is waiting: one character, or character 0 and the scan code.
+  // The next key, or "" when none is waiting or a pointer event stands before it: one
+  // character, or character 0 and the scan code.
   virtual std::string pollKey() = 0;
 
-  // Waits until a key is waiting (left unread) or the seconds have passed; true for a key.
+  // Waits until a key or a pointer event is waiting (left unread) or the seconds have passed;
+  // true when one waits.
   virtual bool waitKey(std::optional<double> seconds) = 0;
+
+  // The pointer event that stands first among the keys, taken; nothing when a key or nothing
+  // stands there. A front end without a pointer has none.
+  virtual std::optional<PointerEvent> takePointerEvent() { return std::nullopt; }
+
+  // Where the pointer shows as a crosshair (the screen's drawing areas); an arrow elsewhere.
+  virtual void setCrosshairAreas(const std::vector<ScreenArea>& /*areas*/) {}
 
   // A fixed pause that no key ends.
   virtual void pause(double seconds) = 0;

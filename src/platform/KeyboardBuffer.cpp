@@ -38,14 +38,44 @@ void KeyboardBuffer::typed(std::string_view utf8) {
   for (std::string& key : keysForText(utf8)) add(std::move(key));
 }
 
+void KeyboardBuffer::pointer(const PointerEvent& event) {
+  // A move right behind another only changes where the pointer got to: the editor draws a line
+  // between successive positions, so a flood of moves costs nothing and leaves no gap.
+  if (event.kind == PointerEvent::Kind::Move && !entries_.empty()) {
+    auto* last = std::get_if<PointerEvent>(&entries_.back());
+    if (last != nullptr && last->kind == PointerEvent::Kind::Move && last->button == event.button) {
+      *last = event;
+      return;
+    }
+  }
+  if (pointerCount_ == kPointerCapacity) return;
+  entries_.emplace_back(event);
+  ++pointerCount_;
+}
+
+bool KeyboardBuffer::keyWaits() const {
+  return !entries_.empty() && std::holds_alternative<std::string>(entries_.front());
+}
+
 std::string KeyboardBuffer::take() {
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
+  std::string key = std::move(std::get<std::string>(entries_.front()));
+  entries_.pop_front();
+  --keyCount_;
   return key;
 }
 
+std::optional<PointerEvent> KeyboardBuffer::takePointerEvent() {
+  if (entries_.empty() || keyWaits()) return std::nullopt;
+  const PointerEvent event = std::get<PointerEvent>(entries_.front());
+  entries_.pop_front();
+  --pointerCount_;
+  return event;
+}
+
 void KeyboardBuffer::add(std::string key) {
-  if (keys_.size() < kCapacity) keys_.push_back(std::move(key));  // a full buffer drops keys
+  if (keyCount_ == kCapacity) return;  // a full buffer drops keys
+  entries_.emplace_back(std::move(key));
+  ++keyCount_;
 }
 
 }  // namespace qw

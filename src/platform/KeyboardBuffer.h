@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "platform/PointerEvent.h"
 
 namespace qw {
 
@@ -14,10 +17,13 @@ std::vector<std::string> keysForText(std::string_view utf8);
 
 // The type-ahead buffer of a PC keyboard, filled from key presses and the text they type, as a
 // desktop or a browser reports them: a press first, then the text it typed, if any. A press that
-// gives a key of its own drops the text that follows it, so one press is one key.
+// gives a key of its own drops the text that follows it, so one press is one key. The pointer's
+// events wait in the same line, in the order they came with the keys.
 class KeyboardBuffer {
  public:
   static constexpr std::size_t kCapacity = 15;
+  // Moves in a row are merged into the last, so only presses and releases fill this.
+  static constexpr std::size_t kPointerCapacity = 64;
 
   // What a press means: a key of its own, nothing at all (its text is dropped too), or nothing
   // but the text it types.
@@ -27,14 +33,20 @@ class KeyboardBuffer {
   };
   void press(Press press);
   void typed(std::string_view utf8);
+  void pointer(const PointerEvent& event);
 
-  bool empty() const { return keys_.empty(); }
-  std::string take();  // the oldest key; the buffer must not be empty
+  bool empty() const { return entries_.empty(); }  // no key and no pointer event waits
+  bool keyWaits() const;                           // a key stands first
+  std::string take();                              // the first key; one must stand first
+  // The pointer event that stands first, taken; nothing when a key or nothing stands there.
+  std::optional<PointerEvent> takePointerEvent();
 
  private:
   void add(std::string key);
 
-  std::deque<std::string> keys_;
+  std::deque<std::variant<std::string, PointerEvent>> entries_;
+  std::size_t keyCount_ = 0;
+  std::size_t pointerCount_ = 0;
   bool textBelongsToPress_ = false;
 };
 

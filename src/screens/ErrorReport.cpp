@@ -53,7 +53,7 @@ void reportAndWaitForKey(Platform& platform, const Failure& failure) {
     throw ProgramExit{reportFailedReport(drawing)};
   }
   try {
-    platform.readKey();
+    platform.readAnyKey();
   } catch (const ProgramExit&) {
     throw ProgramExit{kFailureReported};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Frontend.h"
+#include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 #include "script/KeyScript.h"
 
@@ -34,9 +36,11 @@ class ScriptPlayer {
   bool finished() { return !head(); }
   bool atKey() { return head() && head()->kind == ScriptToken::Kind::Key; }
   bool atIdle() { return head() && head()->kind == ScriptToken::Kind::Idle; }
+  bool atPointer() { return head() && head()->kind == ScriptToken::Kind::Pointer; }
 
-  std::string takeKey();  // the head must be a key
-  void takeIdle();        // one empty request of the head's idle count
+  std::string takeKey();            // the head must be a key
+  PointerEvent takePointerEvent();  // the head's next pointer event; the head must be a pointer
+  void takeIdle();                  // one empty request of the head's idle count
 
  private:
   // The token at the head, read when the one before it was taken; nothing at the end.
@@ -49,6 +53,7 @@ class ScriptPlayer {
   std::optional<ScriptToken> head_;
   bool headRead_ = false;
   int idleTaken_ = 0;
+  std::size_t pointerTaken_ = 0;
   const Screen& screen_;
   std::filesystem::path folder_;
 };

@@ -20,14 +20,21 @@ void HeadlessFrontend::beginKeyRequest() {
 std::string HeadlessFrontend::pollKey() {
   beginKeyRequest();
   if (script_.atKey()) return script_.takeKey();
+  if (script_.atPointer()) return {};
   script_.takeIdle();
   return {};
+}
+
+std::optional<PointerEvent> HeadlessFrontend::takePointerEvent() {
+  beginKeyRequest();
+  if (!script_.atPointer()) return std::nullopt;
+  return script_.takePointerEvent();
 }
 
 bool HeadlessFrontend::waitKey(std::optional<double> seconds) {
   for (;;) {
     beginKeyRequest();
-    if (script_.atKey()) return true;
+    if (script_.atKey() || script_.atPointer()) return true;
     script_.takeIdle();
     if (seconds) {
       clock_ += std::max(0.0, *seconds);

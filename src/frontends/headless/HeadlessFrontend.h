@@ -24,6 +24,7 @@ class HeadlessFrontend : public Frontend {
   void waitRetrace() override { clock_ += kRetraceSeconds; }
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
+  std::optional<PointerEvent> takePointerEvent() override;
   void pause(double seconds) override { clock_ += std::max(0.0, seconds); }
   double secondsSinceMidnight() override;
   void beep() override {}
