@@ -177,6 +177,12 @@ std::span<const KeyBinding> keyTable() {
   return keyTableRows();
 }
 
+std::string referenceTitle(const KeyBinding& row) {
+  std::string title(row.title);
+  if (row.snapshot) title += " (snapshot)";
+  return title;
+}
+
 void dispatchKey(Editor& editor) {
   // The screen a command opens has pointer areas of its own, or none.
   editor.platform.setCrosshairAreas({});

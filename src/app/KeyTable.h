@@ -32,6 +32,9 @@ struct KeyBinding {
 // The editor's whole interface: one row a key, in a fixed order.
 std::span<const KeyBinding> keyTable();
 
+// The command's title as the key reference shows it: "(snapshot)" marks a snapshot first.
+std::string referenceTitle(const KeyBinding& row);
+
 // Runs the command bound to LastKey, if any.
 void dispatchKey(Editor& editor);
 

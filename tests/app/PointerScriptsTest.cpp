@@ -41,15 +41,12 @@ struct SameEdit {
 // cell in column c of row r shows colour 63r + c at (5c + 1, 161 + 5r).
 TEST(PointerScripts, GiveTheStateOfTheSameEditByKeys) {
   const std::vector<SameEdit> table = {
-      {"a click sets the cell as SPACE does", "x<click:97,22>",
-       "x<right><right><down><down> "},
+      {"a click sets the cell as SPACE does", "x<click:97,22>", "x<right><right><down><down> "},
       {"a click on the lines before a cell's inside is on that cell", "x<click:95,20>",
        "x<right><right><down><down> "},
-      {"a drag draws a line as the cursor and SPACE would",
-       "x<drag:96,21;113,21;113,38>",
+      {"a drag draws a line as the cursor and SPACE would", "x<drag:96,21;113,21;113,38>",
        "x<right><right><down><down> " + repeated("<right> ", 3) + repeated("<down> ", 3)},
-      {"a right click takes the cell's colour as D does", "x<click:86,11><rclick:86,11>",
-       "x d"},
+      {"a right click takes the cell's colour as D does", "x<click:86,11><rclick:86,11>", "x d"},
       {"a right click moves the cursor, then takes", "x<click:86,11><rclick:130,60>",
        "x " + repeated("<right>", 9) + repeated("<down>", 10) + "d"},
       {"a left click on the strip picks the drawing colour as Enter", "x<click:51,166>",
@@ -92,9 +89,23 @@ TEST(PointerScripts, AFastDragSetsEveryCellItPasses) {
       {"across the grid in one move", "x<drag:86,47;159,47>", row7},
       {"from beyond one edge to beyond the other", "x<drag:86,47;10,47;300,47>", row7},
       {"corner to corner", "x<drag:86,11;159,84>", diagonal},
-      {"a steep line", "x<drag:86,11;91,84>", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5},
-                                                {0, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10},
-                                                {1, 11}, {1, 12}, {1, 13}, {1, 14}}},
+      {"a steep line",
+       "x<drag:86,11;91,84>",
+       {{0, 0},
+        {0, 1},
+        {0, 2},
+        {0, 3},
+        {0, 4},
+        {0, 5},
+        {0, 6},
+        {1, 7},
+        {1, 8},
+        {1, 9},
+        {1, 10},
+        {1, 11},
+        {1, 12},
+        {1, 13},
+        {1, 14}}},
   };
   for (const Drag& drag : table) {
     const auto tile = gridField(finalState(drag.drag), "Tile");
@@ -115,8 +126,12 @@ TEST(PointerScripts, ADragIsOneStepOfTheHistory) {
 
 TEST(PointerScripts, TheWheelStepsTheDrawingColourRound) {
   const std::vector<std::pair<std::string, double>> table = {
-      {"x<wheel:+1>", 16}, {"x<wheel:-1>", 14},  {"x<wheel:-15>", 0},
-      {"x<wheel:-16>", 255}, {"x<wheel:+240><wheel:+1>", 0}, {"x<wheel:+255><wheel:+2>", 16},
+      {"x<wheel:+1>", 16},
+      {"x<wheel:-1>", 14},
+      {"x<wheel:-15>", 0},
+      {"x<wheel:-16>", 255},
+      {"x<wheel:+240><wheel:+1>", 0},
+      {"x<wheel:+255><wheel:+2>", 16},
   };
   for (const auto& [script, colour] : table)
     EXPECT_EQ(numberField(finalState(script), "CurCol"), colour) << script;
@@ -156,12 +171,11 @@ TEST(PointerScripts, AClickOnTheCreditsEndsTheRun) {
 }
 
 TEST(PointerScripts, PositionsOffTheScreenAreScriptErrors) {
-  for (const char* token : {"<click:320,0>", "<click:0,200>", "<rclick:-1,5>", "<click:5>",
-                            "<drag:319,199;320,199>", "<drag:10,10>", "<wheel:0>", "<wheel:+0>",
-                            "<wheel:2>", "<wheel:+256>"}) {
+  for (const char* token :
+       {"<click:320,0>", "<click:0,200>", "<rclick:-1,5>", "<click:5>", "<drag:319,199;320,199>",
+        "<drag:10,10>", "<wheel:0>", "<wheel:+0>", "<wheel:2>", "<wheel:+256>"}) {
     TempFolder folder;
-    EXPECT_EQ(runHeadless(folder.path(), std::string("x") + token + "<state:s.json>"), 2)
-        << token;
+    EXPECT_EQ(runHeadless(folder.path(), std::string("x") + token + "<state:s.json>"), 2) << token;
     EXPECT_FALSE(std::filesystem::exists(folder / "s.json")) << token;
   }
 }
