@@ -82,7 +82,8 @@ TEST(KeyboardBuffer, PointerEventsLeaveTheKeysTheirRoom) {
   for (std::size_t i = 0; i < KeyboardBuffer::kCapacity + 5; ++i) buffer.press({.key = "k"});
   std::size_t events = 0;
   std::size_t keys = 0;
-  for (const Entry& entry : drain(buffer)) (std::holds_alternative<std::string>(entry) ? keys : events)++;
+  for (const Entry& entry : drain(buffer))
+    (std::holds_alternative<std::string>(entry) ? keys : events)++;
   EXPECT_EQ(events, KeyboardBuffer::kPointerCapacity);
   EXPECT_EQ(keys, KeyboardBuffer::kCapacity);
 }
