@@ -22,6 +22,9 @@ class IdleFrontend : public Frontend {
   void waitRetrace() override {}
   std::string pollKey() override { return std::exchange(splashKey_, ""); }
   bool waitKey(std::optional<double>) override { return false; }
+  std::optional<EndRequest> takeEndRequest() override { return std::nullopt; }
+  void show() override {}
+  void idleFrame() override {}
   void pause(double) override {}
   double secondsSinceMidnight() override { return 0; }
   void beep() override {}

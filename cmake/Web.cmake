@@ -17,7 +17,7 @@ quiltworks_layer(quiltworks_script script SOURCES ${SCRIPT_SOURCES}
 quiltworks_layer(quiltworks_frontends frontends SOURCES ${FRONTENDS_SOURCES}
   PUBLIC_DEPS quiltworks_platform)
 quiltworks_layer(quiltworks_web frontends/web SOURCES ${FRONTENDS_WEB_SOURCES}
-  PUBLIC_DEPS quiltworks_script PRIVATE_DEPS quiltworks_frontends)
+  PUBLIC_DEPS quiltworks_platform quiltworks_frontends)
 quiltworks_layer(quiltworks_editor editor SOURCES ${EDITOR_SOURCES} PUBLIC_DEPS quiltworks_platform)
 quiltworks_layer(quiltworks_files files SOURCES ${FILES_SOURCES}
   PUBLIC_DEPS quiltworks_editor quiltworks_codecs)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with dpkg, runs the installed program (its version, a
-# headless key script and a picture export) and removes the package again, checking that every
-# file it brought is gone.
+# headless key script, a picture export and a start from the menu in a fresh home folder) and
+# removes the package again, checking that every file it brought is gone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,6 +51,12 @@ tile=$(cd "$work" && ls | head -1)
 grep -q "\"FileName\": \"${tile%%.*}\"" "$work/state.json" || fail "the example was not loaded"
 (cd "$work" && /usr/bin/quiltworks --export-png tile.png --zoom 2 "$tile") || fail "--export-png"
 [ "$(png_size "$work/tile.png")" = "30 x 30" ] || fail "the exported picture is not 30 x 30"
+# Started as the desktop menu starts it, in a fresh home folder, it finds the installed examples.
+home="$work/home"
+mkdir "$home"
+(cd "$home" && HOME="$home" env -u DISPLAY /usr/bin/quiltworks --headless --keys ' L<enter><state:menu.json>') ||
+  fail "the start from the menu ended with status $?"
+grep -q '"FileName": "BRICK"' "$home/Quiltworks/menu.json" || fail "the start from the menu found no examples"
 echo "check-package: the installed program runs"
 
 files=$(dpkg-query -L quiltworks | while read -r path; do if [ -f "$path" ]; then echo "$path"; fi; done)

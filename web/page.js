@@ -107,7 +107,7 @@ function wireButtons() {
     keepFiles([...openFiles.files]);
     openFiles.value = '';
   });
-  for (const kind of ['tsv', 'bas', 'png']) {
+  for (const kind of ['tsv', 'bas', 'png', 'h', 'sheet', 'tsx']) {
     document.getElementById('download-' + kind).addEventListener('click', () => {
       Module.qw.requestDownload(kind);
       canvas.focus();

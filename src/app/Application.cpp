@@ -8,36 +8,50 @@
 #include <span>
 #include <string>
 
+#include "app/CHeaderExport.h"
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
+#include "app/MenuStart.h"
 #include "app/PngExport.h"
+#include "app/SheetExport.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
 #include "script/KeyScript.h"
-#include "script/ScriptPlayer.h"
 #include "script/ScriptSource.h"
+#include "script/ScriptedFrontend.h"
 
 namespace qw {
 namespace {
 
-// The factories are called once, and the script moves into the front end made then.
-Platform::FrontendFactory headlessFactory(KeyScript script, const std::filesystem::path& folder) {
-  auto held = std::make_shared<KeyScript>(std::move(script));
-  return [held, folder](const Screen& screen) {
-    return std::make_unique<HeadlessFrontend>(screen, std::move(*held), folder);
+// The folder worked in, by the name that needs no path: the file services hold it open, and a
+// folder removed before the start has no path to be found by.
+const std::filesystem::path kCurrentFolder = ".";
+
+// The live front end, with the script, when there is one, played in front of it. The factory
+// is called once, and the script moves into the front end made then.
+Platform::FrontendFactory withScript(std::optional<KeyScript> script,
+                                     const std::filesystem::path& folder,
+                                     Platform::FrontendFactory makeLive) {
+  auto held = std::make_shared<std::optional<KeyScript>>(std::move(script));
+  return [held, folder, makeLive](const Screen& screen) -> std::unique_ptr<Frontend> {
+    std::unique_ptr<Frontend> live = makeLive(screen);
+    if (!*held) return live;
+    return std::make_unique<ScriptedFrontend>(std::move(live), std::move(**held), screen, folder);
   };
+}
+
+Platform::FrontendFactory headlessFactory(std::optional<KeyScript> script,
+                                          const std::filesystem::path& folder) {
+  return withScript(std::move(script), folder,
+                    [](const Screen&) { return std::make_unique<HeadlessFrontend>(); });
 }
 
 Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
                                         const std::filesystem::path& folder,
                                         const WindowOptions& window) {
-  auto held = std::make_shared<std::optional<KeyScript>>(std::move(script));
-  return [held, folder, window](const Screen& screen) {
-    std::optional<ScriptPlayer> player;
-    if (*held) player.emplace(std::move(**held), screen, folder);
-    return openWindow(screen, window, std::move(player));
-  };
+  return withScript(std::move(script), folder,
+                    [window](const Screen& screen) { return openWindow(screen, window); });
 }
 
 WindowOptions windowOptions(const ProgramOptions& options) {
@@ -45,7 +59,8 @@ WindowOptions windowOptions(const ProgramOptions& options) {
           options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
 }
 
-// The script of the options, checked whole before anything is shown.
+// The script of the options, checked whole before anything is shown; a pipe or a device is
+// checked as it plays.
 std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   std::optional<KeyScript> script;
   if (options.keys) script.emplace(scriptText(*options.keys));
@@ -54,8 +69,21 @@ std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   return script;
 }
 
-KeyScript emptyScript() {
-  return KeyScript(scriptText(""));
+std::optional<MenuStart> menuStart() {
+  const std::optional<std::filesystem::path> home = homeFolder();
+  if (!home) return std::nullopt;
+  return MenuStart{*home, installedExamples()};
+}
+
+// The folder the editor works in: the current one, by its name that needs no path, or the menu
+// start's own folder.
+std::filesystem::path folderToWorkIn(const ProgramOptions& options) {
+  std::error_code removed;
+  const std::filesystem::path current = std::filesystem::current_path(removed);
+  if (removed) return kCurrentFolder;
+  const std::filesystem::path folder =
+      workFolder(current, options.argument, menuStart(), std::cerr);
+  return folder == current ? kCurrentFolder : folder;
 }
 
 }  // namespace
@@ -74,8 +102,15 @@ int runApplication(int argc, char** argv) {
       return 0;
     }
     if (options.exportPng) {
-      return exportTilePng(*options.exportPng, options.argument, std::filesystem::current_path(),
-                           std::cerr);
+      return exportTilePng(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
+    }
+    if (options.exportC) {
+      return exportTileHeader(*options.exportC, options.argument, std::filesystem::current_path(),
+                              std::cerr);
+    }
+    if (options.exportSheet) {
+      return exportTileSheet(*options.exportSheet, options.argument,
+                             std::filesystem::current_path(), std::cerr);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {
@@ -83,10 +118,9 @@ int runApplication(int argc, char** argv) {
   } catch (const KeyScriptError& error) {
     return complain(error.what());
   }
-  const std::filesystem::path folder = std::filesystem::current_path();
+  const std::filesystem::path folder = folderToWorkIn(options);
   if (options.headless) {
-    return runEditorOn(folder, headlessFactory(script ? std::move(*script) : emptyScript(), folder),
-                       options.argument);
+    return runEditorOn(folder, headlessFactory(std::move(script), folder), options.argument);
   }
   try {
     return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),

@@ -1,23 +1,29 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
+#include <functional>
 #include <string_view>
+#include <utility>
 
+#include "files/CHeader.h"
 #include "files/TilePng.h"
+#include "files/TileSheet.h"
+#include "platform/FileNames.h"
 
 namespace qw {
 namespace {
 
 constexpr int kMaxScale = 16;
 
-// A whole number from 1 to `largest`, the value of `option`.
-int countValue(std::string_view option, std::string_view text, int largest) {
+// A whole number from `lowest` to `largest`, the value of `option`.
+int countValue(std::string_view option, std::string_view text, int largest, int lowest = 1) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
       value > largest) {
-    throw UsageError(std::string(option) + " takes a whole number from 1 to " +
-                     std::to_string(largest) + ", not \"" + std::string(text) + "\"");
+    throw UsageError(std::string(option) + " takes a whole number from " + std::to_string(lowest) +
+                     " to " + std::to_string(largest) + ", not \"" + std::string(text) + "\"");
   }
   return value;
 }
@@ -44,34 +50,101 @@ void appendArgument(std::string& joined, std::string_view argument) {
   joined += argument;
 }
 
-// The picture options, checked against the rest of the command line.
-std::optional<PngExportOptions> pngExport(const ProgramOptions& options,
-                                          std::optional<std::string> picture,
-                                          std::optional<int> repeat, std::optional<int> zoom,
-                                          std::string_view editorOption) {
-  if (!picture) {
-    if (repeat) throw UsageError("--repeat needs --export-png");
-    if (zoom) throw UsageError("--zoom needs --export-png");
-    return std::nullopt;
+// The export options as given, checked together once every argument is read.
+struct ExportArguments {
+  std::optional<std::string> png;
+  std::optional<int> repeat;
+  std::optional<int> zoom;
+  std::optional<std::string> header;
+  std::optional<std::string> identifier;
+  std::optional<std::string> sheet;
+  std::optional<int> columns;
+  std::optional<int> spacing;
+};
+
+// Takes one export option and its value; false for any other argument.
+bool takeExportOption(std::string_view argument, ExportArguments& given,
+                      const std::function<std::string()>& value) {
+  if (argument == "--export-png") {
+    setOnce(given.png, argument, value());
+  } else if (argument == "--repeat") {
+    setOnce(given.repeat, argument, countValue(argument, value(), kMaxTileRepeat));
+  } else if (argument == "--zoom") {
+    setOnce(given.zoom, argument, countValue(argument, value(), kMaxTileZoom));
+  } else if (argument == "--export-c") {
+    setOnce(given.header, argument, value());
+  } else if (argument == "--name") {
+    setOnce(given.identifier, argument, value());
+    if (!isCIdentifier(*given.identifier))
+      throw UsageError("--name takes a C identifier, not \"" + *given.identifier + "\"");
+  } else if (argument == "--export-sheet") {
+    setOnce(given.sheet, argument, value());
+  } else if (argument == "--columns") {
+    setOnce(given.columns, argument, countValue(argument, value(), kMaxSheetColumns));
+  } else if (argument == "--spacing") {
+    setOnce(given.spacing, argument, countValue(argument, value(), kMaxSheetSpacing, 0));
+  } else {
+    return false;
   }
-  if (!editorOption.empty())
-    throw UsageError(std::string(editorOption) + " does not go with --export-png");
-  if (options.argument.empty()) throw UsageError("--export-png needs a TILE");
-  return PngExportOptions{std::move(*picture), repeat.value_or(1), zoom.value_or(1)};
+  return true;
+}
+
+void requireExport(bool exporting, std::string_view exportOption, std::string_view option,
+                   bool given) {
+  if (given && !exporting)
+    throw UsageError(std::string(option) + " needs " + std::string(exportOption));
+}
+
+// The one export asked for, if any; every option that only goes with another one is refused.
+std::string_view chosenExport(const ExportArguments& given, std::string_view editorOption) {
+  std::string_view chosen;
+  for (const auto& [asked, name] : {std::pair{given.png.has_value(), "--export-png"},
+                                    std::pair{given.header.has_value(), "--export-c"},
+                                    std::pair{given.sheet.has_value(), "--export-sheet"}}) {
+    if (!asked) continue;
+    if (!chosen.empty())
+      throw UsageError(std::string(name) + " does not go with " + std::string(chosen));
+    chosen = name;
+  }
+  requireExport(given.png.has_value(), "--export-png", "--repeat", given.repeat.has_value());
+  requireExport(given.png.has_value(), "--export-png", "--zoom", given.zoom.has_value());
+  requireExport(given.header.has_value(), "--export-c", "--name", given.identifier.has_value());
+  requireExport(given.sheet.has_value(), "--export-sheet", "--columns", given.columns.has_value());
+  requireExport(given.sheet.has_value(), "--export-sheet", "--spacing", given.spacing.has_value());
+  if (!chosen.empty() && !editorOption.empty())
+    throw UsageError(std::string(editorOption) + " does not go with " + std::string(chosen));
+  return chosen;
+}
+
+// The exports, checked against the rest of the command line.
+void setExports(ProgramOptions& options, ExportArguments given, std::string_view editorOption) {
+  const std::string_view chosen = chosenExport(given, editorOption);
+  if ((given.png || given.header) && options.argument.empty())
+    throw UsageError(std::string(chosen) + " needs a TILE");
+  if (given.png)
+    options.exportPng =
+        PngExportOptions{std::move(*given.png), given.repeat.value_or(1), given.zoom.value_or(1)};
+  if (given.header)
+    options.exportC = CHeaderExportOptions{std::move(*given.header), std::move(given.identifier)};
+  if (given.sheet) {
+    if (sameNameIgnoringCase(tilesetPathFor(*given.sheet).filename().string(),
+                             std::filesystem::path(*given.sheet).filename().string()))
+      throw UsageError("--export-sheet takes a picture name that does not end in .tsx");
+    options.exportSheet =
+        SheetExportOptions{std::move(*given.sheet), given.columns, given.spacing.value_or(0)};
+  }
 }
 
 }  // namespace
 
 ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
   ProgramOptions options;
-  std::optional<std::string> picture;
-  std::optional<int> repeat;
-  std::optional<int> zoom;
+  ExportArguments exports;
   std::string_view editorOption;  // the last option that only the editor takes
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (optionsEnded || (!argument.starts_with("--") && argument != "-h")) {
+    if (optionsEnded || !argument.starts_with('-')) {
       appendArgument(options.argument, argument);
       continue;
     }
@@ -79,6 +152,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
       if (i + 1 >= arguments.size()) throw UsageError(std::string(argument) + " needs a value");
       return arguments[++i];
     };
+    if (takeExportOption(argument, exports, value)) continue;
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--headless") {
@@ -99,12 +173,6 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
     } else if (argument == "--renderer") {
       options.acceleratedRenderer = isAccelerated(value());
       editorOption = argument;
-    } else if (argument == "--export-png") {
-      setOnce(picture, argument, value());
-    } else if (argument == "--repeat") {
-      setOnce(repeat, argument, countValue(argument, value(), kMaxTileRepeat));
-    } else if (argument == "--zoom") {
-      setOnce(zoom, argument, countValue(argument, value(), kMaxTileZoom));
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
@@ -115,7 +183,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
   }
   if (options.keys && options.keysFile)
     throw UsageError("--keys and --keys-file exclude each other");
-  options.exportPng = pngExport(options, std::move(picture), repeat, zoom, editorOption);
+  setExports(options, std::move(exports), editorOption);
   return options;
 }
 
@@ -135,13 +203,22 @@ std::string usageText() {
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"
+         "  --export-c OUT.h [--name IDENT]\n"
+         "                    write TILE as a C header of one array, IDENT (by default\n"
+         "                    the tile's name), and end\n"
+         "  --export-sheet OUT.png [--columns N] [--spacing K] [FOLDER]\n"
+         "                    write every tile of FOLDER (the current one by default)\n"
+         "                    into one tileset picture, N to a row (1..256, default as\n"
+         "                    many as there are up to 16), K pixels apart (0..15,\n"
+         "                    default 0), with OUT.tsx, its Tiled tileset, and end\n"
          "  --help, -h        show this text\n"
          "  --version         show the version\n"
-         "  --                take every later argument as part of TILE\n"
+         "  --                take every later argument as part of TILE (one that\n"
+         "                    begins with - is taken only after it)\n"
          "\n"
          "Exit status: 0 after the credits, the end of a headless script or a written\n"
-         "picture, 1 after a failure report or when the picture cannot be made, 2 for a bad\n"
-         "option or key script.\n";
+         "export, 1 after a failure report or when an export cannot be made, 2 for a bad\n"
+         "option or key script, or an export that would replace a tile.\n";
 }
 
 }  // namespace qw

@@ -14,6 +14,21 @@ struct PngExportOptions {
   int zoom = 1;
 };
 
+// --export-c: the header to write and the name of its array (the tile's, made an identifier,
+// when none is given).
+struct CHeaderExportOptions {
+  std::string header;
+  std::optional<std::string> identifier;
+};
+
+// --export-sheet: the tileset picture to write (its TSX file beside it, named as it with .tsx)
+// and the layout; no columns asked for is the default for the number of tiles.
+struct SheetExportOptions {
+  std::string picture;
+  std::optional<int> columns;
+  int spacing = 0;
+};
+
 // What the command line asks for.
 struct ProgramOptions {
   bool headless = false;
@@ -24,8 +39,10 @@ struct ProgramOptions {
   int scale = 3;
   bool fullscreen = false;
   bool acceleratedRenderer = false;  // the graphics driver's renderer instead of the software one
-  std::optional<PngExportOptions> exportPng;  // the tile named by `argument` out as a picture
-  std::string argument;                       // every non-option argument, joined by single blanks
+  std::optional<PngExportOptions> exportPng;      // the tile named by `argument` out as a picture
+  std::optional<CHeaderExportOptions> exportC;    // the tile out as a C header
+  std::optional<SheetExportOptions> exportSheet;  // the folder `argument` out as a tileset
+  std::string argument;  // every non-option argument, joined by single blanks
 };
 
 // A bad option; the message names it.

@@ -7,6 +7,7 @@
 #include "app/MainLoop.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
+#include "platform/TerminalText.h"
 #include "screens/ErrorReport.h"
 #include "script/KeyScript.h"
 #include "script/ScriptPlayer.h"
@@ -19,7 +20,8 @@ constexpr int kBadUsage = 2;
 }  // namespace
 
 int complain(std::string_view message) {
-  std::cerr << "quiltworks: " << message << '\n';
+  // Messages name files and echo arguments, which may hold any byte.
+  std::cerr << "quiltworks: " << escapeControlCharacters(message) << '\n';
   return kBadUsage;
 }
 

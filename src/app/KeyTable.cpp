@@ -167,6 +167,20 @@ const auto& keyTableRows() {
                  "makes the last undone change again (Ctrl+Shift+Z does the same); a new change "
                  "after undoing drops the changes left to redo",
                  redoChange, false, Then::ClearAndRedraw},  // 43
+      KeyBinding{keys::kAltLeft, "Alt+←", "shiftTileLeft", "shift left",
+                 "moves every cell one place left, the cells leaving the left edge coming back at "
+                 "the right",
+                 shiftTileLeft, false, Then::Redraw},  // 44
+      KeyBinding{keys::kAltRight, "Alt+→", "shiftTileRight", "shift right",
+                 "moves every cell one place right, wrapping around, as . does", shiftTileRight,
+                 false, Then::Redraw},  // 45
+      KeyBinding{keys::kAltUp, "Alt+↑", "shiftTileUp", "shift up",
+                 "moves every cell one place up, the cells leaving the top edge coming back at the "
+                 "bottom",
+                 shiftTileUp, false, Then::Redraw},  // 46
+      KeyBinding{keys::kAltDown, "Alt+↓", "shiftTileDown", "shift down",
+                 "moves every cell one place down, wrapping around, as / does", shiftTileDown,
+                 false, Then::Redraw},  // 47
   };
   return kKeyTable;
 }

@@ -1,34 +1,17 @@
 #include "app/PngExport.h"
 
 #include <string>
-#include <system_error>
 
+#include "app/ExportChecks.h"
 #include "codecs/PngEncoder.h"
 #include "editor/EditorState.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
-namespace {
-
-constexpr int kExported = 0;
-constexpr int kCannotExport = 1;
-constexpr int kBadUsage = 2;
-
-std::string tileFileName(std::string_view argument) {
-  std::string name(argument);
-  if (std::filesystem::path(name).filename().string().find('.') == std::string::npos)
-    name += ".TSV";
-  return name;
-}
-
-std::string failureText(const Failure& failure) {
-  return std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
-}
-
-}  // namespace
 
 int exportTilePng(const PngExportOptions& options, std::string_view tileArgument,
                   const std::filesystem::path& folder, std::ostream& errors) {
@@ -39,21 +22,24 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    errors << "quiltworks: reading " << name << ": " << failureText(failure) << '\n';
+    errors << "quiltworks: reading " << escapeControlCharacters(name) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   }
-  std::error_code unknown;
-  if (std::filesystem::equivalent(files.resolve(name), picture, unknown)) {
-    errors << "quiltworks: the picture " << options.picture << " would replace the tile\n";
-    return kBadUsage;
+  const std::filesystem::path tiles[] = {files.resolve(name)};
+  if (wouldReplaceATile(folder, options.picture, tiles)) {
+    errors << "quiltworks: the picture " << escapeControlCharacters(options.picture)
+           << " would replace a tile\n";
+    return kExportRefused;
   }
   try {
     writeTilePng(picture, tile, options.repeat, options.zoom);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << options.picture << ": " << failureText(failure) << '\n';
+    errors << "quiltworks: writing " << escapeControlCharacters(options.picture) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   } catch (const PngEncodeError& error) {
-    errors << "quiltworks: " << error.what() << '\n';
+    errors << "quiltworks: " << escapeControlCharacters(error.what()) << '\n';
     return kCannotExport;
   }
   return kExported;

@@ -1,8 +1,6 @@
 // The start-up of the browser version. The page (web/runtime.js) has mounted the folder that
 // survives reloads before main runs, and passes its address's key script and tile name as the
 // two arguments.
-#include <emscripten.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,23 +11,17 @@
 #include "app/EditorRun.h"
 #include "app/KeyTable.h"
 #include "editor/Editor.h"
+#include "files/CHeader.h"
 #include "files/DataExport.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
+#include "files/TileSheet.h"
 #include "frontends/web/WebFrontend.h"
+#include "platform/Failure.h"
+#include "platform/Files.h"
 #include "script/KeyScript.h"
-#include "script/ScriptPlayer.h"
 #include "script/ScriptSource.h"
-
-// clang-format off
-EM_JS(void, qwProgramEnded, (int status), {
-  Module.qw.programEnded(status);
-});
-
-EM_JS(void, qwSetKeyTable, (const char* json), {
-  Module.qw.setKeyTable(UTF8ToString(json));
-});
-// clang-format on
+#include "script/ScriptedFrontend.h"
 
 namespace {
 
@@ -37,6 +29,10 @@ namespace {
 const std::filesystem::path kFolder = "/tiles";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
+// The tileset of the folder's tiles: the picture and its TSX file, which names it.
+const std::string kSheetName = "tiles";
+const std::string kSheetPicture = kSheetName + ".png";
+const std::string kSheetTileset = kSheetName + ".tsx";
 
 // The first time (an empty folder) the examples are copied in; a tile of the same name is never
 // overwritten.
@@ -88,17 +84,34 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   return script;
 }
 
+// The folder's tiles as saved, as --export-sheet lays them out by default.
+std::optional<qw::WebDownload> sheetDownload(std::string_view kind) {
+  qw::Files files(kFolder);
+  const qw::TileSheet sheet = qw::readTileSheet(files, {});
+  if (sheet.fileNames.empty()) {
+    qw::complain("the folder holds no tiles for a tileset");
+    return std::nullopt;
+  }
+  if (kind == "sheet") return qw::WebDownload{kSheetPicture, qw::tileSheetPng(sheet)};
+  return qw::WebDownload{kSheetTileset, qw::tilesetXml(sheet, kSheetName, kSheetPicture)};
+}
+
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
   const qw::TileGrid& tile = editor.state.Tile;
   const std::string& name = editor.state.FileName;
   if (kind == "tsv") return qw::WebDownload{name + ".tsv", qw::tileFileText(tile)};
   if (kind == "bas") return qw::WebDownload{name + ".bas", qw::dataFileText(tile)};
-  if (kind == "png") {
-    try {
-      return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
-    } catch (const std::exception& error) {
-      qw::complain(std::string("cannot make the picture: ") + error.what());
-    }
+  if (kind == "h")
+    return qw::WebDownload{name + ".h", qw::cHeaderText(tile, name, qw::cIdentifierFor(name))};
+  try {
+    if (kind == "png") return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
+    if (kind == "sheet" || kind == "tsx") return sheetDownload(kind);
+  } catch (const qw::Failure& failure) {
+    const std::string file = failure.operation() + " " + failure.fileName() + ": ";
+    qw::complain("cannot make the download: " + (failure.fileName().empty() ? "" : file) +
+                 failure.what());
+  } catch (const std::exception& error) {
+    qw::complain(std::string("cannot make the download: ") + error.what());
   }
   return std::nullopt;
 }
@@ -107,13 +120,13 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   fillWithExamplesWhenEmpty();
   std::optional<qw::KeyScript> script = scriptOf(scriptText);
   qw::WebFrontend* frontend = nullptr;
-  // Called once: the script moves into the front end made then.
-  const auto makeFrontend = [&](const qw::Screen& screen) {
-    std::optional<qw::ScriptPlayer> player;
-    if (script) player.emplace(std::move(*script), screen, kFolder);
-    auto made = std::make_unique<qw::WebFrontend>(screen, std::move(player));
-    frontend = made.get();
-    return made;
+  // Called once: the script moves into the front end made then, in front of the page.
+  const auto makeFrontend = [&](const qw::Screen& screen) -> std::unique_ptr<qw::Frontend> {
+    auto page = std::make_unique<qw::WebFrontend>(screen);
+    frontend = page.get();
+    if (!script) return page;
+    return std::make_unique<qw::ScriptedFrontend>(std::move(page), std::move(*script), screen,
+                                                  kFolder);
   };
   const auto prepare = [&frontend](qw::Editor& editor) {
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
@@ -124,10 +137,10 @@ int runInPage(std::string_view scriptText, std::string tileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qwSetKeyTable(keyTableJson().c_str());
+  qw::tellPageKeyTable(keyTableJson());
   const std::string_view script = argc > 1 ? argv[1] : "";
   const std::string tileName = argc > 2 ? argv[2] : "";
   const int status = runInPage(script, tileName);
-  qwProgramEnded(status);
+  qw::tellPageProgramEnded(status);
   return status;
 }

@@ -7,12 +7,12 @@
 namespace qw {
 
 WindowSession::WindowSession(Editor& editor) : editor_(editor) {
-  editor_.platform.frontend().setCloseListener([this] { closeRequested(); });
+  editor_.platform.setCloseAnswer([this] { closeRequested(); });
 }
 
 WindowSession::~WindowSession() {
   // From here on a close request ends the run, as on a failure report.
-  editor_.platform.frontend().setCloseListener(nullptr);
+  editor_.platform.setCloseAnswer(nullptr);
 }
 
 void WindowSession::closeRequested() {
@@ -21,7 +21,10 @@ void WindowSession::closeRequested() {
 }
 
 Input WindowSession::pollInput() {
-  if (!closeHeld_) return editor_.platform.pollInput();
+  if (!closeHeld_) {
+    Input input = editor_.platform.pollInput();
+    if (!closeHeld_) return input;  // else the poll met the request: it is taken here
+  }
   closeHeld_ = false;
   // The tile may have been saved on the screen where the request came.
   if (!editor_.tileHasUnsavedChanges()) throw ProgramExit{0};

@@ -13,7 +13,7 @@ namespace qw {
 // further request while that question (or the credits after it) shows ends the run.
 class WindowSession {
  public:
-  // Listens to the front end's close requests until destroyed.
+  // Answers the close requests of the key stream until destroyed.
   explicit WindowSession(Editor& editor);
   ~WindowSession();
   WindowSession(const WindowSession&) = delete;

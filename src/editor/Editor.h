@@ -6,6 +6,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorState.h"
 #include "editor/History.h"
+#include "editor/ScreenMemo.h"
 #include "editor/TileOrigin.h"
 #include "platform/Platform.h"
 
@@ -22,6 +23,7 @@ struct Editor {
   History history;  // beside the state, like the saved copy, so the state's dump stays as it is
   // The grid cell a drag with the left button last reached, while the button is held.
   std::optional<layout::GridCell> pointerStroke;
+  ScreenMemo screenMemo;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }

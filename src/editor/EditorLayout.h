@@ -63,6 +63,9 @@ constexpr GridCell gridCellAt(Point pixel) {
 constexpr bool insideGrid(GridCell cell) {
   return cell.column >= 0 && cell.column < kGridCells && cell.row >= 0 && cell.row < kGridCells;
 }
+// The tile's name is shown in the text columns left of the grid (a cell is 8 pixels wide), so a
+// long name never draws over it.
+inline constexpr int kFileNameColumns = kGrid.left / 8 - (kFileNameText.column - 1);
 
 // The actual-size preview: tile pixel (i, j) at kPreviewPixels + (i, j) inside its frame, and the
 // cursor's markers on the frame, level with the current row and column.

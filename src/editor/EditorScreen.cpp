@@ -1,5 +1,7 @@
 #include "editor/EditorScreen.h"
 
+#include <string_view>
+
 #include "editor/EditorLayout.h"
 #include "editor/GridDrawing.h"
 #include "platform/Numbers.h"
@@ -58,11 +60,7 @@ void drawClipboardThumbnail(Screen& screen, const EditorState& state, int lineCo
   }
 }
 
-}  // namespace
-
-void printStatusLine(Editor& editor, CurColEnding ending) {
-  Screen& screen = editor.screen();
-  const EditorState& state = editor.state;
+void printStatusTexts(Screen& screen, const EditorState& state, CurColEnding ending) {
   screen.locateText(layout::kPositionText.row, layout::kPositionText.column);
   screen.setTextColour(15);
   screen.printText("X:", false);
@@ -91,7 +89,39 @@ void printStatusLine(Editor& editor, CurColEnding ending) {
 
   screen.setTextColour(15);
   screen.locateText(layout::kFileNameText.row, layout::kFileNameText.column);
-  screen.printText(state.FileName, true);
+  screen.printText(std::string_view(state.FileName).substr(0, layout::kFileNameColumns), true);
+}
+
+}  // namespace
+
+void printStatusLine(Editor& editor, CurColEnding ending) {
+  Screen& screen = editor.screen();
+  const EditorState& state = editor.state;
+  ScreenMemo& memo = editor.screenMemo;
+  StatusLineInputs inputs{state.CurX,    state.CurY,     state.CurCol,
+                          state.TraceOn, state.FileName, ending == CurColEnding::TwoBlanks};
+  if (memo.statusLine == inputs && memo.statusRows.stillShown(screen) &&
+      memo.fileNameRow.stillShown(screen)) {
+    // Printed again, the same texts would leave the same pixels: only the text colour (which
+    // must fail as it would) and the cursor are set.
+    screen.setTextColour(toInt(state.CurCol));
+    screen.setTextColour(15);
+    screen.locateText(memo.textRowAfter, memo.textColumnAfter);
+    return;
+  }
+  printStatusTexts(screen, state, ending);
+  // A name longer than its row would run into the rows below, which the memo does not hold.
+  const bool staysInItsRows =
+      state.FileName.size() <= static_cast<std::size_t>(Screen::kWidth / Screen::kCellSize);
+  if (!staysInItsRows) {
+    memo.statusLine.reset();
+    return;
+  }
+  memo.statusLine = std::move(inputs);
+  memo.statusRows.keep(screen);
+  memo.fileNameRow.keep(screen);
+  memo.textRowAfter = screen.textRow();
+  memo.textColumnAfter = screen.textColumn();
 }
 
 void redrawEditor(Editor& editor) {
@@ -100,7 +130,7 @@ void redrawEditor(Editor& editor) {
   const int lineColour = toInt(state.BackgroundCol);
 
   printStatusLine(editor, CurColEnding::LineEnd);
-  drawGridAndPalette(screen, state.Tile, lineColour);
+  drawGridAndPalette(screen, state.Tile, lineColour, editor.screenMemo);
   drawPickerMarker(screen, state);
   clampNegativeCells(state.Tile);
   drawUndoThumbnail(screen, state.BufferTile, lineColour);

@@ -10,13 +10,10 @@
 #include "platform/Screen.h"
 
 namespace qw {
-namespace {
 
 std::uint8_t shownColour(float value) {
   return value < 0 ? 0 : static_cast<std::uint8_t>(toInt(value) & 0xFF);
 }
-
-}  // namespace
 
 ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom) {
   if (repeat < 1 || repeat > kMaxTileRepeat || zoom < 1 || zoom > kMaxTileZoom)

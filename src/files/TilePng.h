@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace qw {
 // How often a tile picture may repeat the tile across and down, and how large a cell may grow.
 constexpr int kMaxTileRepeat = 16;
 constexpr int kMaxTileZoom = 32;
+
+// The colour a cell shows as outside the editor: a value above 255 by its low 8 bits, a negative
+// one as 0.
+std::uint8_t shownColour(float value);
 
 // The tile as the screen shows its colours (a value above 255 by its low 8 bits, a negative one
 // as 0), repeated `repeat` x `repeat` times, every cell `zoom` x `zoom` pixels. Fails (5) for a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -17,6 +18,10 @@ constexpr char kComma = ',';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// The exact decimal form of any float, its sign included, is at most 152 characters long (the
+// longest are those of the smallest ones), so a longer field is read no further.
+constexpr std::size_t kLongestNumberField = 152;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -100,6 +105,12 @@ double leadingNumber(std::string_view field) {
 
 FieldReader::FieldReader(ByteSource source) : source_(std::move(source)), chunk_(kChunkBytes) {}
 
+void FieldReader::skipByteOrderMark() {
+  fillAtLeast(kByteOrderMark.size());
+  if (std::string_view(chunk_.data() + position_, filled_ - position_).starts_with(kByteOrderMark))
+    position_ += kByteOrderMark.size();
+}
+
 double FieldReader::readNumber() {
   skipPendingSeparator();
   skipBlanks();
@@ -134,6 +145,15 @@ int FieldReader::peek() {
   return static_cast<unsigned char>(chunk_[position_]);
 }
 
+// A source may give fewer bytes than asked for before its end.
+void FieldReader::fillAtLeast(std::size_t count) {
+  while (filled_ - position_ < count && filled_ < chunk_.size()) {
+    const std::size_t added = source_(std::span<char>(chunk_).subspan(filled_));
+    if (added == 0) return;
+    filled_ += added;
+  }
+}
+
 void FieldReader::skipBlanks() {
   while (nextIs(kBlank)) advance();
 }
@@ -147,6 +167,7 @@ std::string FieldReader::takeField() {
   for (int next = peek(); next != kEnd; next = peek()) {
     const char c = static_cast<char>(next);
     if (c == kBlank || c == kComma || c == kCarriageReturn || c == kLineFeed) break;
+    if (field.size() == kLongestNumberField) throw Failure(kOverflow);
     field += c;
     advance();
   }

@@ -21,13 +21,20 @@ class FieldReader {
  public:
   explicit FieldReader(ByteSource source);
 
-  double readNumber();  // 62 when nothing is left to read
+  // Passes over a UTF-8 byte-order mark, which editors put at the start of a text file; called
+  // before the first read.
+  void skipByteOrderMark();
+
+  // 62 when nothing is left to read; 6 (Overflow) for a field longer than any float's text,
+  // found before the rest of it is read.
+  double readNumber();
   std::string readBytes(std::size_t count);
   bool atEnd();
 
  private:
   static constexpr int kEnd = -1;
   int peek();
+  void fillAtLeast(std::size_t count);
   void advance() { ++position_; }
   bool nextIs(char byte) { return peek() == static_cast<unsigned char>(byte); }
   void skipBlanks();

@@ -1,7 +1,8 @@
 #include "platform/FileErrors.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <system_error>
 
 #include "platform/Failure.h"
 
@@ -55,11 +56,10 @@ int failureCodeForError(int error) {
   }
 }
 
-void raiseFileError(int error, const std::filesystem::path& path) {
-  if (error == ENOENT) {
-    std::error_code ignored;
-    const std::filesystem::path folder = path.parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+void raiseFileError(int error, int folder, const std::filesystem::path& path) {
+  if (error == ENOENT && path.has_parent_path()) {
+    struct stat parent {};
+    if (::fstatat(folder, path.parent_path().c_str(), &parent, 0) != 0 || !S_ISDIR(parent.st_mode))
       throw Failure(kPathNotFound);
   }
   throw Failure(failureCodeForError(error));

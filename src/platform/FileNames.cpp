@@ -1,8 +1,14 @@
 #include "platform/FileNames.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <optional>
-#include <system_error>
 
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
@@ -41,13 +47,17 @@ std::vector<std::string> nameComponents(std::string_view name) {
   return components;
 }
 
+bool existsAt(int folder, const fs::path& path) {
+  struct stat status {};
+  return ::fstatat(folder, pathFromFolder(path), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // The entry of the folder that a component names, if any.
-std::optional<std::string> findEntry(const fs::path& folder, const std::string& component) {
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(folder / component, error))) return component;
+std::optional<std::string> findEntry(int folder, const fs::path& within,
+                                     const std::string& component) {
+  if (existsAt(folder, within / component)) return component;
   std::optional<std::string> best;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().string();
+  for (std::string& entry : readFolder(folder, within).names) {
     if (sameNameIgnoringCase(entry, component) && (!best || entry < *best)) best = std::move(entry);
   }
   return best;
@@ -59,12 +69,21 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
 }
 
 // A name given whole, when it is an entry of the folder: a listed name is never a path.
-bool isEntryOf(const fs::path& folder, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos || isDotComponent(name))
+bool isEntryOf(int folder, std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos || isDotComponent(name) ||
+      name.find('\0') != std::string_view::npos)
     return false;
-  std::error_code error;
-  return fs::exists(fs::symlink_status(folder / name, error));
+  return existsAt(folder, fs::path(name));
 }
+
+bool isRegularFileAt(int folder, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(folder, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+struct FolderCloser {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
 
 }  // namespace
 
@@ -80,35 +99,62 @@ bool nameLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-fs::path resolveName(const fs::path& folder, std::string_view name) {
-  if (name.find('\0') == std::string_view::npos && isEntryOf(folder, name)) return folder / name;
-  fs::path resolved = isSeparator(name.front()) ? fs::path("/") : folder;
+const char* pathFromFolder(const fs::path& path) {
+  return path.empty() ? "." : path.c_str();
+}
+
+FolderEntries readFolder(int from, const fs::path& folder) {
+  FolderEntries entries;
+  const int descriptor = ::openat(from, pathFromFolder(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    entries.error = errno;
+    return entries;
+  }
+  const std::unique_ptr<DIR, FolderCloser> listing(::fdopendir(descriptor));
+  if (!listing) {
+    entries.error = errno;
+    ::close(descriptor);
+    return entries;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing.get());
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (!isDotComponent(name)) entries.names.emplace_back(name);
+  }
+  entries.error = errno;
+  return entries;
+}
+
+fs::path resolveName(int folder, std::string_view name) {
+  if (isEntryOf(folder, name)) return fs::path(name);
+  const std::vector<std::string> components = nameComponents(name);
+  fs::path resolved = isSeparator(name.front()) ? fs::path("/") : fs::path();
   bool existing = true;  // once a component matches nothing, no later one can match
-  for (const std::string& component : nameComponents(name)) {
+  for (const std::string& component : components) {
     if (isDotComponent(component)) {
       resolved /= component;
       continue;
     }
     std::optional<std::string> entry;
-    if (existing) entry = findEntry(resolved, component);
+    if (existing) entry = findEntry(folder, resolved, component);
     existing = entry.has_value();
     resolved /= entry.value_or(component);
   }
   return resolved;
 }
 
-std::vector<std::string> listMatchingNames(const fs::path& folder, std::string_view suffix) {
+std::vector<std::string> listMatchingNames(int folder, std::string_view suffix) {
+  FolderEntries entries = readFolder(folder, fs::path());
+  if (entries.error != 0) raiseFileError(entries.error, folder, fs::path());
   std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
-    if (error) break;
-    std::string name = it->path().filename().string();
-    std::error_code ignored;
-    if (name.front() == '.' || !endsWithIgnoringCase(name, suffix) || !it->is_regular_file(ignored))
+  for (std::string& name : entries.names) {
+    if (name.front() == '.' || !endsWithIgnoringCase(name, suffix) ||
+        !isRegularFileAt(folder, name))
       continue;
     names.push_back(std::move(name));
   }
-  if (error) raiseFileError(error.value(), folder);
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return nameLess(a, b); });
   return names;

@@ -22,37 +22,32 @@ namespace {
 // Only the screen snapshot is read whole, and it is 64,000 bytes; anything far larger is not it.
 constexpr std::size_t kLargestWholeFile = 64u << 20;
 
-// A descriptor closed however the reading ends.
-class Descriptor {
- public:
-  explicit Descriptor(int value) : value_(value) {}
-  ~Descriptor() {
-    if (value_ >= 0) ::close(value_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return value_; }
-
- private:
-  int value_;
-};
-
-std::unique_ptr<Descriptor> openRegularFile(const std::filesystem::path& path) {
+Descriptor openRegularFile(int folder, const std::filesystem::path& path) {
   // Non-blocking so that a pipe in the folder cannot stall the open; it is refused below.
-  auto file = std::make_unique<Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file->get() < 0) raiseFileError(errno, path);
+  Descriptor file(::openat(folder, pathFromFolder(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.isOpen()) raiseFileError(errno, folder, path);
   struct stat status {};
-  if (::fstat(file->get(), &status) != 0) raiseFileError(errno, path);
+  if (::fstat(file.get(), &status) != 0) raiseFileError(errno, folder, path);
   if (!S_ISREG(status.st_mode)) throw Failure(kPathFileAccessError);  // a folder, device or pipe
   return file;
 }
 
-ByteSource chunksOf(const Descriptor& file, const std::filesystem::path& path) {
-  return [descriptor = file.get(), path](std::span<char> into) -> std::size_t {
+Descriptor openFolder(const std::filesystem::path& path) {
+  Descriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.isOpen()) {
+    Failure failure(failureCodeForError(errno));
+    failure.setContext("opening", path.string());
+    throw failure;
+  }
+  return folder;
+}
+
+ByteSource chunksOf(const Descriptor& file) {
+  return [descriptor = file.get()](std::span<char> into) -> std::size_t {
     for (;;) {
       const ssize_t count = ::read(descriptor, into.data(), into.size());
       if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno != EINTR) raiseFileError(errno, path);
+      if (errno != EINTR) throw Failure(failureCodeForError(errno));
     }
   };
 }
@@ -71,24 +66,27 @@ decltype(auto) naming(std::string_view operation, std::string_view name, Action&
 }  // namespace
 
 struct Files::OpenFile {
-  OpenFile(Mode openMode, std::string_view openName, const std::filesystem::path& path)
+  OpenFile(Mode openMode, std::string_view openName, int folder, const std::filesystem::path& path)
       : mode(openMode),
         name(openName),
-        input(openRegularFile(path)),
-        reader(chunksOf(*input, path)) {}
-  OpenFile(std::string_view openName, const std::filesystem::path& target)
+        input(openRegularFile(folder, path)),
+        reader(chunksOf(input)) {
+    if (mode == Mode::kText) reader.skipByteOrderMark();
+  }
+  OpenFile(std::string_view openName, int folder, const std::filesystem::path& target)
       : mode(Mode::kWrite), name(openName), reader([](std::span<char>) { return std::size_t{0}; }) {
-    output.emplace(target);
+    output.emplace(folder, target);
   }
 
   Mode mode;
   std::string name;  // as the program gave it, for the failures it meets
-  std::unique_ptr<Descriptor> input;
+  Descriptor input;
   FieldReader reader;
   std::optional<ReplacementFile> output;
 };
 
-Files::Files(std::filesystem::path folder) : folder_(std::move(folder)) {}
+Files::Files(std::filesystem::path folder)
+    : folderPath_(std::move(folder)), folder_(openFolder(folderPath_)) {}
 
 Files::~Files() = default;
 
@@ -98,7 +96,9 @@ void Files::openForReading(std::string_view name) {
 
 void Files::openForWriting(std::string_view name) {
   closeAllFiles();
-  naming("writing", name, [&] { open_ = std::make_unique<OpenFile>(name, resolve(name)); });
+  naming("writing", name, [&] {
+    open_ = std::make_unique<OpenFile>(name, folder_.get(), resolveName(folder_.get(), name));
+  });
 }
 
 void Files::openForBytes(std::string_view name) {
@@ -107,7 +107,9 @@ void Files::openForBytes(std::string_view name) {
 
 void Files::openToRead(Mode mode, std::string_view name) {
   closeAllFiles();
-  naming("opening", name, [&] { open_ = std::make_unique<OpenFile>(mode, name, resolve(name)); });
+  naming("opening", name, [&] {
+    open_ = std::make_unique<OpenFile>(mode, name, folder_.get(), resolveName(folder_.get(), name));
+  });
 }
 
 double Files::readNumberField() {
@@ -145,15 +147,16 @@ void Files::closeAllFiles() {
 
 void Files::deleteFile(std::string_view name) {
   naming("deleting", name, [&] {
-    const std::filesystem::path path = resolve(name);
-    if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
+    const std::filesystem::path path = resolveName(folder_.get(), name);
+    if (::unlinkat(folder_.get(), pathFromFolder(path), 0) != 0)
+      raiseFileError(errno, folder_.get(), path);
   });
 }
 
 std::vector<std::string> Files::listFiles(std::string_view pattern) {
   return naming("listing", pattern, [&] {
     if (!pattern.starts_with('*')) throw Failure(kBadFileName);
-    return listMatchingNames(folder_, pattern.substr(1));
+    return listMatchingNames(folder_.get(), pattern.substr(1));
   });
 }
 
@@ -166,9 +169,8 @@ void Files::writeBytes(std::string_view name, std::string_view bytes) {
 std::string Files::readWholeFile(std::string_view name) {
   closeAllFiles();
   return naming("reading", name, [&] {
-    const std::filesystem::path path = resolve(name);
-    const std::unique_ptr<Descriptor> file = openRegularFile(path);
-    const ByteSource source = chunksOf(*file, path);
+    const Descriptor file = openRegularFile(folder_.get(), resolveName(folder_.get(), name));
+    const ByteSource source = chunksOf(file);
     std::string bytes;
     std::array<char, 64 * 1024> chunk{};
     while (const std::size_t count = source(chunk)) {
@@ -180,7 +182,7 @@ std::string Files::readWholeFile(std::string_view name) {
 }
 
 std::filesystem::path Files::resolve(std::string_view name) const {
-  return resolveName(folder_, name);
+  return folderPath_ / resolveName(folder_.get(), name);
 }
 
 Files::OpenFile& Files::openFor(Mode mode) {

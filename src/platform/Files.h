@@ -7,24 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Descriptor.h"
+
 namespace qw {
 
-// The file services over one folder (the current directory of a normal run). At most one file
-// is open at a time, and it is read as a stream. Names are matched case-insensitively against
-// existing files, component by component; a new file gets the name as given. Every failure
-// raises a qw::Failure with the code of the matching message and names the operation and the
-// file it met.
+// The file services over one folder (the current directory of a normal run). The folder is held
+// open from the start, not found again by its path: renamed while the program runs, it is still
+// the one worked in, and removed, it is never mistaken for a new folder of the same name (see
+// ReplacementFile). At most one file is open at a time, and it is read as a stream; a UTF-8
+// byte-order mark at the start of a text file is no part of its first field. Names are matched
+// case-insensitively against existing files, component by component; a new file gets the name
+// as given. Every failure raises a qw::Failure with the code of the matching message and names
+// the operation and the file it met.
 class Files {
  public:
-  explicit Files(std::filesystem::path folder);
+  explicit Files(std::filesystem::path folder);  // a folder that cannot be opened fails
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folderPath_; }
 
   void openForReading(std::string_view name);  // 53 when missing
-  void openForWriting(std::string_view name);  // replaces the old file on close, atomically
+  void openForWriting(std::string_view name);  // replaces the old file on close (ReplacementFile)
   void openForBytes(std::string_view name);
 
   double readNumberField();                  // 62 at the end of the file
@@ -45,7 +50,7 @@ class Files {
   std::string readWholeFile(std::string_view name);
 
   // The path an existing file of this name has, matched case-insensitively, or the path a new
-  // one would get.
+  // one would get, from the folder's path at the start.
   std::filesystem::path resolve(std::string_view name) const;
 
  private:
@@ -54,7 +59,8 @@ class Files {
   OpenFile& openFor(Mode mode);  // the open file, when it is open in that mode
   void openToRead(Mode mode, std::string_view name);
 
-  std::filesystem::path folder_;
+  std::filesystem::path folderPath_;
+  Descriptor folder_;
   std::unique_ptr<OpenFile> open_;
 };
 

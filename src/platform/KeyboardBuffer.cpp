@@ -65,11 +65,20 @@ std::string KeyboardBuffer::take() {
 }
 
 std::optional<PointerEvent> KeyboardBuffer::takePointerEvent() {
-  if (entries_.empty() || keyWaits()) return std::nullopt;
+  if (entries_.empty() || !std::holds_alternative<PointerEvent>(entries_.front()))
+    return std::nullopt;
   const PointerEvent event = std::get<PointerEvent>(entries_.front());
   entries_.pop_front();
   --pointerCount_;
   return event;
+}
+
+std::optional<EndRequest> KeyboardBuffer::takeEndRequest() {
+  if (entries_.empty() || !std::holds_alternative<EndRequest>(entries_.front()))
+    return std::nullopt;
+  const EndRequest request = std::get<EndRequest>(entries_.front());
+  entries_.pop_front();
+  return request;
 }
 
 void KeyboardBuffer::add(std::string key) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/EndRequest.h"
 #include "platform/PointerEvent.h"
 
 namespace qw {
@@ -17,8 +18,10 @@ std::vector<std::string> keysForText(std::string_view utf8);
 
 // The type-ahead buffer of a PC keyboard, filled from key presses and the text they type, as a
 // desktop or a browser reports them: a press first, then the text it typed, if any. A press that
-// gives a key of its own drops the text that follows it, so one press is one key. The pointer's
-// events wait in the same line, in the order they came with the keys.
+// gives a key of its own drops the text that follows it, so one press is one key. A request to
+// close waits behind the keys typed before it, so that it judges the tile they make; the end of
+// the session goes before everything. The pointer's events wait in the same line, in the order
+// they came with the keys.
 class KeyboardBuffer {
  public:
   static constexpr std::size_t kCapacity = 15;
@@ -35,17 +38,23 @@ class KeyboardBuffer {
   void typed(std::string_view utf8);
   void pointer(const PointerEvent& event);
 
-  bool empty() const { return entries_.empty(); }  // no key and no pointer event waits
+  void requestClose() { entries_.emplace_back(EndRequest::Close); }
+  void requestQuit() { entries_.emplace_front(EndRequest::Quit); }
+
+  bool empty() const { return entries_.empty(); }  // nothing waits
   bool keyWaits() const;                           // a key stands first
   std::string take();                              // the first key; one must stand first
-  // The pointer event that stands first, taken; nothing when a key or nothing stands there.
+  // The request that stands first, taken; nothing when something else or nothing stands there.
+  std::optional<EndRequest> takeEndRequest();
+  // The pointer event that stands first, taken; nothing when something else or nothing stands
+  // there.
   std::optional<PointerEvent> takePointerEvent();
 
  private:
   void add(std::string key);
 
-  std::deque<std::variant<std::string, PointerEvent>> entries_;
-  std::size_t keyCount_ = 0;
+  std::deque<std::variant<std::string, EndRequest, PointerEvent>> entries_;
+  std::size_t keyCount_ = 0;  // requests never fill the buffer
   std::size_t pointerCount_ = 0;
   bool textBelongsToPress_ = false;
 };

@@ -52,6 +52,22 @@ inline constexpr std::array<NavigationKey, 10> kNavigationKeys = {{{"up", kUp},
                                                                    {"ins", kInsert},
                                                                    {"del", kDelete}}};
 
+// Alt with a cursor key of the grey block gives character 0 and a code of its own.
+struct AltArrowKey {
+  std::string_view name;
+  int arrowScanCode;
+  int scanCode;
+};
+inline constexpr std::array<AltArrowKey, 4> kAltArrowKeys = {{{"alt-up", kUp, 152},
+                                                              {"alt-left", kLeft, 155},
+                                                              {"alt-right", kRight, 157},
+                                                              {"alt-down", kDown, 160}}};
+inline std::optional<std::string> altArrow(int arrowScanCode) {
+  for (const AltArrowKey& key : kAltArrowKeys)
+    if (key.arrowScanCode == arrowScanCode) return extendedKey(key.scanCode);
+  return std::nullopt;
+}
+
 // Function keys F1..F12, plain or held with one modifier. F1..F10 run in rows of ten codes;
 // F11 and F12 have their own pairs.
 enum class Modifier { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 3 };

@@ -13,20 +13,29 @@ Platform::Platform(std::filesystem::path folder, const FrontendFactory& makeFron
       frontend_(makeFrontend(screen)),
       commandLine_(std::move(commandLine)) {}
 
+// A poll that met a close request finds no key: what was typed behind the request comes after
+// it.
 std::string Platform::pollKey() {
-  passOverPointerEvents();
-  return frontend_->pollKey();
+  if (passOverToKey()) return {};
+  std::string key = frontend_->pollKey();
+  if (key.empty()) answerEndRequests();
+  return key;
 }
 
-// Pointer events do not end the wait: it goes on for the time that is left.
 bool Platform::waitKey(std::optional<double> seconds) {
+  return waitPassingOver(seconds, [this] { return passOverToKey(); });
+}
+
+// A close that the run outlives, or what a wait passes over, does not end the wait: it goes on
+// for the time that is left.
+bool Platform::waitPassingOver(std::optional<double> seconds,
+                               const std::function<bool()>& passOver) {
   const double start = seconds ? frontend_->secondsSinceMidnight() : 0;
   std::optional<double> left = seconds;
   for (;;) {
     if (!frontend_->waitKey(left)) return false;
-    if (!frontend_->takePointerEvent()) return true;
-    passOverPointerEvents();
-    if (seconds) left = std::max(0.0, *seconds - secondsSince(start));
+    if (!passOver()) return true;
+    if (seconds) left = *seconds - secondsSince(start);
   }
 }
 
@@ -37,6 +46,24 @@ std::string Platform::readKey() {
     key = pollKey();
   }
   return key;
+}
+
+// Requests that stand together, with no key between them, are answered together: a close
+// clicked twice asks once.
+bool Platform::answerEndRequests() {
+  bool answered = false;
+  while (const std::optional<EndRequest> request = frontend_->takeEndRequest()) {
+    if (*request == EndRequest::Quit || !closeAnswer_) throw ProgramExit{0};
+    closeAnswer_();
+    answered = true;
+  }
+  return answered;
+}
+
+double Platform::secondsSince(double start) {
+  constexpr double kDay = 24 * 60 * 60;
+  const double elapsed = frontend_->secondsSinceMidnight() - start;
+  return elapsed < 0 ? elapsed + kDay : elapsed;  // midnight passed
 }
 
 char Platform::readKeyChar() {
@@ -51,12 +78,15 @@ char Platform::readKeyChar() {
 }
 
 Input Platform::pollInput() {
+  if (answerEndRequests()) return {};
   if (std::optional<PointerEvent> event = frontend_->takePointerEvent()) return {{}, event};
-  return {frontend_->pollKey(), std::nullopt};
+  std::string key = frontend_->pollKey();
+  if (key.empty()) answerEndRequests();
+  return {std::move(key), std::nullopt};
 }
 
 bool Platform::waitInput(std::optional<double> seconds) {
-  return frontend_->waitKey(seconds);
+  return waitPassingOver(seconds, [this] { return answerEndRequests(); });
 }
 
 AnyKey Platform::pollAnyKey() {
@@ -85,15 +115,10 @@ void Platform::readKeyCharOrClick() {
   if (key.key.size() > 1) pendingKeyChar_ = key.key[1];
 }
 
-void Platform::passOverPointerEvents() {
-  while (frontend_->takePointerEvent()) {
-  }
-}
-
-double Platform::secondsSince(double start) {
-  constexpr double kDay = 24 * 60 * 60;
-  const double elapsed = frontend_->secondsSinceMidnight() - start;
-  return elapsed < 0 ? elapsed + kDay : elapsed;  // midnight passed
+bool Platform::passOverToKey() {
+  bool passed = false;
+  while (answerEndRequests() || frontend_->takePointerEvent()) passed = true;
+  return passed;
 }
 
 std::string Platform::commandLineText() const {

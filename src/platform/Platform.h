@@ -38,6 +38,7 @@ struct AnyKey {
 class Platform {
  public:
   using FrontendFactory = std::function<std::unique_ptr<Frontend>(const Screen&)>;
+  using CloseAnswer = std::function<void()>;
 
   Platform(std::filesystem::path folder, const FrontendFactory& makeFrontend,
            std::string commandLine = {});
@@ -47,7 +48,9 @@ class Platform {
 
   Frontend& frontend() { return *frontend_; }
 
-  // Keyboard. These take keys only: pointer events met on the way are passed over.
+  // Keyboard. Every key request first takes the requests that stand before the next key: a quit
+  // ends the run with status 0, a close goes to the close answer. These take keys only: pointer
+  // events met on the way are passed over.
   std::string pollKey();
   bool waitKey(std::optional<double> seconds = std::nullopt);
   // One whole key, waiting: an extended key's scan code comes with it and cannot linger for a
@@ -83,11 +86,21 @@ class Platform {
   // The same with its letters as typed, for the folders of a path.
   std::string commandLineAsTyped() const;
 
+  // Who answers the user's request to close: it ends the run by throwing ProgramExit, or lets
+  // the run go on. Without one a request ends the run with status 0.
+  void setCloseAnswer(CloseAnswer answer) { closeAnswer_ = std::move(answer); }
+
  private:
-  // Takes the pointer events that stand before the next key.
-  void passOverPointerEvents();
+  // Takes the requests and pointer events that stand first, if any: true when there were closes
+  // that the run outlived.
+  bool answerEndRequests();
+  // Takes what stands before the next key, requests answered and pointer events passed over:
+  // true when there was any.
+  bool passOverToKey();
+  bool waitPassingOver(std::optional<double> seconds, const std::function<bool()>& passOver);
   double secondsSince(double start);
 
+  CloseAnswer closeAnswer_;
   std::unique_ptr<Frontend> frontend_;
   Random random_;
   std::string commandLine_;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+
+#include "platform/Descriptor.h"
+#include "platform/WriteTarget.h"
 
 namespace qw {
 
@@ -9,35 +13,57 @@ namespace qw {
 // byte is on the disk: a failed or killed write never leaves a half-written file where a good one
 // was. Where the file system allows, the new file has no name until then, so a killed save
 // leaves nothing behind; elsewhere it has a hidden temporary name, and the next save of the
-// same file removes what a killed one left. A symbolic link is written through: the file it
-// points to is replaced and the link stays. A file without any write permission is refused (75).
+// same file removes what a killed one left (never what a live writer holds). The new file keeps
+// the old one's mode, and its owner and group where the process may set them. A file with other
+// hard links is not split from them: it is written in place, after a copy of its old bytes
+// that puts them back when the writing fails. A symbolic link is written through: the file it
+// points to is replaced and the link stays (see followLinks). A target that is no regular file
+// (a folder, a pipe, a device) is refused (75), and so are a file without any write permission
+// and a save into a folder that has been removed, even when a new one of its name has been made.
 class ReplacementFile {
  public:
   enum class Temporary { kUnnamedWherePossible, kNamed };
 
+  // The target is a path from a folder: a descriptor the caller holds, or AT_FDCWD.
+  ReplacementFile(int folder, const std::filesystem::path& target,
+                  Temporary temporary = Temporary::kUnnamedWherePossible);
   explicit ReplacementFile(const std::filesystem::path& target,
                            Temporary temporary = Temporary::kUnnamedWherePossible);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // The new file's path, for a writer that opens it by name; it is given a name now if it has
-  // none yet.
-  const std::filesystem::path& temporaryPath();
+  // The new file's path from where the target was named, for a writer that opens it by name;
+  // it is given a name now if it has none yet.
+  std::filesystem::path temporaryPath();
 
   void write(std::string_view bytes);
   void commit();
+  // Puts the file in place only when nothing has the target's name (a link never replaces a
+  // file): false, leaving nothing behind, when something does.
+  bool commitIfAbsent();
+
+  // Puts both files in place, or neither: the first target's old file is kept under a hidden
+  // name until the second file is in place, and put back if it cannot be. (A target with other
+  // hard links is replaced here, not written in place.)
+  static void commitBoth(ReplacementFile& first, ReplacementFile& second);
 
  private:
+  void prepareCommit();
+  void putInPlace();
+  // The first target's old file under a hidden name; empty when there was none.
+  std::string keepOldFile();
+  void putBack(const std::string& kept) noexcept;
   bool openUnnamed();
   void openNamed();
   void giveName();
+  void replaceInPlace(const Descriptor& target);
   [[noreturn]] void fail(int error);
   void discard() noexcept;
 
-  std::filesystem::path target_;     // the file replaced, links followed
-  std::filesystem::path temporary_;  // the new file's name beside it; empty while it has none
-  int descriptor_ = -1;
+  WriteTarget target_;     // the file replaced, links followed
+  std::string temporary_;  // the new file's name beside it; empty while it has none
+  Descriptor file_;
 };
 
 }  // namespace qw

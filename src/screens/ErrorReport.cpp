@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Numbers.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -26,8 +27,9 @@ std::vector<std::string> reportLines(const Failure& failure) {
 
 // "quiltworks: opening CAVE.TSV: File not found (53)", for a failure of a file operation.
 std::string contextLine(const Failure& failure) {
-  return "quiltworks: " + failure.operation() + " " + failure.fileName() + ": " +
-         std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
+  return "quiltworks: " + failure.operation() + " " + escapeControlCharacters(failure.fileName()) +
+         ": " + std::string(failureMessage(failure.code())) + " (" +
+         std::to_string(failure.code()) + ")";
 }
 
 void showReport(Platform& platform, const Failure& failure) {

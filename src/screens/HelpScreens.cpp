@@ -145,6 +145,10 @@ const std::vector<KeyExplanation>& keyExplanations() {
       {"/", 30, {"Shift a tile up/down"}},
       {keys::kUndo, 25, {"undo's the last change of the tile"}},
       {keys::kRedo, 25, {"redo's the last undone change"}},
+      {keys::kAltLeft, 30, {"Shift a tile left"}},
+      {keys::kAltRight, 30, {"Shift a tile right"}},
+      {keys::kAltUp, 30, {"Shift a tile up"}},
+      {keys::kAltDown, 30, {"Shift a tile down"}},
   };
   return explanations;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -69,6 +70,8 @@ std::optional<std::string> namedSimpleKey(std::string_view name) {
     if (name == keyName) return pc::plainKey(code);
   for (const pc::NavigationKey& key : pc::kNavigationKeys)
     if (name == key.name) return pc::extendedKey(key.scanCode);
+  for (const pc::AltArrowKey& key : pc::kAltArrowKeys)
+    if (name == key.name) return pc::extendedKey(key.scanCode);
   return std::nullopt;
 }
 
@@ -128,6 +131,9 @@ std::optional<std::vector<PointerEvent>> wheelTurn(std::string_view text) {
   event.wheelSteps = text[0] == '+' ? *steps : -*steps;
   return std::vector<PointerEvent>{event};
 }
+// The longest token is a <state:FILE> naming the longest path a system call takes; reading stops
+// there, so a "<" with no ">" in an endless stream costs no more memory than this.
+constexpr std::size_t kLongestToken = std::string_view("<state:>").size() + PATH_MAX - 1;
 
 }  // namespace
 
@@ -155,6 +161,9 @@ std::optional<ScriptToken> KeyScript::next() {
   while (const std::optional<char> c = peek()) {
     if (*c == '\r' || *c == '\n') {
       advance();
+    } else if (*c == '\0') {
+      // Taken as a key, an endless run of them (a device such as /dev/zero) would never end.
+      fail(startToken(), "a NUL byte is no key (<chr:0> is one)");
     } else if (*c == '<') {
       return bracketed();
     } else {
@@ -168,6 +177,7 @@ std::optional<ScriptToken> KeyScript::next() {
 }
 
 void KeyScript::check() {
+  if (!source_->canRewind()) return;
   while (next()) {
   }
   source_->rewind();
@@ -185,9 +195,12 @@ ScriptToken KeyScript::startToken() const {
 }
 
 void KeyScript::fail(const ScriptToken& at, std::string_view what, std::string_view text) const {
-  throw KeyScriptError("key script: " + std::string(what) + " \"" + std::string(text) +
-                       "\" at line " + std::to_string(at.line) + ", column " +
-                       std::to_string(at.column));
+  fail(at, std::string(what) + " \"" + std::string(text) + "\"");
+}
+
+void KeyScript::fail(const ScriptToken& at, std::string_view message) const {
+  throw KeyScriptError("key script: " + std::string(message) + " at line " +
+                       std::to_string(at.line) + ", column " + std::to_string(at.column));
 }
 
 // A token runs from "<" to the first ">", line ends included.
@@ -200,6 +213,10 @@ ScriptToken KeyScript::bracketed() {
     const std::size_t close = rest.find('>');
     const std::string_view run =
         rest.substr(0, close == std::string_view::npos ? close : close + 1);
+    if (bracket_.size() + run.size() > kLongestToken) {
+      fail(token, "token longer than " + std::to_string(kLongestToken) + " characters",
+           (bracket_ + std::string(run.substr(0, kShownOfUnclosed))).substr(0, kShownOfUnclosed));
+    }
     bracket_ += run;
     for (std::size_t i = 0; i < run.size(); ++i) advance();
     if (close != std::string_view::npos) break;

@@ -36,7 +36,8 @@ class KeyScriptError : public std::runtime_error {
 };
 
 // The tokens of a script, read one at a time from its source: plain characters are keys (CR and
-// LF are skipped), <name> is a named key or a command.
+// LF are skipped, a NUL byte is malformed), <name> is a named key or a command of at most a
+// path's length.
 class KeyScript {
  public:
   explicit KeyScript(std::unique_ptr<ScriptSource> source);
@@ -46,7 +47,8 @@ class KeyScript {
   std::optional<ScriptToken> next();
 
   // Reads the whole script once, so that a malformed token is found before anything runs, and
-  // starts again from its beginning.
+  // starts again from its beginning. A script that cannot be read twice (a pipe, a device) is
+  // left to be checked as it plays: its first malformed token ends the run when it is reached.
   void check();
 
  private:
@@ -60,6 +62,7 @@ class KeyScript {
   // <click:X,Y>, <rclick:X,Y>, <drag:X1,Y1;X2,Y2;...>, <wheel:+N>; false for another name.
   bool interpretPointer(ScriptToken& token, std::string_view lower) const;
   [[noreturn]] void fail(const ScriptToken& at, std::string_view what, std::string_view text) const;
+  [[noreturn]] void fail(const ScriptToken& at, std::string_view message) const;
 
   std::unique_ptr<ScriptSource> source_;
   std::string_view piece_;

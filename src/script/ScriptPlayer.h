@@ -23,9 +23,9 @@ class ScriptOutputError : public std::runtime_error {
 // Writes a shot or state file whole, or not at all; throws ScriptOutputError.
 void writeScriptFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Plays a key script to a front end, reading it a token at a time. At every key request the
-// front end first calls carryOutActions, then looks at what stands at the head: a key, an idle
-// request or nothing. Reading may throw KeyScriptError.
+// Plays a key script, reading it a token at a time. At every key request ScriptedFrontend first
+// calls carryOutActions, then looks at what stands at the head: a key, an idle request or
+// nothing. Reading may throw KeyScriptError.
 class ScriptPlayer {
  public:
   ScriptPlayer(KeyScript script, const Screen& screen, std::filesystem::path folder);
@@ -35,7 +35,6 @@ class ScriptPlayer {
 
   bool finished() { return !head(); }
   bool atKey() { return head() && head()->kind == ScriptToken::Kind::Key; }
-  bool atIdle() { return head() && head()->kind == ScriptToken::Kind::Idle; }
   bool atPointer() { return head() && head()->kind == ScriptToken::Kind::Pointer; }
 
   std::string takeKey();            // the head must be a key

@@ -23,6 +23,7 @@ class TextSource : public ScriptSource {
     given_ = true;
     return text_;
   }
+  bool canRewind() const override { return true; }
   void rewind() override { given_ = false; }
 
  private:
@@ -35,11 +36,12 @@ class TextSource : public ScriptSource {
                        std::strerror(error));
 }
 
-// An open file read through a buffer of its own; closed with the source.
+// An open file read through a buffer of its own; closed with the source. Only a file on disk
+// is rewound: a pipe's bytes are gone once read, and a device may never end.
 class FileSource : public ScriptSource {
  public:
-  FileSource(std::filesystem::path path, int descriptor)
-      : path_(std::move(path)), descriptor_(descriptor), buffer_(kBufferSize) {}
+  FileSource(std::filesystem::path path, int descriptor, bool onDisk)
+      : path_(std::move(path)), descriptor_(descriptor), onDisk_(onDisk), buffer_(kBufferSize) {}
   ~FileSource() override { ::close(descriptor_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -52,6 +54,8 @@ class FileSource : public ScriptSource {
     }
   }
 
+  bool canRewind() const override { return onDisk_; }
+
   void rewind() override {
     if (::lseek(descriptor_, 0, SEEK_SET) != 0) cannotRead(path_, errno);
   }
@@ -61,15 +65,9 @@ class FileSource : public ScriptSource {
 
   std::filesystem::path path_;
   int descriptor_;
+  bool onDisk_;
   std::vector<char> buffer_;
 };
-
-std::string wholeText(ScriptSource& source) {
-  std::string text;
-  for (std::string_view piece = source.nextPiece(); !piece.empty(); piece = source.nextPiece())
-    text += piece;
-  return text;
-}
 
 }  // namespace
 
@@ -80,12 +78,15 @@ std::unique_ptr<ScriptSource> scriptText(std::string text) {
 std::unique_ptr<ScriptSource> openScriptFile(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) cannotRead(path, errno);
-  auto file = std::make_unique<FileSource>(path, descriptor);
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0) cannotRead(path, errno);
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    cannotRead(path, error);
+  }
+  auto file = std::make_unique<FileSource>(path, descriptor, S_ISREG(status.st_mode));
   if (S_ISDIR(status.st_mode)) cannotRead(path, EISDIR);
-  if (S_ISREG(status.st_mode)) return file;
-  return scriptText(wholeText(*file));
+  return file;
 }
 
 }  // namespace qw

@@ -16,15 +16,19 @@ class ScriptSource {
   // The next piece of the text, empty at its end. Throws KeyScriptError when it cannot be read.
   virtual std::string_view nextPiece() = 0;
 
-  // Back to the start of the text.
+  // Whether rewind() can go back to the start: a text or a file on disk can, a pipe or a device
+  // cannot.
+  virtual bool canRewind() const = 0;
+
+  // Back to the start of the text; only when canRewind().
   virtual void rewind() = 0;
 };
 
 // A script given as text, as --keys gives it.
 std::unique_ptr<ScriptSource> scriptText(std::string text);
 
-// A script file, read as it is played. A file that cannot be read twice from its start (a pipe)
-// is read whole at once. Throws KeyScriptError when the file cannot be opened or read.
+// A script file, read as it is played; a pipe or a device as a stream, which cannot be rewound.
+// Throws KeyScriptError when the file cannot be opened or read.
 std::unique_ptr<ScriptSource> openScriptFile(const std::filesystem::path& path);
 
 }  // namespace qw

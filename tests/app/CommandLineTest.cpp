@@ -1,35 +1,39 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "support/PngReadBack.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
-
-extern char** environ;
 
 namespace qw {
 namespace {
 
 using testing::DecodedPng;
 using ::testing::HasSubstr;
+using testing::ProgramResult;
 using testing::readPng;
+using testing::runProgram;
 using testing::TempFolder;
+namespace fs = std::filesystem;
 
 ProgramOptions parsed(std::vector<const char*> arguments) {
   return parseProgramOptions(arguments);
@@ -40,6 +44,7 @@ TEST(CommandLine, ArgumentsThatAreNoOptionsAreJoinedByBlanks) {
   EXPECT_EQ(parsed({"cave"}).argument, "cave");
   EXPECT_EQ(parsed({"my", "--headless", "cave", " x "}).argument, "my cave  x ");
   EXPECT_EQ(parsed({"--", "--scale", "a"}).argument, "--scale a");
+  EXPECT_EQ(parsed({"my", "--", "-dash", "-", "-h"}).argument, "my -dash - -h");
 }
 
 TEST(CommandLine, OptionsAndTheirValues) {
@@ -63,7 +68,11 @@ TEST(CommandLine, OptionsAndTheirValues) {
 TEST(CommandLine, BadOptionsAreNamed) {
   const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
       {{"--bogus"}, "--bogus"},
-      {{"-x", "--Headless"}, "--Headless"},
+      {{"--Headless"}, "--Headless"},
+      {{"-x", "cave"}, "unknown option -x"},
+      {{"cave", "-"}, "unknown option -"},
+      {{"-headless"}, "unknown option -headless"},
+      {{"---"}, "unknown option ---"},
       {{"--keys"}, "--keys needs a value"},
       {{"--scale"}, "--scale needs a value"},
       {{"--scale", "0"}, "\"0\""},
@@ -85,62 +94,6 @@ TEST(CommandLine, BadOptionsAreNamed) {
   }
 }
 
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// The built program in a folder, never through a shell; killed if it outlives the timeout.
-ProgramResult runProgram(const TempFolder& folder, std::vector<std::string> arguments,
-                         bool withDisplay = true) {
-  std::vector<char*> argv;
-  std::string program = QUILTWORKS_BINARY;
-  argv.push_back(program.data());
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<char*> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    const std::string_view entry = *variable;
-    if (!withDisplay && (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
-      continue;
-    environment.push_back(*variable);
-  }
-  environment.push_back(nullptr);
-
-  const std::string outPath = (folder / ".stdout").string();
-  const std::string errPath = (folder / ".stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ProgramResult run;
-  if (spawned != 0) return run;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end";
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = folder.read(".stdout");
-  run.err = folder.read(".stderr");
-  return run;
-}
-
 int lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -150,6 +103,9 @@ TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {
   folder.write("bad.keys", "ab\n  <nope>");
   const std::vector<std::pair<std::vector<std::string>, const char*>> table = {
       {{"--bogus"}, "unknown option --bogus"},
+      {{"--frob", "cave"}, "unknown option --frob"},
+      {{"-x"}, "unknown option -x"},
+      {{"--headless", "-dash"}, "unknown option -dash"},
       {{"--scale", "99", "--headless"}, "--scale"},
       {{"--headless", "--keys", "x<chr:300>"}, "\"<chr:300>\" at line 1, column 2"},
       {{"--headless", "--keys-file", "bad.keys"}, "\"<nope>\" at line 2, column 3"},
@@ -183,7 +139,6 @@ TEST(ProgramRun, UnreadableScriptFilesEndWithStatusTwoAndOneLine) {
   }
 }
 
-// A pipe cannot be read twice, so it is read whole before the run.
 TEST(ProgramRun, AScriptFileMayBeAPipe) {
   TempFolder folder;
   ASSERT_EQ(mkfifo((folder / "keys").c_str(), 0600), 0);
@@ -191,6 +146,110 @@ TEST(ProgramRun, AScriptFileMayBeAPipe) {
   const ProgramResult run = runProgram(folder, {"--headless", "--keys-file", "keys"});
   writer.join();
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CurX\": 2"));
+}
+
+// Writes the start and then the piece again and again into a FIFO until its reader is gone.
+class PipeWriter {
+ public:
+  PipeWriter(std::filesystem::path fifo, std::string start, std::string piece)
+      : fifo_(std::move(fifo)), thread_([this, start = std::move(start), piece = std::move(piece)] {
+          write(start, piece);
+        }) {}
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
+
+  // A writer still waiting for a reader (the program never opened the FIFO) is let through by
+  // a reader that goes at once, so its writes fail and it ends.
+  ~PipeWriter() {
+    while (!finished_) {
+      const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (reader >= 0) ::close(reader);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread_.join();
+  }
+
+ private:
+  void write(const std::string& start, const std::string& piece) {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a gone reader is EPIPE, no signal
+    const int out = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out >= 0) {
+      bool more = ::write(out, start.data(), start.size()) >= 0;
+      while (more && !piece.empty()) more = ::write(out, piece.data(), piece.size()) >= 0;
+      ::close(out);
+    }
+    finished_ = true;
+  }
+
+  std::filesystem::path fifo_;
+  std::atomic<bool> finished_ = false;
+  std::thread thread_;
+};
+
+// Enough for a headless run, too little for any of the inputs below held whole.
+constexpr rlim_t kSmallRunBytes = 64 << 20;
+
+// A device or a pipe is streamed: an endless script ends at its first malformed token, with the
+// status and the one line of a malformed script, and a huge token or number field is refused
+// before it is read whole, all in the memory of a small run.
+TEST(ProgramRun, EndlessOrHugeInputEndsAtItsFirstErrorInLittleMemory) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  folder.write("number.keys", "x<idle:" + std::string(64 << 20, '9') + ">");
+  folder.write("HUGE.TSV", std::string(64 << 20, '7'));
+  const std::string nulls(64 * 1024, '\0');
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string piped;    // written first into the pipe, when the script is the pipe
+    std::string endless;  // then written for ever
+    int status;
+    const char* mentions;
+  };
+  const std::vector<Case> table = {
+      {{"--keys-file", "/dev/zero"},
+       "",
+       "",
+       2,
+       "NUL byte is no key (<chr:0> is one) at line 1, column 1"},
+      {{"--keys-file", "pipe"}, "", nulls, 2, "NUL byte is no key"},
+      {{"--keys-file", "pipe"}, "x\n<right>", nulls, 2, "at line 2, column 8"},
+      {{"--keys-file", "pipe"}, "x<shot:", std::string(4096, 'a'), 2, "token longer than"},
+      {{"--keys-file", "number.keys"},
+       "",
+       "",
+       2,
+       "token longer than 4103 characters \"<idle:99999999999999\" at line 1, column 2"},
+      {{"--keys", "x", "huge"}, "", "", 1, "reading HUGE.TSV: Overflow (6)"},
+  };
+  for (const Case& c : table) {
+    std::vector<std::string> arguments = {"--headless"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    std::optional<PipeWriter> writer;
+    if (c.arguments.back() == "pipe") writer.emplace(folder / "pipe", c.piped, c.endless);
+    testing::ProgramSetting small;
+    small.addressSpace = kSmallRunBytes;
+    const ProgramResult run = runProgram(folder.path(), arguments, small);
+    writer.reset();
+    EXPECT_EQ(run.status, c.status) << c.arguments.back() << ": " << run.err;
+    EXPECT_THAT(run.err, HasSubstr(c.mentions));
+    EXPECT_EQ(lines(run.err), c.status == 2 ? 1 : 3) << run.err;
+  }
+}
+
+// A pipe plays as it comes: the keys before a malformed token are played, then the run ends.
+TEST(ProgramRun, AStreamedScriptPlaysUpToItsFirstError) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  std::optional<PipeWriter> writer;
+  writer.emplace(folder / "pipe", " <right><state:s.json>\n<nope>", "");
+  const ProgramResult run = runProgram(folder, {"--headless", "--keys-file", "pipe"});
+  writer.reset();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "quiltworks: key script: unknown key name \"<nope>\" at line 2, column 1\n");
   EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CurX\": 2"));
 }
 
@@ -249,6 +308,21 @@ TEST(ProgramRun, HeadlessJoinsTheArgumentsIntoTheTileName) {
   EXPECT_THAT(folder.read("s.json"), HasSubstr("\"CommandLine\": \"MY CAVE TILE.TSV\""));
 }
 
+// A name that begins with "-" would be an option before "--".
+TEST(ProgramRun, ATileWhoseNameBeginsWithADashIsOpenedAfterTheEndOfOptions) {
+  TempFolder folder;
+  std::string row = "7";
+  for (int i = 1; i < 15; ++i) row += ",0";
+  std::string tile;
+  for (int j = 0; j < 15; ++j) tile += row + "\r\n";
+  folder.write("-DASH.TSV", tile);
+  const ProgramResult run =
+      runProgram(folder, {"--headless", "--keys", " <state:s.json>", "--", "-dash"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(folder.read("s.json"), HasSubstr("\"FileName\": \"-DASH\""));
+  EXPECT_THAT(folder.read("s.json"), HasSubstr("\"Tile\": [[7,0,0,"));
+}
+
 TEST(ProgramRun, FailureReportEndsWithStatusOne) {
   TempFolder folder;
   const ProgramResult run =
@@ -270,6 +344,83 @@ TEST(ProgramRun, FailureReportNamesTheOperationAndTheFile) {
   EXPECT_EQ(run.err,
             "QBasic error code 53 \nFile not found\n"
             "quiltworks: opening CAVE.TSV: File not found (53)\n");
+}
+
+// A file name may hold any byte: its control characters reach standard error escaped, never as
+// commands to the terminal.
+TEST(ProgramRun, ControlCharactersOfFileNamesAreEscapedOnStandardError) {
+  TempFolder folder;
+  folder.write("CAVE.TSV", std::string(224, ',') + "\r\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{"--headless", "--keys", "x", "\x1B[2J"},
+       "quiltworks: opening \\x1B[2J.TSV: File not found (53)\n"},
+      {{"--headless", "--keys-file", "a\x1B]0;title\a"},
+       "quiltworks: cannot read key script file a\\x1B]0;title\\x07: No such file or directory\n"},
+      {{"--export-png", "out.png", "\x1B[31m"},
+       "quiltworks: reading \\x1B[31m.TSV: File not found (53)\n"},
+      {{"--export-png",
+        "no\x1B"
+        "dir/out.png",
+        "cave"},
+       "quiltworks: writing no\\x1B"
+       "dir/out.png: Path not found (76)\n"},
+  };
+  for (const auto& [arguments, line] : table) {
+    const ProgramResult run = runProgram(folder, arguments);
+    EXPECT_THAT(run.err, HasSubstr(line));
+    EXPECT_EQ(run.err.find_first_of("\x1B\a"), std::string::npos) << run.err;
+  }
+}
+
+// The program started in a folder that has been removed: its status and standard error. The
+// child removes its own current directory before it becomes the program.
+ProgramResult runInRemovedFolder(const TempFolder& logs, std::vector<std::string> arguments) {
+  const fs::path gone = logs / "gone";
+  fs::create_directory(gone);
+  std::string program = QUILTWORKS_BINARY;
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string errPath = (logs / ".stderr").string();
+  const int errors = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(gone.c_str()) == 0 && ::rmdir(gone.c_str()) == 0 && ::dup2(errors, 2) == 2)
+      ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(127);
+  }
+  ::close(errors);
+  ProgramResult run;
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child)
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = logs.read(".stderr");
+  return run;
+}
+
+// Nothing is found and nothing is written there, and the program says so instead of aborting.
+TEST(ProgramRun, AFolderRemovedBeforeTheStartIsNeverWrittenInto) {
+  const std::vector<std::tuple<std::vector<std::string>, int, std::string>> table = {
+      {{"--headless", "--keys", "x"}, 0, ""},
+      {{"--headless", "--keys", "x", "cave"},
+       1,
+       "QBasic error code 53 \nFile not found\nquiltworks: opening CAVE.TSV: File not found "
+       "(53)\n"},
+      {{"--headless", "--keys", "xaCAVE<enter>n"},
+       1,
+       "QBasic error code 75 \nPath/File access error\n"
+       "quiltworks: writing CAVE.tsv: Path/File access error (75)\n"},
+      {{"--export-png", "out.png", "cave"},
+       1,
+       "quiltworks: reading cave.TSV: File not found (53)\n"},
+  };
+  for (const auto& [arguments, status, errors] : table) {
+    TempFolder logs;
+    const ProgramResult run = runInRemovedFolder(logs, arguments);
+    EXPECT_EQ(run.status, status) << arguments.back();
+    EXPECT_EQ(run.err, errors);
+    EXPECT_FALSE(fs::exists(logs / "gone"));
+  }
 }
 
 TEST(ProgramRun, WithoutDisplayTheWindowPointsToHeadless) {

@@ -108,6 +108,15 @@ TEST(ClosingTheWindow, OnTheReportOfAFailedSaveWithAChangedTileAsksBackInTheEdit
   EXPECT_EQ(closed.harness.editor.state.Tile(0, 0), 15);
 }
 
+// Requests with no key between them come from one gesture, as they did when each was heard at
+// once: the question they ask is ended only by a later one.
+TEST(ClosingTheWindow, RequestsThatStandTogetherAskOnce) {
+  const EditorRun run({" ", " ", kCloseRequest, kCloseRequest, "X", kCloseRequest, "Q"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.keysLeft(), std::deque<std::string>{"Q"});
+  EXPECT_EQ(run.harness.editor.state.LastKey, "X");  // the question read X before the last one
+}
+
 TEST(ClosingTheWindow, NKeepsTheTileAndTheNextRequestAsksAgain) {
   const EditorRun closed({" ", " ", kCloseRequest, "N", kCloseRequest, "X"});
   const EditorRun escaped({" ", " ", kEsc, "N", kEsc, "X"});

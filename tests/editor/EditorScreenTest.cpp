@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "app/Application.h"
 #include "editor/EditorScreen.h"
 #include "support/EditorHarness.h"
+#include "support/PngReadBack.h"
 #include "support/ScreenChecks.h"
+#include "support/TempFolder.h"
 
 namespace qw {
 namespace {
@@ -141,6 +147,36 @@ TEST(RedrawEditor, StatusLineShowsPositionColourTraceAndName) {
   harness.state().TraceOn = 0;
   redrawEditor(harness.editor);
   EXPECT_TRUE(textShows(screen, 2, 1, "     ", 15));
+}
+
+// The ten columns left of the grid hold the name; a longer one (this one would even wrap onto
+// the next row) shows only as much as fits, and the rest of the screen is as for a name that
+// fits exactly.
+TEST(RedrawEditor, ANameLongerThanItsFieldIsCutBeforeTheGrid) {
+  EditorHarness fitting;
+  fitting.state().FileName = "ABCDEFGHIJ";
+  redrawEditor(fitting.editor);
+  EditorHarness tooLong;
+  tooLong.state().FileName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghij";
+  redrawEditor(tooLong.editor);
+  printStatusLine(tooLong.editor, CurColEnding::TwoBlanks);
+  EXPECT_TRUE(textShows(tooLong.screen(), 5, 1, "ABCDEFGHIJ", 15));
+  EXPECT_TRUE(std::ranges::equal(tooLong.screen().pixels(), fitting.screen().pixels()));
+  EXPECT_EQ(tooLong.state().FileName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghij");
+}
+
+// The same through the program: a tile opened under a long name.
+TEST(RedrawEditor, ShotOfATileWithALongNameEqualsTheShotOfItsCutName) {
+  testing::TempFolder folder;
+  std::string tile;
+  for (int j = 0; j < 15; ++j) tile += "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n";
+  folder.write("LONGTILENAMEBEYONDTHEGRID.TSV", tile);
+  folder.write("LONGTILENA.TSV", tile);
+  ASSERT_EQ(runHeadless(folder.path(), " <shot:long.png>", "longtilenamebeyondthegrid"), 0);
+  ASSERT_EQ(runHeadless(folder.path(), " <shot:cut.png>", "longtilena"), 0);
+  const testing::DecodedPng shot = testing::readPng(folder / "long.png");
+  ASSERT_EQ(shot.pixels.size(), 320u * 200u);
+  EXPECT_TRUE(shot.pixels == testing::readPng(folder / "cut.png").pixels);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "editor/StateJson.h"
 #include "support/EditorHarness.h"
 #include "support/KeyNames.h"
 
@@ -54,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkedCellMove{"/", 4, 14, 4, 0}, MarkedCellMove{"<", 7, 2, 7, 2},
                       MarkedCellMove{",", 2, 7, 2, 7}, MarkedCellMove{">", 7, 7, 7, 7}));
 
+// The shifts, by hand: a cell inside moves one place, one on the edge it leaves comes back at
+// the other edge.
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, MarkedCell,
+    ::testing::Values(
+        MarkedCellMove{keys::kAltLeft, 5, 3, 4, 3}, MarkedCellMove{keys::kAltLeft, 0, 9, 14, 9},
+        MarkedCellMove{keys::kAltLeft, 14, 14, 13, 14}, MarkedCellMove{keys::kAltRight, 5, 3, 6, 3},
+        MarkedCellMove{keys::kAltRight, 14, 0, 0, 0}, MarkedCellMove{keys::kAltRight, 0, 14, 1, 14},
+        MarkedCellMove{keys::kAltUp, 2, 7, 2, 6}, MarkedCellMove{keys::kAltUp, 4, 0, 4, 14},
+        MarkedCellMove{keys::kAltUp, 14, 14, 14, 13}, MarkedCellMove{keys::kAltDown, 2, 7, 2, 8},
+        MarkedCellMove{keys::kAltDown, 9, 14, 9, 0}, MarkedCellMove{keys::kAltDown, 0, 0, 0, 1}));
+
 struct Repetition {
   std::string key;
   int presses;
@@ -81,7 +95,48 @@ TEST_P(RepeatedTransform, RestoresTheTileOnlyAfterTheFullCycle) {
 INSTANTIATE_TEST_SUITE_P(Cycles, RepeatedTransform,
                          ::testing::Values(Repetition{"<", 2}, Repetition{",", 2},
                                            Repetition{">", 4}, Repetition{".", 15},
-                                           Repetition{"/", 15}));
+                                           Repetition{"/", 15}, Repetition{keys::kAltLeft, 15},
+                                           Repetition{keys::kAltRight, 15},
+                                           Repetition{keys::kAltUp, 15},
+                                           Repetition{keys::kAltDown, 15}));
+
+struct Opposites {
+  std::string there;
+  std::string back;
+};
+
+TEST(Shifts, EachIsUndoneByTheOppositeShift) {
+  for (const auto& [there, back] :
+       {Opposites{keys::kAltLeft, keys::kAltRight}, Opposites{keys::kAltUp, keys::kAltDown}}) {
+    EditorHarness harness;
+    numberCells(harness.state().Tile);
+    const TileGrid original = harness.state().Tile;
+    harness.press(there);
+    harness.press(back);
+    EXPECT_EQ(harness.state().Tile, original) << testing::keyName(there);
+  }
+}
+
+// Alt+Right and Alt+Down are . and / under another key: the same state and the same screen.
+TEST(Shifts, AltRightAndAltDownDoWhatTheScrollKeysDo) {
+  for (const auto& [alt, scroll] :
+       {Opposites{keys::kAltRight, "."}, Opposites{keys::kAltDown, "/"}}) {
+    EditorHarness byAlt;
+    EditorHarness byScroll;
+    for (EditorHarness* harness : {&byAlt, &byScroll}) {
+      numberCells(harness->state().Tile);
+      harness->state().ScratchTile.fill(99);
+      harness->state().CurCol = 40;
+    }
+    byAlt.press(alt);
+    byScroll.press(scroll);
+    byAlt.state().LastKey = byScroll.state().LastKey;
+    EXPECT_EQ(stateToJson(byAlt.state()), stateToJson(byScroll.state())) << scroll;
+    EXPECT_TRUE(std::equal(byAlt.screen().pixels().begin(), byAlt.screen().pixels().end(),
+                           byScroll.screen().pixels().begin()))
+        << scroll;
+  }
+}
 
 TEST(Transforms, QuarterTurnIsClockwiseForEveryCell) {
   EditorHarness harness;
@@ -94,7 +149,9 @@ TEST(Transforms, QuarterTurnIsClockwiseForEveryCell) {
 }
 
 TEST(Transforms, LeaveASingleColourTileTheCursorAndTheColoursAlone) {
-  for (const std::string key : {"<", ",", ">", ".", "/"}) {
+  for (const std::string& key :
+       {std::string("<"), std::string(","), std::string(">"), std::string("."), std::string("/"),
+        keys::kAltLeft, keys::kAltRight, keys::kAltUp, keys::kAltDown}) {
     EditorHarness harness;
     EditorState& state = harness.state();
     state.Tile.fill(40);
@@ -113,8 +170,8 @@ TEST(Transforms, LeaveASingleColourTileTheCursorAndTheColoursAlone) {
   }
 }
 
-// The mirrors and the turn take the automatic snapshot; the scrolls do not, so F5 after a
-// scroll goes back to the tile before the last snapshot.
+// The mirrors and the turn take the automatic snapshot; the scrolls and shifts do not, so F5 after
+// a scroll goes back to the tile before the last snapshot.
 TEST(Transforms, OnlyMirrorsAndTurnTakeTheSnapshot) {
   for (const std::string key : {"<", ",", ">"}) {
     EditorHarness harness;
@@ -124,7 +181,8 @@ TEST(Transforms, OnlyMirrorsAndTurnTakeTheSnapshot) {
     harness.press(keys::kF5);
     EXPECT_EQ(harness.state().Tile, before) << key;
   }
-  for (const std::string key : {".", "/"}) {
+  for (const std::string& key : {std::string("."), std::string("/"), keys::kAltLeft,
+                                 keys::kAltRight, keys::kAltUp, keys::kAltDown}) {
     EditorHarness harness;
     numberCells(harness.state().Tile);
     harness.press(key);

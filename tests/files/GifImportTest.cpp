@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "support/FailingShot.h"
 #include "support/GifFixtures.h"
 #include "support/IndexedPng.h"
+#include "support/PngReadBack.h"
 #include "support/ScreenChecks.h"
 #include "support/StateDump.h"
 #include "support/TempFolder.h"
@@ -570,6 +573,53 @@ TEST(GifImportReadOnly, AWholeRunImportsAndQuits) {
   EXPECT_EQ(testing::textField(out.read("state.json"), "FileName"), "PIC");
   expectTileIn(out.read("state.json"), picture, 1, 0);
   EXPECT_EQ(namesIn(lockable.folder().path()), std::vector<std::string>{"PIC.GIF"});
+}
+
+// The colour numbers of an example tile, row by row.
+std::vector<int> exampleTile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<int> cells;
+  std::string field;
+  while (std::getline(in, field, ',')) {
+    std::istringstream numbers(field);
+    for (int value = 0; numbers >> value;) cells.push_back(value);
+  }
+  return cells;
+}
+
+// The example picture is a landscape of the example tiles on a 15-pixel grid, in bands from the
+// top: 4 rows of water, 3 of grass, 3 of brick, 3 of stone. Shown by the import, every whole tile
+// clear of the box (on the first row) and the lines at the bottom is there, and Enter at the
+// start takes the water tile.
+TEST(GifImportCommand, TheExamplePictureHoldsTheExampleTiles) {
+  testing::TempFolder folder;
+  const std::filesystem::path examples = std::filesystem::path(QUILTWORKS_SOURCE_DIR) / "examples";
+  for (const auto& example : std::filesystem::directory_iterator(examples))
+    std::filesystem::copy_file(example.path(), folder / example.path().filename().string());
+  ASSERT_EQ(runHeadless(folder.path(), " I<enter><shot:picture.png><enter><state:taken.json>"), 0);
+  const testing::DecodedPng shot = testing::readPng(folder / "picture.png");
+  ASSERT_EQ(shot.pixels.size(), 320u * 200u);
+  const std::vector<std::string> bands = {"WATER", "WATER", "WATER", "WATER", "GRASS", "GRASS",
+                                          "GRASS", "BRICK", "BRICK", "BRICK", "STONE", "STONE"};
+  for (std::size_t band = 1; band < bands.size(); ++band) {
+    const std::vector<int> tile = exampleTile(examples / (bands[band] + ".tsv"));
+    ASSERT_EQ(tile.size(), 225u) << bands[band];
+    for (int column = 0; column < 21; ++column) {
+      int differing = 0;
+      for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 15; ++x) {
+          const std::size_t at = (band * 15 + y) * 320 + column * 15 + x;
+          differing += shot.pixels[at] != tile[static_cast<std::size_t>(y * 15 + x)];
+        }
+      }
+      EXPECT_EQ(differing, 0) << bands[band] << " at band " << band << ", column " << column;
+    }
+  }
+  const std::string taken = folder.read("taken.json");
+  std::string waterRow = "[";
+  const std::vector<int> water = exampleTile(examples / "WATER.tsv");
+  for (int x = 0; x < 15; ++x) waterRow += (x ? "," : "") + std::to_string(water[x]);
+  EXPECT_NE(taken.find("\"Tile\": [" + waterRow + "]"), std::string::npos) << waterRow;
 }
 
 }  // namespace

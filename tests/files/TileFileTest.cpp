@@ -337,6 +337,21 @@ TEST(TileReader, WordsReadAsTheirLeadingNumber) {
   }
 }
 
+// Editors on Windows often start a text file with a UTF-8 byte-order mark; it is no part of the
+// first number.
+TEST(TileReader, SkipsAByteOrderMarkAtTheStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string& text :
+       {mark + tileFileText(filledTile(9)), mark + withLineFeedsOnly(filledTile(9))}) {
+    TempFolder folder;
+    folder.write("MARKED.TSV", text);
+    Files files(folder.path());
+    TileGrid tile;
+    readTileFile(files, "marked.tsv", tile);
+    EXPECT_EQ(tile, filledTile(9));
+  }
+}
+
 TEST(TileReader, AMissingFileFailsWithFileNotFound) {
   TempFolder folder;
   Files files(folder.path());

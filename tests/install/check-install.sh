@@ -10,7 +10,7 @@ prefix=/usr/local
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 failures=0
-for tool in groff identify convert; do
+for tool in groff identify convert python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 
@@ -49,6 +49,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/quiltworks" --export-png "$picture"
 status=0
 errors=$("$root/bin/quiltworks" --export-png "$picture" "$stage/ABSENT" 2>&1) || status=$?
 [ "$status" = 1 ] && [ "$(wc -l <<<"$errors")" = 1 ] || fail "a missing tile gave status $status: $errors"
+
+# The manual page's examples and the desktop entry, each in a fresh home folder.
+python3 "$source/tests/install/check-start-ups.py" "$root" "$source" || fail "a start-up as users start it"
 
 for tile in "$source"/examples/*; do
   cmp -s "$tile" "$root/share/quiltworks/examples/$(basename "$tile")" || fail "$(basename "$tile") changed"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,7 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"LeadingNumericPart", "12x,x,-3,+4,2.5,1e2", {12, 0, -3, 4, 2.5, 100}, true},
         NumberCase{
             "LooserNumbers", ".5,5.,1e,1E+2,2e-1,-0,+,-.", {0.5, 5, 1, 100, 0.2f, 0, 0, 0}, true},
-        NumberCase{"TooSmallIsZero", "1e-400", {0}, true}),
+        NumberCase{"TooSmallIsZero", "1e-400", {0}, true},
+        NumberCase{"ByteOrderMarkIsSkipped",
+                   "\xEF\xBB\xBF"
+                   "5,6",
+                   {5, 6},
+                   true},
+        NumberCase{"ByteOrderMarkAloneIsAnEmptyFile", "\xEF\xBB\xBF", {}, true},
+        NumberCase{"ByteOrderMarkLaterIsText",
+                   "5,\xEF\xBB\xBF"
+                   "6",
+                   {5, 0},
+                   true},
+        NumberCase{"HalfAByteOrderMarkIsText",
+                   "\xEF\xBB"
+                   "5",
+                   {0},
+                   true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NumberFields, FailWithInputPastEndWhenNoByteIsLeft) {
@@ -126,14 +143,61 @@ TEST(NumberFields, NumbersThatRoundToTheLargestFloatFitAndOnlyLargerOnesOverflow
 }
 
 TEST(NumberFields, BeyondSinglePrecisionIsAnOverflow) {
-  for (const std::string text :
-       {"1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
-        "3.40282356779733661637539395458142568448e38"}) {
+  for (const std::string& text : std::vector<std::string>{
+           "1e39", "-4e38", "1e400", "1000000000000000000000000000000000000000", "3.4028236e38",
+           "3.40282356779733661637539395458142568448e38", std::string(100000, '1'),
+           "0." + std::string(100000, '0') + "1e100040"}) {
     TempFolder folder;
     folder.write("F.TXT", text);
     Files files(folder.path());
     files.openForReading("F.TXT");
-    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text;
+    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6) << text.substr(0, 50);
+  }
+}
+
+// The bytes this process has read from files so far.
+long long bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// The longest exact form of a float is that of the smallest ones, 152 characters with a sign;
+// a longer field is an overflow, whatever it holds.
+TEST(NumberFields, AFieldLongerThanAnyFloatIsAnOverflow) {
+  char exact[200];
+  std::snprintf(exact, sizeof exact, "%.149f",
+                -static_cast<double>(std::numeric_limits<float>::denorm_min()));
+  ASSERT_EQ(std::string(exact).size(), 152u);
+  const std::vector<std::pair<std::string, int>> table = {
+      {exact, 0},
+      {std::string(exact) + "0", 6},
+      {std::string(152, '0'), 0},
+      {std::string(153, '0'), 6},
+      {"12" + std::string(151, 'x'), 6},
+  };
+  for (const auto& [text, code] : table) {
+    TempFolder folder;
+    folder.write("F.TXT", text + ",5");
+    Files files(folder.path());
+    files.openForReading("F.TXT");
+    EXPECT_EQ(failureOf([&] { files.readNumberField(); }), code) << text;
+  }
+}
+
+// The overflow comes before the rest of the field is read.
+TEST(NumberFields, AHugeFieldIsRefusedAfterItsFirstChunk) {
+  TempFolder folder;
+  folder.write("F.TXT", std::string(64 << 20, '7'));
+  Files files(folder.path());
+  files.openForReading("F.TXT");
+  const long long before = bytesReadSoFar();
+  EXPECT_EQ(failureOf([&] { files.readNumberField(); }), 6);
+  if (before >= 0) {
+    EXPECT_LT(bytesReadSoFar() - before, 1 << 20);
   }
 }
 
@@ -151,6 +215,19 @@ TEST(Bytes, ComeInOrderAndFewerOnlyAtTheEnd) {
             "E");
   EXPECT_TRUE(files.atEndOfFile());
   EXPECT_EQ(files.readBytes(3), "");
+}
+
+// A picture's bytes are its own: only text files lose a leading byte-order mark.
+TEST(Bytes, KeepALeadingByteOrderMark) {
+  TempFolder folder;
+  folder.write("P.GIF",
+               "\xEF\xBB\xBF"
+               "GIF");
+  Files files(folder.path());
+  files.openForBytes("P.GIF");
+  EXPECT_EQ(files.readBytes(6),
+            "\xEF\xBB\xBF"
+            "GIF");
 }
 
 TEST(Modes, ReadingOrWritingTheWrongWayFails) {
@@ -234,16 +311,6 @@ TEST(Names, MissingFilesAndFoldersAndUnusablePaths) {
   EXPECT_EQ(failureOf([&] { files.deleteFile("sub"); }), kPathFileAccessError);
 }
 
-// The bytes this process has read from files so far.
-long long bytesReadSoFar() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
-}
-
 // Files are streamed: a picture with 8 GiB behind its first bytes opens at once, and only a
 // chunk of it is read.
 TEST(Bytes, AreReadAsAStreamWhateverTheFileSize) {
@@ -311,15 +378,15 @@ TEST(Writing, AnUncommittedFileIsDiscarded) {
 
 TEST(Writing, AFailedCommitLeavesTheOldFileAndNothingElse) {
   TempFolder folder;
-  fs::create_directory(folder / "sub");
-  folder.write("sub/SKY.TSV", "old");
+  folder.write("SKY.TSV", "old");
   Files files(folder.path());
-  files.openForWriting("sub/SKY.TSV");
+  files.openForWriting("SKY.TSV");
   files.writeText("new");
-  fs::rename(folder / "sub", folder / "moved");  // the new file now has no place to go
-  EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }), kPathNotFound);
-  EXPECT_EQ(namesIn(folder / "moved"), (std::vector<std::string>{"SKY.TSV"}));
-  EXPECT_EQ(folder.read("moved/SKY.TSV"), "old");
+  fs::rename(folder / "SKY.TSV", folder / "ASIDE");
+  fs::create_directory(folder / "SKY.TSV");  // a rename cannot replace a folder with a file
+  EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }), kPathFileAccessError);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"ASIDE", "SKY.TSV"}));
+  EXPECT_EQ(folder.read("ASIDE"), "old");
   EXPECT_EQ(failureOf([&] { files.writeText("x"); }), kBadFileNameOrNumber);  // nothing open
 }
 

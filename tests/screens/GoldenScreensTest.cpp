@@ -20,6 +20,7 @@
 #include "script/KeyScript.h"
 #include "script/ScreenShot.h"
 #include "script/ScriptSource.h"
+#include "script/ScriptedFrontend.h"
 #include "support/GoldenScreen.h"
 #include "support/TempFolder.h"
 #include "support/WriteBytes.h"
@@ -131,12 +132,8 @@ enum class Moment { FirstPause, LastRetrace };
 // A headless front end that keeps the screen as it stands at the moment.
 class MomentCapture : public HeadlessFrontend {
  public:
-  MomentCapture(const Screen& screen, KeyScript script, std::filesystem::path folder, Moment moment,
-                std::optional<Screen>& captured)
-      : HeadlessFrontend(screen, std::move(script), std::move(folder)),
-        screen_(screen),
-        moment_(moment),
-        captured_(captured) {}
+  MomentCapture(const Screen& screen, Moment moment, std::optional<Screen>& captured)
+      : screen_(screen), moment_(moment), captured_(captured) {}
 
   void pause(double seconds) override {
     if (moment_ == Moment::FirstPause && !captured_) captured_.emplace(screen_);
@@ -157,8 +154,9 @@ class MomentCapture : public HeadlessFrontend {
 std::optional<Screen> screenAt(Moment moment, const TempFolder& folder, std::string_view keys) {
   std::optional<Screen> captured;
   Platform platform(folder.path(), [&](const Screen& screen) {
-    return std::make_unique<MomentCapture>(screen, KeyScript(scriptText(std::string(keys))),
-                                           folder.path(), moment, captured);
+    return std::make_unique<ScriptedFrontend>(
+        std::make_unique<MomentCapture>(screen, moment, captured),
+        KeyScript(scriptText(std::string(keys))), screen, folder.path());
   });
   Editor editor(platform);
   try {
@@ -206,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyHelpRun{"key-help-escape", "<esc>"},
                       KeyHelpRun{"key-help-underscore", "_"}, KeyHelpRun{"key-help-unknown", "z"},
                       KeyHelpRun{"key-help-ctrl-z", "<ctrl-z>"},
-                      KeyHelpRun{"key-help-ctrl-y", "<ctrl-y>"}),
+                      KeyHelpRun{"key-help-ctrl-y", "<ctrl-y>"},
+                      KeyHelpRun{"key-help-alt-left", "<alt-left>"}),
     [](const auto& test) {
       std::string name = test.param.name;
       for (char& c : name) c = c == '-' ? '_' : c;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,12 @@ TEST(KeyHelp, KeysWithoutADescriptionShareOneText) {
   EXPECT_EQ(descriptionOf(std::string{'\0', 'D'}).first, none);  // F10
   EXPECT_EQ(descriptionOf("\x01").first, none);
   EXPECT_NE(descriptionOf("s").first, none);
+}
+
+TEST(KeyHelp, EachShiftHasItsOwnDescription) {
+  std::set<std::vector<std::uint8_t>> shown = {descriptionOf("z").first};
+  for (const std::string& key : {keys::kAltLeft, keys::kAltRight, keys::kAltUp, keys::kAltDown})
+    EXPECT_TRUE(shown.insert(descriptionOf(key).first).second) << "Alt with " << int(key[1]);
 }
 
 TEST(KeyHelp, ALowerCaseLetterExplainsLikeItsCapital) {

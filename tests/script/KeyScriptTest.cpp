@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,16 @@ TEST(KeyScript, EveryNamedKeyGivesItsBytes) {
       {"<ENTER>", chr(13)},    {"<Shift-F2>", ext(85)},   {"<ALT-X>", ext(45)},
       {"<chr:007>", chr(7)},
   };
+  for (const NamedKey& entry : table) {
+    EXPECT_THAT(keysOf(entry.script), ::testing::ElementsAre(entry.key)) << entry.script;
+  }
+}
+
+TEST(KeyScript, AltArrowsGiveThePcCodes) {
+  const std::vector<NamedKey> table = {{"<alt-up>", ext(152)},
+                                       {"<alt-left>", ext(155)},
+                                       {"<ALT-RIGHT>", ext(157)},
+                                       {"<Alt-Down>", ext(160)}};
   for (const NamedKey& entry : table) {
     EXPECT_THAT(keysOf(entry.script), ::testing::ElementsAre(entry.key)) << entry.script;
   }
@@ -122,7 +133,7 @@ TEST(KeyScript, TokensKnowWhereTheyStand) {
 }
 
 struct BadScript {
-  const char* script;
+  std::string script;
   const char* mentions;  // the token and its position in the message
 };
 
@@ -156,6 +167,10 @@ TEST(KeyScript, MalformedTokensAreErrorsNamingTokenAndPosition) {
       {"<drag:1,1>", "\"<drag:1,1>\""},
       {"<wheel:+>", "\"<wheel:+>\""},
       {"<wheel:>", "\"<wheel:>\""},
+      {std::string("ab\0c", 4), "a NUL byte is no key (<chr:0> is one) at line 1, column 3"},
+      {std::string("\n\0", 2), "at line 2, column 1"},
+      {"x<idle:" + std::string(5000, '0') + "1>",
+       "token longer than 4103 characters \"<idle:00000000000000\" at line 1, column 2"},
   };
   for (const BadScript& entry : table) {
     try {
@@ -165,6 +180,7 @@ TEST(KeyScript, MalformedTokensAreErrorsNamingTokenAndPosition) {
       const std::string message = error.what();
       EXPECT_THAT(message, ::testing::HasSubstr(entry.mentions)) << entry.script;
       EXPECT_EQ(message.find('\n'), std::string::npos) << entry.script;
+      EXPECT_LT(message.size(), 200u) << entry.script;
     }
   }
 }
@@ -232,6 +248,42 @@ TEST(KeyScript, CheckReadsEveryTokenAndStartsOver) {
   } catch (const KeyScriptError& error) {
     EXPECT_THAT(error.what(), ::testing::HasSubstr("\"<bad>\" at line 2, column 3"));
   }
+}
+
+// A file name may be as long as a path.
+TEST(KeyScript, AShotMayNameTheLongestPath) {
+  const std::string name(4095, 'n');
+  const std::vector<ScriptToken> tokens = parseKeyScript("<shot:" + name + ">");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].file, name);
+}
+
+// Endless streams of bytes that make no key end at the first error, after reading a bounded
+// number of pieces, never at the end that does not come.
+TEST(KeyScript, AnEndlessStreamEndsAtItsFirstMalformedToken) {
+  const std::vector<std::tuple<std::string, std::string, const char*, int>> table = {
+      {"", std::string(64 * 1024, '\0'), "NUL byte", 1},
+      {"ab", std::string(1000, '\0'), "at line 1, column 3", 2},
+      {"x<shot:", std::string(1000, 'a'), "token longer than", 6},
+      {"<idle:", std::string(1000, '9'), "token longer than", 6},
+  };
+  for (const auto& [start, repeated, mentions, pieces] : table) {
+    int given = 0;
+    const Reading reading =
+        readAll(KeyScript(std::make_unique<testing::EndlessSource>(start, repeated, given)));
+    EXPECT_THAT(reading.error, ::testing::HasSubstr(mentions)) << start;
+    EXPECT_EQ(given, pieces) << start;
+  }
+}
+
+// A stream cannot be read twice, so the check leaves it to be read as it plays.
+TEST(KeyScript, CheckLeavesAStreamUnread) {
+  int given = 0;
+  KeyScript script(std::make_unique<testing::EndlessSource>("a<bad>", "", given));
+  script.check();
+  EXPECT_EQ(given, 0);
+  EXPECT_EQ(script.next()->key, "a");
+  EXPECT_THROW(script.next(), KeyScriptError);
 }
 
 }  // namespace

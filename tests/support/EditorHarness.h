@@ -19,8 +19,8 @@
 
 namespace qw::testing {
 
-// Stands in a key queue for the user's request to close the window. It is heard at the next
-// retrace or key request, as a window hears it while the program waits.
+// Stands in a key queue for the user's request to close the window: an entry of the key stream,
+// taken at the key request that finds it first.
 inline const std::string kCloseRequest = "<close>";
 
 // A front end fed from a queue of keys; "" stands for a poll that finds no key. Runs on a
@@ -34,11 +34,11 @@ class QueuedFrontend : public Frontend {
   std::vector<std::pair<std::string, bool>> tileStatuses;  // as the title would show them
 
   void waitRetrace() override {
-    deliverCloseRequests();
     clock += 1.0 / 70;
     ++retraces;
   }
   std::string pollKey() override {
+    if (next() == kCloseRequest) return {};
     std::string key = next();
     keys.pop_front();
     return key;
@@ -53,6 +53,13 @@ class QueuedFrontend : public Frontend {
     }
     return true;
   }
+  std::optional<EndRequest> takeEndRequest() override {
+    if (keys.empty() || keys.front() != kCloseRequest) return std::nullopt;
+    keys.pop_front();
+    return EndRequest::Close;
+  }
+  void show() override {}
+  void idleFrame() override {}
   void pause(double seconds) override { clock += seconds; }
   double secondsSinceMidnight() override { return clock; }
   void beep() override { ++beeps; }
@@ -62,14 +69,7 @@ class QueuedFrontend : public Frontend {
   }
 
  private:
-  void deliverCloseRequests() {
-    while (!keys.empty() && keys.front() == kCloseRequest) {
-      keys.pop_front();
-      requestClose();
-    }
-  }
   const std::string& next() {
-    deliverCloseRequests();
     if (keys.empty()) throw ProgramExit{0};
     return keys.front();
   }

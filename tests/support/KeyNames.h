@@ -23,7 +23,9 @@ inline std::string keyName(const std::string& key) {
   for (const Named& named :
        {Named{keys::kUp, "<up>"}, Named{keys::kDown, "<down>"}, Named{keys::kLeft, "<left>"},
         Named{keys::kRight, "<right>"}, Named{keys::kF4, "<f4>"}, Named{keys::kF5, "<f5>"},
-        Named{keys::kF6, "<f6>"}, Named{keys::kF7, "<f7>"}}) {
+        Named{keys::kF6, "<f6>"}, Named{keys::kF7, "<f7>"}, Named{keys::kAltUp, "<alt-up>"},
+        Named{keys::kAltDown, "<alt-down>"}, Named{keys::kAltLeft, "<alt-left>"},
+        Named{keys::kAltRight, "<alt-right>"}}) {
     if (key == named.key) return named.name;
   }
   if (key.empty()) return "<none>";

@@ -22,12 +22,32 @@ class PiecesSource : public ScriptSource {
     if (!piece.empty()) ++piecesGiven_;
     return piece;
   }
+  bool canRewind() const override { return true; }
   void rewind() override { at_ = 0; }
 
  private:
   std::string text_;
   std::size_t size_;
   std::size_t at_ = 0;
+  int& piecesGiven_;
+};
+
+// A stream that never ends and cannot be rewound, as a device gives: one text after another,
+// then the same piece for ever, counting the pieces asked for.
+class EndlessSource : public ScriptSource {
+ public:
+  EndlessSource(std::string start, std::string repeated, int& piecesGiven)
+      : start_(std::move(start)), repeated_(std::move(repeated)), piecesGiven_(piecesGiven) {}
+
+  std::string_view nextPiece() override {
+    return ++piecesGiven_ == 1 && !start_.empty() ? start_ : repeated_;
+  }
+  bool canRewind() const override { return false; }
+  void rewind() override {}
+
+ private:
+  std::string start_;
+  std::string repeated_;
   int& piecesGiven_;
 };
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,16 +15,15 @@
 #include <iostream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "frontends/WindowLayout.h"
 #include "frontends/sdl/SdlKeys.h"
-#include "platform/Failure.h"
 #include "platform/ScreenImage.h"
 
 namespace qw {
 namespace {
 
-constexpr double kRetraceSeconds = 1.0 / 70;
 constexpr const char* kTraceVariable = "QUILTWORKS_TRACE";
 constexpr int kBellSampleRate = 22050;
 constexpr int kBellFrequency = 800;
@@ -134,10 +133,10 @@ SdlFrontend::SdlSession::SdlSession() {
   }
 }
 
-SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
-                         std::optional<ScriptPlayer> script)
+SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
     : screen_(screen),
-      script_(std::move(script)),
+      frames_(secondsOf(Clock::now())),
+      changes_(screen),
       tracing_(std::getenv(kTraceVariable) != nullptr) {
   openWindow(options);
   openRenderer(options.renderer);
@@ -157,7 +156,7 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options,
   SDL_StartTextInput();
   if (options.fullscreen) setFullscreen(true);
   SDL_ShowWindow(window_.get());
-  retraceEpoch_ = Clock::now();
+  frames_ = FrameClock(secondsOf(Clock::now()));  // the frames count from the window's showing
 }
 
 SdlFrontend::~SdlFrontend() {
@@ -200,63 +199,45 @@ SdlFrontend::Clock::time_point SdlFrontend::secondsFromNow(double seconds) {
   return Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
 }
 
-bool SdlFrontend::scriptPlaying() {
-  if (!script_) return false;
-  script_->carryOutActions(stateWriter());
-  return !script_->finished();
+double SdlFrontend::secondsOf(Clock::time_point time) {
+  return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
 SdlFrontend::Clock::time_point SdlFrontend::nextRetrace() const {
-  const std::chrono::duration<double> period(kRetraceSeconds);
-  const double frames = std::floor((Clock::now() - retraceEpoch_) / period) + 1;
-  return retraceEpoch_ + std::chrono::duration_cast<Clock::duration>(period * frames);
+  const std::chrono::duration<double> next(frames_.nextRetrace(secondsOf(Clock::now())));
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(next));
 }
 
 void SdlFrontend::waitRetrace() {
-  if (scriptPlaying()) {
-    waitFor(nextRetrace(), WakeOn::Deadline);
-    presentIfChanged();
-  } else {
-    showOrSleep(WakeOn::Deadline);
-  }
+  showOrSleep(WakeOn::Deadline);
   waitedSincePoll_ = true;
 }
 
 std::string SdlFrontend::pollKey() {
+  keyboardAsked_ = true;
   // A loop that polls without ever waiting would spin a core: an empty poll that no wait came
   // before shows what changed, or sleeps.
   const bool waited = std::exchange(waitedSincePoll_, false);
-  if (scriptPlaying()) {
-    if (script_->atKey()) return script_->takeKey();
-    script_->takeIdle();
-    if (!waited) {
-      presentIfChanged();
-      waitFor(nextRetrace(), WakeOn::Deadline);
-    }
-    return {};
-  }
   pumpEvents();
   if (keyboard_.empty() && !waited) showOrSleep(WakeOn::Key);
-  if (keyboard_.empty()) return {};
+  if (!keyboard_.keyWaits()) return {};
   keyTakenSincePresent_ = true;
   return keyboard_.take();
 }
 
 bool SdlFrontend::waitKey(std::optional<double> seconds) {
+  keyboardAsked_ = true;
   waitedSincePoll_ = true;
   presentIfChanged();
   std::optional<Clock::time_point> deadline;
   if (seconds) deadline = secondsFromNow(*seconds);
-  while (scriptPlaying()) {
-    if (script_->atKey()) return true;
-    script_->takeIdle();
-    if (deadline) {
-      waitFor(deadline, WakeOn::Deadline);
-      return false;
-    }
-  }
   waitFor(deadline, WakeOn::Key);
   return !keyboard_.empty();
+}
+
+void SdlFrontend::idleFrame() {
+  presentIfChanged();
+  waitFor(nextRetrace(), WakeOn::Deadline);
 }
 
 void SdlFrontend::pause(double seconds) {
@@ -280,6 +261,8 @@ void SdlFrontend::showOrSleep(WakeOn wakeOnAfterShowing) {
   pumpEvents();
   if (presentIfChanged()) {
     waitFor(nextRetrace(), wakeOnAfterShowing);
+  } else if (!keyboardAsked_) {
+    waitFor(nextRetrace(), WakeOn::Deadline);
   } else if (keyboard_.empty()) {
     // The same picture again until something happens: nothing is due before the next input.
     waitFor(std::nullopt, WakeOn::Input);
@@ -289,7 +272,6 @@ void SdlFrontend::showOrSleep(WakeOn wakeOnAfterShowing) {
 void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wakeOn) {
   for (;;) {
     if (windowDamaged_) present();
-    passOnCloseBehindKeys();
     if (wakeOn == WakeOn::Key && !keyboard_.empty()) return;
     SDL_Event event;
     int got = 0;
@@ -314,15 +296,8 @@ void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wake
 }
 
 void SdlFrontend::pumpEvents() {
-  passOnCloseBehindKeys();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
-}
-
-void SdlFrontend::passOnCloseBehindKeys() {
-  if (!closeBehindKeys_ || !keyboard_.empty()) return;
-  closeBehindKeys_ = false;
-  requestClose();
 }
 
 void SdlFrontend::handleEvent(const SDL_Event& event) {
@@ -330,14 +305,11 @@ void SdlFrontend::handleEvent(const SDL_Event& event) {
     case SDL_QUIT:
       // Only a signal (SIGINT, SIGTERM) or the end of the session: the window's close button
       // comes as a window event.
-      throw ProgramExit{0};
+      keyboard_.requestQuit();
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        if (keyboard_.empty()) {
-          requestClose();
-        } else {
-          closeBehindKeys_ = true;
-        }
+        keyboard_.requestClose();
       } else if (changesTheOutput(event.window.event)) {
         windowDamaged_ = true;
       }
@@ -385,24 +357,9 @@ void SdlFrontend::setFullscreen(bool on) {
 
 bool SdlFrontend::presentIfChanged() {
   // A key taken shows its result even when it drew the same picture, so F9 repaints.
-  if (!presentedOnce_ || windowDamaged_ || keyTakenSincePresent_) {
-    present();
-    return true;
-  }
-  if (screen_.version() == presentedVersion_ && screen_.mode() == presentedMode_) return false;
-  presentedVersion_ = screen_.version();
-  // The main loop reprints the same status text every frame; only a real change is shown.
-  if (showsSameAsPresented()) return false;
+  if (!windowDamaged_ && !keyTakenSincePresent_ && !changes_.changed()) return false;
   present();
   return true;
-}
-
-bool SdlFrontend::showsSameAsPresented() const {
-  if (screen_.mode() != presentedMode_ || screen_.palette() != presentedPalette_) return false;
-  const auto content =
-      screen_.mode() == Screen::Mode::Text ? screen_.textCells() : screen_.pixels();
-  return std::equal(content.begin(), content.end(), presentedContent_.begin(),
-                    presentedContent_.end());
 }
 
 SDL_Texture* SdlFrontend::textureFor(int width, int height) {
@@ -411,41 +368,25 @@ SDL_Texture* SdlFrontend::textureFor(int width, int height) {
 }
 
 void SdlFrontend::present() {
-  const ScreenImage image = screenImage(screen_);
-  std::array<std::uint32_t, 256> colours{};
-  const Palette& palette = screen_.palette();
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | (std::uint32_t{expandComponent(palette[i].red)} << 16) |
-                 (std::uint32_t{expandComponent(palette[i].green)} << 8) |
-                 expandComponent(palette[i].blue);
-  }
-  frame_.resize(image.pixels.size());
-  std::transform(image.pixels.begin(), image.pixels.end(), frame_.begin(),
-                 [&colours](std::uint8_t index) { return colours[index]; });
-  SDL_Texture* texture = textureFor(image.width, image.height);
-  SDL_UpdateTexture(texture, nullptr, frame_.data(),
-                    image.width * static_cast<int>(sizeof(std::uint32_t)));
+  frame_.draw(screen_, PixelOrder::ArgbWord);
+  SDL_Texture* texture = textureFor(frame_.width, frame_.height);
+  SDL_UpdateTexture(texture, nullptr, frame_.pixels.data(),
+                    frame_.width * static_cast<int>(sizeof(std::uint32_t)));
   // The output's size is read anew each time: after a toggle, a resize or an uncovering it may
   // differ from what the last window event said.
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) != 0) return;
-  const OutputRect place = letterbox(outputWidth, outputHeight, image.width, image.height);
+  const OutputRect place = letterbox(outputWidth, outputHeight, frame_.width, frame_.height);
   const SDL_Rect target{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
   SDL_RenderPresent(renderer_.get());
   trace("present");
-  presentedOnce_ = true;
   windowDamaged_ = false;
   keyTakenSincePresent_ = false;
-  presentedVersion_ = screen_.version();
-  presentedMode_ = screen_.mode();
-  presentedPalette_ = screen_.palette();
-  const auto content =
-      screen_.mode() == Screen::Mode::Text ? screen_.textCells() : screen_.pixels();
-  presentedContent_.assign(content.begin(), content.end());
+  changes_.presented();
 }
 
 bool SdlFrontend::openAudio() {
@@ -489,14 +430,11 @@ void SdlFrontend::trace(const char* what) const {
       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
+// A key, a close or the end of the session ends the hold; the report's own exit status stands.
 void SdlFrontend::holdFailureScreen() {
-  try {
-    present();
-    waitKey(std::nullopt);
-    pollKey();
-  } catch (const ProgramExit&) {
-    // A closed window ends the hold; the report's own exit status stands.
-  }
+  present();
+  waitKey(std::nullopt);
+  pollKey();
 }
 
 }  // namespace qw

@@ -4,28 +4,28 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "frontends/FrameClock.h"
+#include "frontends/ScreenChanges.h"
+#include "frontends/TruecolourFrame.h"
 #include "frontends/sdl/SdlKeys.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Frontend.h"
+#include "platform/KeyboardBuffer.h"
 #include "platform/Screen.h"
-#include "script/ScriptPlayer.h"
 
 namespace qw {
 
 // The screen in an SDL window, the PC keyboard from its key events, a 70 Hz retrace clock and
-// the bell through SDL audio. An optional script supplies keys before the live keyboard. The
-// window is shown anew only when the picture changed, a key was taken or the window was
-// resized or uncovered; while nothing on screen is due the program sleeps until input comes.
+// the bell through SDL audio. The window's close and SDL's quit join the key stream. The window
+// is shown anew only when the picture changed, a key was taken or the window was resized or
+// uncovered; while nothing on screen is due the program sleeps until input comes.
 class SdlFrontend : public Frontend {
  public:
-  SdlFrontend(const Screen& screen, const WindowOptions& options,
-              std::optional<ScriptPlayer> script = std::nullopt);
+  SdlFrontend(const Screen& screen, const WindowOptions& options);
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
@@ -33,6 +33,9 @@ class SdlFrontend : public Frontend {
   void waitRetrace() override;
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
+  std::optional<EndRequest> takeEndRequest() override { return keyboard_.takeEndRequest(); }
+  void show() override { presentIfChanged(); }
+  void idleFrame() override;
   void pause(double seconds) override;
   double secondsSinceMidnight() override;
   void beep() override;
@@ -62,53 +65,47 @@ class SdlFrontend : public Frontend {
 
   void openWindow(const WindowOptions& options);
   void openRenderer(WindowRenderer renderer);
-  // True while the script still has tokens, after carrying out its pending shots and states.
-  bool scriptPlaying();
+  static double secondsOf(Clock::time_point time);
   Clock::time_point nextRetrace() const;
   static Clock::time_point secondsFromNow(double seconds);
   // Handles events until the deadline (none: no limit) or what wakes the wait.
   void waitFor(std::optional<Clock::time_point> deadline, WakeOn wakeOn);
-  // Shows what changed; when nothing did, sleeps until input comes (no frame is due).
+  // Shows what changed; when nothing did, sleeps until input comes (no frame is due), or lets a
+  // frame go by while the keys come from elsewhere.
   void showOrSleep(WakeOn wakeOnAfterShowing);
   void pumpEvents();
-  void passOnCloseBehindKeys();
   void handleEvent(const SDL_Event& event);
   void setFullscreen(bool on);
   bool isFullscreen() const;
   bool presentIfChanged();
-  bool showsSameAsPresented() const;
   void present();
   SDL_Texture* textureFor(int width, int height);
   bool openAudio();
   void trace(const char* what) const;
 
   const Screen& screen_;
-  std::optional<ScriptPlayer> script_;
   SdlSession session_;
   std::unique_ptr<SDL_Window, WindowCloser> window_;
   std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
   TexturePointer graphicsTexture_;
   TexturePointer textTexture_;
-  std::vector<std::uint32_t> frame_;
+  TruecolourFrame frame_;
   // Full screen by hand when no window manager would honour the request: the window itself
   // covers the display, and goes back to these bounds.
   bool windowManagerRuns_ = true;
   std::optional<SDL_Rect> windowedBounds_;
 
   KeyboardBuffer keyboard_;
+  // Until the program first asks the keyboard for a key, its keys come from elsewhere (a
+  // script), so a retrace with nothing to show lets one frame go by instead of sleeping until
+  // input.
+  bool keyboardAsked_ = false;
   bool waitedSincePoll_ = false;
-  Clock::time_point retraceEpoch_;
+  FrameClock frames_;
 
-  bool presentedOnce_ = false;
+  ScreenChanges changes_;
   bool windowDamaged_ = false;
   bool keyTakenSincePresent_ = false;
-  // A close request that came behind typed-ahead keys: it is passed on once they are taken, so
-  // that the tile it judges is the one those keys made.
-  bool closeBehindKeys_ = false;
-  std::uint64_t presentedVersion_ = 0;
-  Screen::Mode presentedMode_ = Screen::Mode::Graphics;
-  Palette presentedPalette_{};
-  std::vector<std::uint8_t> presentedContent_;  // the pixels or text cells last shown
   bool tracing_ = false;
 
   SDL_AudioDeviceID audio_ = 0;

@@ -49,6 +49,18 @@ std::optional<int> navigationScanCode(SDL_Keycode key, Uint16 modifiers) {
   return std::nullopt;
 }
 
+// Alt with an arrow of the grey block gives its own PC code; the keypad's arrows stay plain.
+std::optional<std::string> altArrowChord(SDL_Keycode key, Uint16 modifiers) {
+  if ((modifiers & KMOD_ALT) == 0 || (modifiers & KMOD_CTRL) != 0) return std::nullopt;
+  constexpr std::array<std::pair<SDL_Keycode, int>, 4> kArrows = {{{SDLK_UP, pc::kUp},
+                                                                   {SDLK_DOWN, pc::kDown},
+                                                                   {SDLK_LEFT, pc::kLeft},
+                                                                   {SDLK_RIGHT, pc::kRight}}};
+  for (const auto& [sdlKey, code] : kArrows)
+    if (key == sdlKey) return pc::altArrow(code);
+  return std::nullopt;
+}
+
 std::optional<std::string> letterChord(SDL_Keycode key, Uint16 modifiers) {
   if (key < SDLK_a || key > SDLK_z) return std::nullopt;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
@@ -94,6 +106,7 @@ std::optional<std::string> keyForPress(SDL_Keycode key, Uint16 modifiers) {
   }
   if (const auto number = functionKeyNumber(key))
     return pc::extendedKey(pc::functionKeyScanCode(*number, heldModifier(modifiers)));
+  if (auto chord = altArrowChord(key, modifiers)) return chord;
   if (const auto code = navigationScanCode(key, modifiers)) return pc::extendedKey(*code);
   if (auto chord = altSymbolChord(key, modifiers)) return chord;
   return letterChord(key, modifiers);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
-#include "script/ScriptPlayer.h"
 
 namespace qw {
 
@@ -26,9 +24,8 @@ class DisplayUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The front end of a desktop window showing the screen; an optional script supplies keys before
-// the live keyboard. Throws DisplayUnavailable. What the window is built on stays behind this.
-std::unique_ptr<Frontend> openWindow(const Screen& screen, const WindowOptions& options,
-                                     std::optional<ScriptPlayer> script);
+// The front end of a desktop window showing the screen. Throws DisplayUnavailable. What the
+// window is built on stays behind this.
+std::unique_ptr<Frontend> openWindow(const Screen& screen, const WindowOptions& options);
 
 }  // namespace qw

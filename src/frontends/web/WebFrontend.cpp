@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <utility>
 
 #include "frontends/WindowLayout.h"
 #include "frontends/web/WebKeys.h"
-#include "platform/ScreenImage.h"
 
 // The page's side of these calls is Module.qw in web/runtime.js.
 // clang-format off
@@ -43,12 +42,20 @@ EM_JS(void, qwSetWaitingForKey, (int waiting), {
   Module.qw.waitingForKey = waiting !== 0;
   if (waiting) Module.qw.keyWaits += 1;
 });
+
+EM_JS(void, qwProgramEnded, (int status), {
+  Module.qw.programEnded(status);
+});
+
+EM_JS(void, qwSetKeyTable, (const char* json), {
+  Module.qw.setKeyTable(UTF8ToString(json));
+});
 // clang-format on
 
 namespace qw {
 namespace {
 
-constexpr double kRetraceMilliseconds = 1000.0 / 70;
+constexpr double kMillisecondsPerSecond = 1000;
 constexpr int kEventTextCapacity = 32;
 
 enum PageEvent { kNoEvent = 0, kKeyEvent = 1, kDownloadEvent = 2 };
@@ -56,18 +63,12 @@ enum KeyFlag { kCtrl = 1, kAlt = 2, kShift = 4, kTypesCharacter = 8 };
 
 }  // namespace
 
-WebFrontend::WebFrontend(const Screen& screen, std::optional<ScriptPlayer> script)
-    : screen_(screen), script_(std::move(script)), retraceEpoch_(emscripten_get_now()) {}
-
-bool WebFrontend::scriptPlaying() {
-  if (!script_) return false;
-  script_->carryOutActions(stateWriter());
-  return !script_->finished();
-}
+WebFrontend::WebFrontend(const Screen& screen)
+    : screen_(screen), frames_(emscripten_get_now() / kMillisecondsPerSecond), changes_(screen) {}
 
 double WebFrontend::nextRetrace() const {
-  const double frames = std::floor((emscripten_get_now() - retraceEpoch_) / kRetraceMilliseconds);
-  return retraceEpoch_ + (frames + 1) * kRetraceMilliseconds;
+  return frames_.nextRetrace(emscripten_get_now() / kMillisecondsPerSecond) *
+         kMillisecondsPerSecond;
 }
 
 void WebFrontend::waitRetrace() {
@@ -80,59 +81,44 @@ std::string WebFrontend::pollKey() {
   // A loop that polls without ever waiting would never yield to the page: an empty poll that
   // no wait came before sleeps to the next frame.
   const bool waited = std::exchange(waitedSincePoll_, false);
-  if (scriptPlaying()) {
-    if (script_->atKey()) return script_->takeKey();
-    script_->takeIdle();
-    if (!waited) {
-      presentIfChanged();
-      sleepUntil(nextRetrace(), false);
-    }
-    return {};
-  }
-  return pollLiveKey(waited);
-}
-
-std::string WebFrontend::pollLiveKey(bool waited) {
   handlePageEvents();
   if (keyboard_.empty()) {
     if (!waited) presentIfChanged();
-    if (atEmptyPoll_ && shows(screen_, *atEmptyPoll_)) {
+    if (atEmptyPoll_ && atEmptyPoll_->isShownBy(screen_)) {
       sleepUntilKey();
     } else if (!waited) {
       sleepUntil(nextRetrace(), true);
     }
   }
   if (keyboard_.empty()) {
-    atEmptyPoll_ = lookOf(screen_);
+    atEmptyPoll_ = ScreenLook::of(screen_);
     return {};
   }
   atEmptyPoll_.reset();
+  if (!keyboard_.keyWaits()) return {};
   return keyboard_.take();
 }
 
 bool WebFrontend::waitKey(std::optional<double> seconds) {
   waitedSincePoll_ = true;
   presentIfChanged();
-  while (scriptPlaying()) {
-    if (script_->atKey()) return true;
-    script_->takeIdle();
-    if (seconds) {
-      sleepUntil(emscripten_get_now() + std::max(0.0, *seconds) * 1000, false);
-      return false;
-    }
-  }
   if (seconds) {
-    sleepUntil(emscripten_get_now() + std::max(0.0, *seconds) * 1000, true);
+    sleepUntil(emscripten_get_now() + std::max(0.0, *seconds) * kMillisecondsPerSecond, true);
   } else {
     sleepUntilKey();
   }
   return !keyboard_.empty();
 }
 
+void WebFrontend::idleFrame() {
+  presentIfChanged();
+  sleepUntil(nextRetrace(), false);
+}
+
 void WebFrontend::pause(double seconds) {
   waitedSincePoll_ = true;
   presentIfChanged();
-  sleepUntil(emscripten_get_now() + std::max(0.0, seconds) * 1000, false);
+  sleepUntil(emscripten_get_now() + std::max(0.0, seconds) * kMillisecondsPerSecond, false);
 }
 
 double WebFrontend::secondsSinceMidnight() {
@@ -205,38 +191,23 @@ void WebFrontend::offerDownload(std::string_view kind) {
                   static_cast<int>(download->bytes.size()));
 }
 
-WebFrontend::Look WebFrontend::lookOf(const Screen& screen) {
-  const auto content = screen.mode() == Screen::Mode::Text ? screen.textCells() : screen.pixels();
-  return Look{screen.mode(), screen.palette(), {content.begin(), content.end()}};
-}
-
-bool WebFrontend::shows(const Screen& screen, const Look& look) {
-  if (screen.mode() != look.mode || screen.palette() != look.palette) return false;
-  const auto content = screen.mode() == Screen::Mode::Text ? screen.textCells() : screen.pixels();
-  return std::equal(content.begin(), content.end(), look.content.begin(), look.content.end());
-}
-
 void WebFrontend::presentIfChanged() {
-  if (presented_ && screen_.version() == presentedVersion_) return;
-  presentedVersion_ = screen_.version();
-  // The main loop reprints the same status text every frame; only a real change is shown.
-  if (!presented_ || !shows(screen_, *presented_)) present();
+  if (changes_.changed()) present();
 }
 
 void WebFrontend::present() {
-  const ScreenImage image = screenImage(screen_);
-  const Palette& palette = screen_.palette();
-  frame_.resize(image.pixels.size() * 4);
-  auto out = frame_.begin();
-  for (const std::uint8_t index : image.pixels) {
-    *out++ = expandComponent(palette[index].red);
-    *out++ = expandComponent(palette[index].green);
-    *out++ = expandComponent(palette[index].blue);
-    *out++ = 255;
-  }
-  qwPresent(frame_.data(), image.width, image.height);
-  presented_ = lookOf(screen_);
-  presentedVersion_ = screen_.version();
+  frame_.draw(screen_, PixelOrder::RgbaBytes);
+  qwPresent(reinterpret_cast<const std::uint8_t*>(frame_.pixels.data()), frame_.width,
+            frame_.height);
+  changes_.presented();
+}
+
+void tellPageProgramEnded(int status) {
+  qwProgramEnded(status);
+}
+
+void tellPageKeyTable(const std::string& json) {
+  qwSetKeyTable(json.c_str());
 }
 
 }  // namespace qw

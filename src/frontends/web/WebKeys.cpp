@@ -59,6 +59,20 @@ std::optional<int> navigationScanCode(std::string_view key) {
   return std::nullopt;
 }
 
+// Alt with an arrow of the grey block gives its own PC code, by the physical key, so the
+// keypad's arrows stay plain as in the window.
+std::optional<std::string> altArrowChord(const BrowserKey& press) {
+  if (!press.alt || press.ctrl) return std::nullopt;
+  constexpr std::array<std::pair<std::string_view, int>, 4> kArrows = {
+      {{"ArrowUp", pc::kUp},
+       {"ArrowDown", pc::kDown},
+       {"ArrowLeft", pc::kLeft},
+       {"ArrowRight", pc::kRight}}};
+  for (const auto& [code, arrow] : kArrows)
+    if (press.code == code) return pc::altArrow(arrow);
+  return std::nullopt;
+}
+
 // The lower-case letter of a Ctrl or Alt chord: the character when it is a letter, else the
 // physical key, since Alt with a letter types other characters on some systems.
 std::optional<char> chordLetter(const BrowserKey& press) {
@@ -120,6 +134,7 @@ std::optional<std::string> keyOfPress(const BrowserKey& press) {
   if (const auto code = plainControlCode(press.code)) return pc::plainKey(*code);
   if (const auto number = functionKeyNumber(press.key))
     return pc::extendedKey(pc::functionKeyScanCode(*number, heldModifier(press)));
+  if (auto chord = altArrowChord(press)) return chord;
   if (const auto code = navigationScanCode(press.key)) return pc::extendedKey(*code);
   if (auto chord = altSymbolChord(press)) return chord;
   return letterChord(press);

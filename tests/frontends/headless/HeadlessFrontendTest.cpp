@@ -10,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/Screen.h"
 #include "script/KeyScript.h"
+#include "script/ScriptedFrontend.h"
 #include "support/PngReadBack.h"
 #include "support/ScriptPieces.h"
 #include "support/TempFolder.h"
@@ -20,10 +21,19 @@ namespace {
 using testing::readPng;
 using testing::TempFolder;
 
-// A headless front end over a temporary folder that records the state files it is asked for.
+std::unique_ptr<Frontend> headlessPlaying(const Screen& screen, KeyScript script,
+                                          const std::filesystem::path& folder) {
+  return std::make_unique<ScriptedFrontend>(std::make_unique<HeadlessFrontend>(), std::move(script),
+                                            screen, folder);
+}
+
+// A headless run's front end, a script played in front of the headless clock, over a temporary
+// folder, that records the state files it is asked for.
 struct Player {
   explicit Player(std::string_view script)
-      : frontend(screen, KeyScript(scriptText(std::string(script))), folder.path()) {
+      : frontendMade(
+            headlessPlaying(screen, KeyScript(scriptText(std::string(script))), folder.path())),
+        frontend(*frontendMade) {
     frontend.setStateWriter([this](const std::filesystem::path& path) {
       statesWritten.push_back(path);
       std::ofstream(path) << "{}";
@@ -41,7 +51,8 @@ struct Player {
 
   TempFolder folder;
   Screen screen;
-  HeadlessFrontend frontend;
+  std::unique_ptr<Frontend> frontendMade;
+  Frontend& frontend;
   std::vector<std::filesystem::path> statesWritten;
 };
 
@@ -109,12 +120,12 @@ TEST(HeadlessFrontend, TheScriptIsReadAsItIsPlayed) {
   Screen screen;
   int given = 0;
   const std::string script = "a<idle>b" + std::string(100'000, 'c');
-  HeadlessFrontend frontend(
+  const auto frontend = headlessPlaying(
       screen, KeyScript(std::make_unique<testing::PiecesSource>(script, 4, given)), folder.path());
-  EXPECT_EQ(frontend.pollKey(), "a");
+  EXPECT_EQ(frontend->pollKey(), "a");
   EXPECT_EQ(given, 1);
-  EXPECT_EQ(frontend.pollKey(), "");
-  EXPECT_EQ(frontend.pollKey(), "b");
+  EXPECT_EQ(frontend->pollKey(), "");
+  EXPECT_EQ(frontend->pollKey(), "b");
   EXPECT_EQ(given, 2);
 }
 

@@ -62,6 +62,13 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_SLASH, KMOD_RALT, ext(53)},
       {SDLK_LEFTBRACKET, KMOD_LALT, ext(26)},
       {SDLK_KP_4, KMOD_NONE, ext(75)},  // keypad as cursor keys without Num Lock
+      {SDLK_UP, KMOD_LALT, ext(152)},   // Alt with the grey arrows: the PC's own codes
+      {SDLK_LEFT, KMOD_RALT, ext(155)},
+      {SDLK_RIGHT, KMOD_LALT | KMOD_LSHIFT, ext(157)},
+      {SDLK_DOWN, KMOD_LALT, ext(160)},
+      {SDLK_LEFT, KMOD_LCTRL, ext(75)},
+      {SDLK_RIGHT, KMOD_LCTRL | KMOD_LALT, ext(77)},
+      {SDLK_KP_4, KMOD_LALT, ext(75)},
       {SDLK_KP_PERIOD, KMOD_NONE, ext(83)},
       // These type text instead, so the press itself gives nothing.
       {SDLK_a, KMOD_NONE, std::nullopt},

@@ -186,6 +186,12 @@ class PageTest(unittest.TestCase):
             ([dict(key="F12", code="F12", modifiers=CTRL, key_code=123)], "<ctrl-f12>"),
             ([dict(key="\u00e9", code="KeyE", text="\u00e9")], "<chr:233>"),
             ([dict(key=" ", code="Space", text=" ", key_code=32)], "<space>"),
+            # Alt with the arrows shifts the pixel just set, and Alt+Left never takes the page back.
+            ([dict(key="ArrowLeft", code="ArrowLeft", modifiers=ALT, key_code=37)], "<alt-left>"),
+            ([dict(key="ArrowRight", code="ArrowRight", modifiers=ALT, key_code=39)],
+             "<alt-right>"),
+            ([dict(key="ArrowUp", code="ArrowUp", modifiers=ALT, key_code=38)], "<alt-up>"),
+            ([dict(key="ArrowDown", code="ArrowDown", modifiers=ALT, key_code=40)], "<alt-down>"),
             # Ctrl+, gives no key on a PC (a comma would flip the tile); F9 shows that none came.
             ([dict(key=",", code="Comma", modifiers=CTRL, key_code=188),
               dict(key="F9", code="F9", key_code=120)], "<f9>"),
@@ -194,6 +200,12 @@ class PageTest(unittest.TestCase):
             f"{token}{SETTLE}<shot:live-{i + 1}.png>" for i, (_, token) in enumerate(presses))
         desktop_screens(script, self.folder)
         self.open()
+        page = self.browser.evaluate("location.href")
+        # What reaches the window after the screen's handler: whether the browser's own action
+        # of each Alt+arrow was cancelled.
+        self.browser.evaluate("window.altArrows = []; window.addEventListener('keydown', (e) => {"
+                              " if (e.altKey && e.key.startsWith('Arrow'))"
+                              " altArrows.push(e.defaultPrevented); })")
         self.press_and_wait(dict(key="x", code="KeyX", text="x", key_code=88))
         self.assert_canvas_shows("live-0.png")
         for i, (keys, token) in enumerate(presses):
@@ -202,6 +214,8 @@ class PageTest(unittest.TestCase):
                     self.browser.press(**press)
                 self.press_and_wait(keys[-1])
                 self.assert_canvas_shows(f"live-{i + 1}.png")
+        self.assertEqual(self.browser.evaluate("location.href"), page)
+        self.assertEqual(self.browser.evaluate("altArrows"), [True] * 4)
 
     def press_and_wait(self, press):
         waits = self.key_waits()
@@ -346,26 +360,32 @@ class PageTest(unittest.TestCase):
         keys = "x<right> <down> "
         desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")
         desktop_screens(keys + "S", self.folder, "BRICK")
-        subprocess.run([QUILTWORKS, "--export-png", "desktop.png", "BRICK"], cwd=self.folder,
-                       check=True, timeout=60)
+        for export in (["--export-png", "desktop.png", "BRICK"],
+                       ["--export-c", "desktop.h", "BRICK"],
+                       # The page's folder holds the examples as they were: nothing was saved.
+                       ["--export-sheet", "tiles.png", EXAMPLES]):
+            subprocess.run([QUILTWORKS] + export, cwd=self.folder, check=True, timeout=60)
         downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
         self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
         self.browser.open_page(own_storage=True)
         self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
                           browserContextId=self.browser.context)
         self.reload(keys, "BRICK")
-        for kind in ("tsv", "bas", "png"):
+        # Each button, the file it gives and the desktop's file that holds the same.
+        buttons = [("tsv", "BRICK.tsv", "BRICK.tsv"), ("bas", "BRICK.bas", "BRICK.bas"),
+                   ("png", "BRICK.png", "desktop.png"), ("h", "BRICK.h", "desktop.h"),
+                   ("sheet", "tiles.png", "tiles.png"), ("tsx", "tiles.tsx", "tiles.tsx")]
+        for kind, name, desktop in buttons:
             self.browser.evaluate(f"document.getElementById('download-{kind}').click()")
-            path = os.path.join(downloads, "BRICK." + kind)
+            path = os.path.join(downloads, name)
             self.browser.wait_for_file(path)
+            expected = os.path.join(self.folder, desktop)
             with self.subTest(kind):
-                if kind == "png":
-                    self.assertEqual(read_png_rgb(path),
-                                     read_png_rgb(os.path.join(self.folder, "desktop.png")))
+                if name.endswith(".png"):
+                    self.assertEqual(read_png_rgb(path), read_png_rgb(expected))
                 else:
-                    with open(path, "rb") as got, open(os.path.join(self.folder, "BRICK." + kind),
-                                                       "rb") as expected:
-                        self.assertEqual(got.read(), expected.read())
+                    with open(path, "rb") as got, open(expected, "rb") as wanted:
+                        self.assertEqual(got.read(), wanted.read())
 
     def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
         desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)

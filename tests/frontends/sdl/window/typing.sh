@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Types into the real window and checks the magnified grid: Right then SPACE sets cell (1, 0) to
-# the drawing colour (white) and leaves cell (0, 0) black; one W raises cell (0, 0) to colour 1
-# exactly; Ctrl+Z takes that back and Ctrl+Shift+Z or Ctrl+Y makes it again. Then quits through
-# the credits and checks the exit status.
+# the drawing colour (white) and leaves cell (0, 0) black; Alt with the arrows shifts it around
+# the edges and back; one W raises cell (0, 0) to colour 1 exactly; Ctrl+Z takes that back and
+# Ctrl+Shift+Z or Ctrl+Y makes it again. Then quits through the credits and checks the exit status.
 set -euo pipefail
 source "$(dirname "$0")/support/x-session.bash" "$@"
 scale=3
@@ -13,17 +13,28 @@ press Right space
 
 import -window "$window" "$work/shot.png"
 
-# The mean of the cell's magnified pixels: 1 for all white, 0 for all black.
+# The mean of the cell's magnified pixels in a shot: 1 for all white, 0 for all black.
 cell_brightness() {
-  local x=$1 y=$2 size=$((4 * scale))
-  convert "$work/shot.png" -crop "${size}x${size}+$((x * scale))+$((y * scale))" +repage \
+  local shot=$1 x=$2 y=$3 size=$((4 * scale))
+  convert "$shot" -crop "${size}x${size}+$((x * scale))+$((y * scale))" +repage \
     -colorspace Gray -format '%[fx:mean]' info:
 }
-white=$(cell_brightness 91 11)
-black=$(cell_brightness 86 11)
+white=$(cell_brightness "$work/shot.png" 91 11)
+black=$(cell_brightness "$work/shot.png" 86 11)
 echo "cell (1, 0): $white, cell (0, 0): $black"
 [ "$white" = "1" ] || fail "cell (1, 0) is not white ($white)"
 [ "$black" = "0" ] || fail "cell (0, 0) is not black ($black)"
+
+# Alt with the arrows shifts the tile, wrapping: Alt+Left takes the white cell to (0, 0),
+# Alt+Up from there to (0, 14); Alt+Down and Alt+Right bring it back to (1, 0).
+press alt+Left alt+Up
+import -window "$window" "$work/shifted.png"
+corner=$(cell_brightness "$work/shifted.png" 86 81)
+left=$(cell_brightness "$work/shifted.png" 91 11)
+echo "after Alt+Left Alt+Up: cell (0, 14): $corner, cell (1, 0): $left"
+[ "$corner" = "1" ] || fail "Alt+Left Alt+Up did not take the white cell to (0, 14) ($corner)"
+[ "$left" = "0" ] || fail "cell (1, 0) is still white after Alt+Left Alt+Up ($left)"
+press alt+Down alt+Right
 
 # W raises every cell by one: a press that gave two keys would raise cell (0, 0) to colour 2.
 press w

@@ -1,0 +1,81 @@
+#include "app/SheetExport.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ExportChecks.h"
+#include "codecs/PngEncoder.h"
+#include "files/TileSheet.h"
+#include "platform/Failure.h"
+#include "platform/Files.h"
+
+namespace qw {
+namespace {
+
+// The folder as the user named it, for messages.
+std::string shownFolder(std::string_view folderArgument) {
+  return folderArgument.empty() ? std::string(".") : std::string(folderArgument);
+}
+
+std::string failedStep(const Failure& failure, std::string_view folderArgument) {
+  const std::string folder = shownFolder(folderArgument);
+  if (failure.operation().empty() || failure.operation() == "listing") return "listing " + folder;
+  const std::string file =
+      folderArgument.empty() ? failure.fileName() : folder + "/" + failure.fileName();
+  return failure.operation() + " " + file;
+}
+
+std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet& sheet) {
+  std::vector<std::filesystem::path> paths;
+  for (const std::string& name : sheet.fileNames) paths.push_back(files.folder() / name);
+  return paths;
+}
+
+}  // namespace
+
+int exportTileSheet(const SheetExportOptions& options, std::string_view folderArgument,
+                    const std::filesystem::path& folder, std::ostream& errors) {
+  std::optional<Files> files;
+  try {
+    files.emplace(folder / folderArgument);
+  } catch (const Failure& failure) {
+    errors << "quiltworks: listing " << shownFolder(folderArgument) << ": " << failureText(failure)
+           << '\n';
+    return kCannotExport;
+  }
+  TileSheet sheet;
+  try {
+    sheet = readTileSheet(*files, {options.columns.value_or(0), options.spacing});
+  } catch (const Failure& failure) {
+    errors << "quiltworks: " << failedStep(failure, folderArgument) << ": " << failureText(failure)
+           << '\n';
+    return kCannotExport;
+  }
+  if (sheet.fileNames.empty()) {
+    errors << "quiltworks: no tiles in " << shownFolder(folderArgument) << '\n';
+    return kCannotExport;
+  }
+  const std::filesystem::path tileset = tilesetPathFor(options.picture);
+  const std::vector<std::filesystem::path> tiles = tilePaths(*files, sheet);
+  for (const std::string& output : {options.picture, tileset.string()}) {
+    if (wouldReplaceATile(folder, output, tiles)) {
+      errors << "quiltworks: the tileset file " << output << " would replace a tile\n";
+      return kExportRefused;
+    }
+  }
+  try {
+    writeTileSheet(sheet, folder / options.picture, folder / tileset);
+  } catch (const Failure& failure) {
+    const bool atTileset = failure.fileName() == (folder / tileset).string();
+    errors << "quiltworks: writing " << (atTileset ? tileset.string() : options.picture) << ": "
+           << failureText(failure) << '\n';
+    return kCannotExport;
+  } catch (const PngEncodeError& error) {
+    errors << "quiltworks: " << error.what() << '\n';
+    return kCannotExport;
+  }
+  return kExported;
+}
+
+}  // namespace qw

@@ -1,0 +1,204 @@
+#include "files/CHeader.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "files/TilePng.h"
+#include "platform/AsciiCase.h"
+#include "platform/ReplacementFile.h"
+
+namespace qw {
+namespace {
+
+constexpr std::string_view kCKeywords[] = {"_Alignas",
+                                           "_Alignof",
+                                           "_Atomic",
+                                           "_BitInt",
+                                           "_Bool",
+                                           "_Complex",
+                                           "_Decimal128",
+                                           "_Decimal32",
+                                           "_Decimal64",
+                                           "_Generic",
+                                           "_Imaginary",
+                                           "_Noreturn",
+                                           "_Static_assert",
+                                           "_Thread_local",
+                                           "alignas",
+                                           "alignof",
+                                           "auto",
+                                           "bool",
+                                           "break",
+                                           "case",
+                                           "char",
+                                           "const",
+                                           "constexpr",
+                                           "continue",
+                                           "default",
+                                           "do",
+                                           "double",
+                                           "else",
+                                           "enum",
+                                           "extern",
+                                           "false",
+                                           "float",
+                                           "for",
+                                           "goto",
+                                           "if",
+                                           "inline",
+                                           "int",
+                                           "long",
+                                           "nullptr",
+                                           "register",
+                                           "restrict",
+                                           "return",
+                                           "short",
+                                           "signed",
+                                           "sizeof",
+                                           "static",
+                                           "static_assert",
+                                           "struct",
+                                           "switch",
+                                           "thread_local",
+                                           "true",
+                                           "typedef",
+                                           "typeof",
+                                           "typeof_unqual",
+                                           "union",
+                                           "unsigned",
+                                           "void",
+                                           "volatile",
+                                           "while"};
+
+// Keywords of C++ that C lacks: a header for a game engine is often included from C++.
+constexpr std::string_view kCppOnlyKeywords[] = {"and",
+                                                 "and_eq",
+                                                 "asm",
+                                                 "bitand",
+                                                 "bitor",
+                                                 "catch",
+                                                 "char16_t",
+                                                 "char32_t",
+                                                 "char8_t",
+                                                 "class",
+                                                 "co_await",
+                                                 "co_return",
+                                                 "co_yield",
+                                                 "compl",
+                                                 "concept",
+                                                 "const_cast",
+                                                 "consteval",
+                                                 "constinit",
+                                                 "decltype",
+                                                 "delete",
+                                                 "dynamic_cast",
+                                                 "explicit",
+                                                 "export",
+                                                 "friend",
+                                                 "mutable",
+                                                 "namespace",
+                                                 "new",
+                                                 "noexcept",
+                                                 "not",
+                                                 "not_eq",
+                                                 "operator",
+                                                 "or",
+                                                 "or_eq",
+                                                 "private",
+                                                 "protected",
+                                                 "public",
+                                                 "reinterpret_cast",
+                                                 "requires",
+                                                 "static_cast",
+                                                 "template",
+                                                 "this",
+                                                 "throw",
+                                                 "try",
+                                                 "typeid",
+                                                 "typename",
+                                                 "using",
+                                                 "virtual",
+                                                 "wchar_t",
+                                                 "xor",
+                                                 "xor_eq"};
+
+bool isIdentifierStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isIdentifierCharacter(char c) {
+  return isIdentifierStart(c) || (c >= '0' && c <= '9');
+}
+
+bool isIn(std::string_view word, std::span<const std::string_view> keywords) {
+  return std::find(keywords.begin(), keywords.end(), word) != keywords.end();
+}
+
+bool isAnyKeyword(std::string_view word) {
+  return isIn(word, kCKeywords) || isIn(word, kCppOnlyKeywords);
+}
+
+// The name inside a comment: only printable characters that cannot end it, start another or
+// join it to the next line.
+std::string commentSafe(std::string_view name) {
+  std::string safe(name);
+  for (char& c : safe) {
+    if (c < ' ' || c > '~' || c == '*' || c == '/' || c == '\\' || c == '?') c = '_';
+  }
+  return safe;
+}
+
+std::string guardFor(std::string_view identifier) {
+  return "TILE_" + upperCasedAscii(identifier) + "_H";
+}
+
+std::string rowText(const TileGrid& tile, int y) {
+  std::string row = "    {";
+  for (int x = 0; x < TileGrid::kSize; ++x) {
+    const std::string number = std::to_string(shownColour(tile(x, y)));
+    row += std::string(3 - number.size(), ' ') + number;
+    row += x + 1 < TileGrid::kSize ? ", " : "}";
+  }
+  return row + (y + 1 < TileGrid::kSize ? ",\n" : "\n");
+}
+
+}  // namespace
+
+bool isCIdentifier(std::string_view text) {
+  return !text.empty() && isIdentifierStart(text[0]) &&
+         std::all_of(text.begin(), text.end(), isIdentifierCharacter) && !isIn(text, kCKeywords);
+}
+
+std::string cIdentifierFor(std::string_view tileName) {
+  std::string identifier = lowerCasedAscii(tileName);
+  for (char& c : identifier)
+    if (!isIdentifierCharacter(c)) c = '_';
+  if (identifier.empty() || !isIdentifierStart(identifier[0]) || isAnyKeyword(identifier))
+    identifier = "tile_" + identifier;
+  return identifier;
+}
+
+std::string cHeaderText(const TileGrid& tile, std::string_view tileName,
+                        std::string_view identifier) {
+  const std::string guard = guardFor(identifier);
+  const std::string name(identifier);
+  std::string text = "/* The tile " + commentSafe(tileName) +
+                     " from Quiltworks: 15 x 15 colour numbers of the standard\n"
+                     "   VGA palette, " +
+                     name + "[row][column], rows from the top, columns from the left. */\n";
+  text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+  text += "static const unsigned char " + name + "[15][15] = {\n";
+  for (int y = 0; y < TileGrid::kSize; ++y) text += rowText(tile, y);
+  text += "};\n\n#endif\n";
+  return text;
+}
+
+void writeCHeader(const std::filesystem::path& path, const TileGrid& tile,
+                  std::string_view tileName, std::string_view identifier) {
+  ReplacementFile replacement(path);
+  replacement.write(cHeaderText(tile, tileName, identifier));
+  replacement.commit();
+}
+
+}  // namespace qw

@@ -1,0 +1,151 @@
+#include "files/TileSheet.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "codecs/PngEncoder.h"
+#include "files/TileFile.h"
+#include "files/TilePng.h"
+#include "platform/Failure.h"
+#include "platform/ReplacementFile.h"
+#include "platform/Screen.h"
+
+namespace qw {
+namespace {
+
+constexpr int kTileSide = TileGrid::kSize;
+
+int sheetSide(int tiles, int spacing) {
+  return tiles == 0 ? 0 : tiles * kTileSide + (tiles - 1) * spacing;
+}
+
+ScreenImage emptySheet(int tileCount, SheetLayout layout) {
+  const int rows = (tileCount + layout.columns - 1) / layout.columns;
+  const int width = sheetSide(tileCount == 0 ? 0 : layout.columns, layout.spacing);
+  const int height = sheetSide(rows, layout.spacing);
+  return {width, height,
+          std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, std::uint8_t{0})};
+}
+
+void placeTile(ScreenImage& sheet, int index, SheetLayout layout, const TileGrid& tile) {
+  const int step = kTileSide + layout.spacing;
+  const int left = index % layout.columns * step;
+  const int top = index / layout.columns * step;
+  for (int y = 0; y < kTileSide; ++y) {
+    for (int x = 0; x < kTileSide; ++x) {
+      const auto at = static_cast<std::size_t>(top + y) * sheet.width + left + x;
+      sheet.pixels[at] = shownColour(tile(x, y));
+    }
+  }
+}
+
+// An attribute value: the characters XML gives a meaning escaped, control characters (which
+// XML 1.0 cannot hold) as "?".
+std::string xmlAttribute(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += static_cast<unsigned char>(c) < ' ' ? '?' : c;
+    }
+  }
+  return escaped;
+}
+
+std::string attribute(std::string_view name, std::string_view value) {
+  return " " + std::string(name) + "=\"" + xmlAttribute(value) + "\"";
+}
+
+std::string attribute(std::string_view name, int value) {
+  return attribute(name, std::to_string(value));
+}
+
+std::string tileNameProperty(int id, const std::string& name) {
+  return " <tile" + attribute("id", id) + ">\n  <properties>\n   <property" +
+         attribute("name", "name") + attribute("value", name) + "/>\n  </properties>\n </tile>\n";
+}
+
+template <typename Action>
+void writing(const std::filesystem::path& path, Action&& action) {
+  try {
+    action();
+  } catch (Failure& failure) {
+    failure.setContext("writing", path.string());
+    throw;
+  }
+}
+
+}  // namespace
+
+int defaultSheetColumns(int tileCount) {
+  return std::clamp(tileCount, 1, kDefaultSheetColumns);
+}
+
+TileSheet readTileSheet(Files& files, SheetLayout layout) {
+  const std::vector<std::string> names = files.listFiles("*.tsv");
+  const int count = static_cast<int>(names.size());
+  if (layout.columns == 0) layout.columns = defaultSheetColumns(count);
+  TileSheet sheet{layout, {}, emptySheet(count, layout)};
+  for (int index = 0; index < count; ++index) {
+    TileGrid tile;
+    readTileFile(files, names[static_cast<std::size_t>(index)], tile);
+    placeTile(sheet.picture, index, layout, tile);
+  }
+  sheet.fileNames = names;
+  return sheet;
+}
+
+std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
+                       const std::string& imageSource) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset" +
+                    attribute("version", "1.10") + attribute("name", tilesetName) +
+                    attribute("tilewidth", kTileSide) + attribute("tileheight", kTileSide) +
+                    attribute("spacing", sheet.layout.spacing) + attribute("margin", 0) +
+                    attribute("tilecount", static_cast<int>(sheet.fileNames.size())) +
+                    attribute("columns", sheet.layout.columns) + ">\n";
+  xml += " <image" + attribute("source", imageSource) + attribute("width", sheet.picture.width) +
+         attribute("height", sheet.picture.height) + "/>\n";
+  for (std::size_t id = 0; id < sheet.fileNames.size(); ++id) {
+    const std::string& file = sheet.fileNames[id];
+    xml += tileNameProperty(static_cast<int>(id), file.substr(0, file.find('.')));
+  }
+  return xml + "</tileset>\n";
+}
+
+std::string tileSheetPng(const TileSheet& sheet) {
+  return encodeIndexedPng(sheet.picture.width, sheet.picture.height, sheet.picture.pixels,
+                          rgbPalette(defaultPalette()));
+}
+
+std::filesystem::path tilesetPathFor(const std::filesystem::path& picture) {
+  return std::filesystem::path(picture).replace_extension(".tsx");
+}
+
+void writeTileSheet(const TileSheet& sheet, const std::filesystem::path& picturePath,
+                    const std::filesystem::path& tilesetPath) {
+  std::optional<ReplacementFile> picture;
+  std::optional<ReplacementFile> tileset;
+  writing(picturePath, [&] {
+    picture.emplace(picturePath);
+    picture->write(tileSheetPng(sheet));
+  });
+  writing(tilesetPath, [&] {
+    tileset.emplace(tilesetPath);
+    tileset->write(tilesetXml(sheet, tilesetPath.stem().string(), picturePath.filename().string()));
+  });
+  writing(picturePath, [&] { ReplacementFile::commitBoth(*picture, *tileset); });
+}
+
+}  // namespace qw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/EditorState.h"
+#include "platform/Files.h"
+#include "platform/ScreenImage.h"
+
+namespace qw {
+
+// How the tiles lie in a tileset picture: `columns` to a row, `spacing` pixels of colour 0
+// between neighbours and none around the edge, as level editors read a tileset.
+struct SheetLayout {
+  int columns = 0;
+  int spacing = 0;
+};
+
+constexpr int kMaxSheetColumns = 256;
+constexpr int kMaxSheetSpacing = 15;
+constexpr int kDefaultSheetColumns = 16;
+
+// The tiles of a folder in one picture, in the file picker's order.
+struct TileSheet {
+  SheetLayout layout;
+  std::vector<std::string> fileNames;  // as listed
+  ScreenImage picture;
+};
+
+// The columns when none are asked for: one row of up to 16 tiles, more rows of 16 after that.
+int defaultSheetColumns(int tileCount);
+
+// Reads every tile file of the folder, as the picker lists them, into a picture of the layout
+// (columns of 0 take the default). Fails as reading a tile fails, naming it; a folder without
+// tiles gives a sheet without files and an empty picture.
+TileSheet readTileSheet(Files& files, SheetLayout layout);
+
+// Tiled's tileset file (TSX) for the sheet, whose picture is `imageSource`, beside it. Each tile
+// has a property "name": its file's name up to the first dot, as the editor names it.
+std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
+                       const std::string& imageSource);
+
+// The sheet's picture as the bytes of an indexed PNG in the default palette.
+std::string tileSheetPng(const TileSheet& sheet);
+
+// The tileset file beside a picture: its name with .tsx for its extension.
+std::filesystem::path tilesetPathFor(const std::filesystem::path& picture);
+
+// The picture as an indexed PNG in the default palette at `picturePath` and its tileset at
+// `tilesetPath`, naming the picture by its file name: both are written beside their targets
+// and put in place together, or neither is. A failure names the file it met.
+void writeTileSheet(const TileSheet& sheet, const std::filesystem::path& picturePath,
+                    const std::filesystem::path& tilesetPath);
+
+}  // namespace qw

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qw {
+
+// A text for standard error with its control characters written as \xHH: a file name may hold
+// any byte but '/' and NUL, and an escape sequence in one must not reach the user's terminal.
+// The C0 controls, DEL and the C1 controls in their UTF-8 form are escaped; every other byte,
+// the rest of UTF-8 included, is kept.
+std::string escapeControlCharacters(std::string_view text);
+
+}  // namespace qw

@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/CHeader.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace qw {
+namespace {
+
+using testing::TempFolder;
+
+TEST(CHeader, DefaultIdentifiersAreTheTilesNameMadeValid) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"CAVE", "cave"},     {"MY CAVE", "my_cave"},  {"A-B+C", "a_b_c"},
+      {"Tile_9", "tile_9"}, {"1UP", "tile_1up"},     {"", "tile_"},
+      {"INT", "tile_int"},  {"WHILE", "tile_while"}, {"CLASS", "tile_class"},
+      {"NEW", "tile_new"},  {"\xC9T\xC9", "_t_"},    {"_X", "_x"},
+  };
+  for (const auto& [name, identifier] : table) {
+    EXPECT_EQ(cIdentifierFor(name), identifier) << name;
+    EXPECT_TRUE(isCIdentifier(cIdentifierFor(name))) << name;
+  }
+}
+
+TEST(CHeader, OnlyCIdentifiersThatAreNoKeywordsAreTaken) {
+  for (const char* valid : {"cave", "Cave", "_x", "x9", "tile_int", "class", "INT"})
+    EXPECT_TRUE(isCIdentifier(valid)) << valid;
+  for (const char* invalid :
+       {"", "9x", "a-b", "a b", "int", "while", "static", "_Bool", "typeof", "\xC3\xA9t\xC3\xA9"})
+    EXPECT_FALSE(isCIdentifier(invalid)) << invalid;
+}
+
+// Cell (x, y) holds x + 15 y, but for cells that show how a colour is made a byte.
+TileGrid numberedTile() {
+  TileGrid tile;
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 15; ++x) tile(x, y) = static_cast<float>(x + 15 * y);
+  }
+  tile(0, 0) = -5;
+  tile(1, 0) = 300;
+  tile(2, 0) = 256;
+  tile(3, 0) = 255;
+  tile(14, 14) = 1000;
+  return tile;
+}
+
+// What the screen shows for the numbered tile, written out by hand for the special cells.
+int shownNumber(int x, int y) {
+  if (y == 0 && x <= 3) return std::vector<int>{0, 44, 0, 255}[static_cast<std::size_t>(x)];
+  if (x == 14 && y == 14) return 1000 - 3 * 256;
+  return x + 15 * y;
+}
+
+class CompiledHeader : public ::testing::Test {
+ protected:
+  TempFolder folder;
+
+  testing::ChildResult run(std::vector<std::string> arguments) {
+    return testing::runChild(folder.path(), folder.path(), std::move(arguments));
+  }
+
+  // Compiles the C file with the flags, links it and runs it; its output.
+  std::string compileAndRun(const std::string& source, std::vector<std::string> flags) {
+    folder.write("main.c", source);
+    std::vector<std::string> command = {"cc"};
+    command.insert(command.end(), flags.begin(), flags.end());
+    command.insert(command.end(), {"-o", "main", "main.c"});
+    const testing::ChildResult compiled = run(command);
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.err, "");
+    if (compiled.status != 0) return {};
+    const testing::ChildResult ran = run({(folder / "main").string()});
+    EXPECT_EQ(ran.status, 0);
+    return ran.out;
+  }
+};
+
+constexpr const char* kPrintArray =
+    "#include <stdio.h>\n"
+    "#include \"cave.h\"\n"
+    "#include \"cave.h\"\n"
+    "int main(void) {\n"
+    "  int x, y;\n"
+    "  for (y = 0; y < 15; ++y)\n"
+    "    for (x = 0; x < 15; ++x) printf(\"%d\\n\", cave[y][x]);\n"
+    "  return (int)(sizeof cave != 225);\n"
+    "}\n";
+
+TEST_F(CompiledHeader, CompilesWithWarningsAsErrorsAndHoldsTheTileRowByRow) {
+  writeCHeader(folder / "cave.h", numberedTile(), "CAVE", "cave");
+  std::ostringstream expected;
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 15; ++x) expected << shownNumber(x, y) << '\n';
+  }
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"-Wall", "-Werror"},
+        std::vector<std::string>{"-std=c89", "-Wall", "-Wextra", "-pedantic", "-Werror"},
+        std::vector<std::string>{"-std=c11", "-Wall", "-Wextra", "-pedantic", "-Werror"}}) {
+    EXPECT_EQ(compileAndRun(kPrintArray, flags), expected.str()) << flags.front();
+  }
+}
+
+// Two headers go into one program, and one included but unused warns of nothing.
+TEST_F(CompiledHeader, HeadersOfTwoTilesGoTogetherAndAnUnusedOneIsNoWarning) {
+  const std::string name = "X*/ int oops; /* ?\?/";  // nothing of it may leave the comment
+  writeCHeader(folder / "cave.h", numberedTile(), name, "cave");
+  TileGrid grass;
+  grass.fill(2);
+  writeCHeader(folder / "grass.h", grass, "GRASS", cIdentifierFor("GRASS"));
+  const std::string source =
+      "#include <stdio.h>\n"
+      "#include \"cave.h\"\n"
+      "#include \"grass.h\"\n"
+      "int main(void) { printf(\"%d %d\\n\", cave[0][1], grass[14][14]); return 0; }\n";
+  EXPECT_EQ(compileAndRun(source, {"-Wall", "-Wextra", "-Werror"}), "44 2\n");
+  EXPECT_EQ(compileAndRun("#include \"grass.h\"\nint main(void) { return 0; }\n",
+                          {"-Wall", "-Wextra", "-Werror"}),
+            "");
+  EXPECT_THAT(folder.read("cave.h"),
+              ::testing::StartsWith("/* The tile X__ int oops; __ ___ from"));
+}
+
+TEST(CHeader, NamesTheTileAndGuardsItsArray) {
+  const std::string text = cHeaderText(numberedTile(), "CAVE", "cave");
+  EXPECT_THAT(text, ::testing::StartsWith("/* The tile CAVE from Quiltworks"));
+  EXPECT_THAT(text, ::testing::HasSubstr("#ifndef TILE_CAVE_H\n#define TILE_CAVE_H\n"));
+  EXPECT_THAT(text, ::testing::HasSubstr("static const unsigned char cave[15][15] = {\n"
+                                         "    {  0,  44,   0, 255,   4,"));
+  EXPECT_THAT(text, ::testing::EndsWith("};\n\n#endif\n"));
+}
+
+}  // namespace
+}  // namespace qw
