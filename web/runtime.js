@@ -2,6 +2,8 @@
 // (src/app/WebMain.cpp). Built into quiltworks.js ahead of the program; page.js feeds it events.
 Module.qw = (() => {
   const kFolder = '/tiles'; // kFolder in WebMain.cpp
+  const kRecoveryFolder = '/recovery'; // kRecoveryFolder in WebMain.cpp: records of unsaved tiles
+  const kKeptFolders = [kFolder, kRecoveryFolder];
   const kKeyEvent = 1;
   const kDownloadEvent = 2;
   const kPointerEvent = 3;
@@ -151,10 +153,10 @@ Module.qw = (() => {
     if (Module.onProgramEnded) Module.onProgramEnded(status);
   };
 
-  // The folder: IndexedDB behind the file system, written back after every file written and
-  // closed, renamed or deleted there. Several changes in a row share one write-back.
+  // The kept folders: IndexedDB behind the file system, written back after every file written
+  // and closed, renamed or deleted there. Several changes in a row share one write-back.
   function inFolder(path) {
-    return typeof path === 'string' && path.startsWith(kFolder + '/');
+    return typeof path === 'string' && kKeptFolders.some((folder) => path.startsWith(folder + '/'));
   }
 
   function syncFolder() {
@@ -217,8 +219,10 @@ Module.qw = (() => {
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
-    FS.mkdir(kFolder);
-    FS.mount(IDBFS, {}, kFolder);
+    for (const folder of kKeptFolders) {
+      FS.mkdir(folder);
+      FS.mount(IDBFS, {}, folder);
+    }
     addRunDependency('qw-folder');
     FS.syncfs(true, (error) => {
       if (error) Module.printErr('quiltworks: the kept folder could not be read: ' + error);

@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "app/MenuStart.h"
 #include "app/PngExport.h"
 #include "app/SheetExport.h"
+#include "editor/Editor.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
@@ -86,6 +89,31 @@ std::filesystem::path folderToWorkIn(const ProgramOptions& options) {
   return folder == current ? kCurrentFolder : folder;
 }
 
+// $XDG_STATE_HOME/quiltworks, or ~/.local/state/quiltworks when that is unset or relative, as
+// the desktop's base-directory rules have it; none without a home.
+std::optional<std::filesystem::path> recoveryFolder() {
+  const char* stateHome = std::getenv("XDG_STATE_HOME");
+  if (stateHome != nullptr && std::filesystem::path(stateHome).is_absolute())
+    return std::filesystem::path(stateHome) / "quiltworks";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".local" / "state" / "quiltworks";
+  return std::nullopt;
+}
+
+// Readies the editor to keep its unsaved tile, when the options and the environment allow.
+std::function<void(Editor&)> recoveryPreparation(const ProgramOptions& options) {
+  if (!options.recovery.value_or(!options.headless)) return {};
+  const std::optional<std::filesystem::path> folder = recoveryFolder();
+  if (!folder) {
+    complain("neither XDG_STATE_HOME nor HOME is set, so the unsaved tile is not kept");
+    return {};
+  }
+  return [folder = *folder](Editor& editor) {
+    editor.recovery.emplace(TileRecovery{RecoveryStore(folder, std::cerr), std::nullopt});
+  };
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv) {
@@ -119,12 +147,14 @@ int runApplication(int argc, char** argv) {
     return complain(error.what());
   }
   const std::filesystem::path folder = folderToWorkIn(options);
+  const std::function<void(Editor&)> prepare = recoveryPreparation(options);
   if (options.headless) {
-    return runEditorOn(folder, headlessFactory(std::move(script), folder), options.argument);
+    return runEditorOn(folder, headlessFactory(std::move(script), folder), options.argument,
+                       prepare);
   }
   try {
     return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
-                       options.argument);
+                       options.argument, prepare);
   } catch (const DisplayUnavailable& error) {
     return complain(std::string("cannot open a window (") + error.what() +
                     "); use --headless to run without one");

@@ -173,6 +173,12 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
     } else if (argument == "--renderer") {
       options.acceleratedRenderer = isAccelerated(value());
       editorOption = argument;
+    } else if (argument == "--recovery" || argument == "--no-recovery") {
+      const bool on = argument == "--recovery";
+      if (options.recovery && *options.recovery != on)
+        throw UsageError("--recovery and --no-recovery exclude each other");
+      options.recovery = on;
+      editorOption = argument;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
@@ -200,6 +206,8 @@ std::string usageText() {
          "  --renderer software|accelerated\n"
          "                    draw the window on the CPU (default) or through the\n"
          "                    graphics driver\n"
+         "  --recovery        keep the unsaved tile against a crash, headless too\n"
+         "  --no-recovery     keep no record of the unsaved tile in the window\n"
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"

@@ -39,6 +39,8 @@ struct ProgramOptions {
   int scale = 3;
   bool fullscreen = false;
   bool acceleratedRenderer = false;  // the graphics driver's renderer instead of the software one
+  // --recovery or --no-recovery; otherwise on for the window and off headless.
+  std::optional<bool> recovery;
   std::optional<PngExportOptions> exportPng;      // the tile named by `argument` out as a picture
   std::optional<CHeaderExportOptions> exportC;    // the tile out as a C header
   std::optional<SheetExportOptions> exportSheet;  // the folder `argument` out as a tileset

@@ -5,6 +5,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "editor/Recovery.h"
 #include "files/TileCommands.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
@@ -88,6 +89,7 @@ void startEditor(Editor& editor) {
   editor.markTileSaved();
   editor.history.start(editor.historyPoint());
   redrawEditor(editor);
+  offerRecovery(editor);
 }
 
 void runMainLoopPass(Editor& editor, WindowSession* session) {
@@ -123,6 +125,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   // Only a key, the pointer or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !input.empty() || state.TraceOn == 1;
   if (session && tileMayHaveChanged) session->showTileStatus();
+  keepRecoveryRecord(editor);
 }
 
 void runEditor(Editor& editor) {

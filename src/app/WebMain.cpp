@@ -2,6 +2,7 @@
 // survives reloads before main runs, and passes its address's key script and tile name as the
 // two arguments.
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ namespace {
 
 // Where runtime.js mounts the folder kept in the browser's IndexedDB.
 const std::filesystem::path kFolder = "/tiles";
+// Where runtime.js mounts the browser's second kept folder, for the records of unsaved tiles.
+const std::filesystem::path kRecoveryFolder = "/recovery";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
 // The tileset of the folder's tiles: the picture and its TSX file, which names it.
@@ -130,6 +133,8 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   };
   const auto prepare = [&frontend](qw::Editor& editor) {
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
+    editor.recovery.emplace(
+        qw::TileRecovery{qw::RecoveryStore(kRecoveryFolder, std::cerr), std::nullopt});
   };
   return qw::runEditorOn(kFolder, makeFrontend, std::move(tileName), prepare);
 }

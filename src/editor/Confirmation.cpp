@@ -5,8 +5,8 @@
 
 namespace qw {
 
-bool awaitConfirmation(Editor& editor) {
-  drawText(editor.screen(), "ARE YOU SURE (Y/N)", 60, 120, 15, 7);
+bool awaitConfirmation(Editor& editor, std::string_view question) {
+  drawText(editor.screen(), question, 60, 120, 15, 7);
   auto& key = editor.state.LastKey;
   do {
     key = keys::upperCased(editor.platform.pollKey());

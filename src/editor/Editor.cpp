@@ -8,6 +8,17 @@ float& Editor::currentCell() {
   return state.Tile(toInt(state.CurX) - 1, toInt(state.CurY) - 1);
 }
 
+std::string Editor::tileFileName() const {
+  if (tileOrigin.tileName == state.FileName && !tileOrigin.fileName.empty())
+    return tileOrigin.fileName;
+  return state.FileName + ".tsv";
+}
+
+std::string Editor::tileFolderPath() const {
+  const std::string file = tileFileName();
+  return file.substr(0, file.find_last_of("/\\") + 1);
+}
+
 HistoryPoint Editor::historyPoint() const {
   return {state.Tile, {state.FileName, tileOrigin, savedTile_}};
 }

@@ -6,11 +6,19 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorState.h"
 #include "editor/History.h"
+#include "editor/RecoveryStore.h"
 #include "editor/ScreenMemo.h"
 #include "editor/TileOrigin.h"
 #include "platform/Platform.h"
 
 namespace qw {
+
+// Where the unsaved tile is kept against a crash, and the record of it written last (none while
+// the tile has no unsaved changes).
+struct TileRecovery {
+  RecoveryStore store;
+  std::optional<RecoveryRecord> kept;
+};
 
 // The context every command receives: the editor's state and the platform it runs on.
 // Nothing is global, so tests can run several editors side by side.
@@ -24,9 +32,17 @@ struct Editor {
   // The grid cell a drag with the left button last reached, while the button is held.
   std::optional<layout::GridCell> pointerStroke;
   ScreenMemo screenMemo;
+  // Off (none) in headless runs unless asked for.
+  std::optional<TileRecovery> recovery;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }
+
+  // The file S writes: the one the tile was loaded from or last saved to while it belongs to
+  // FileName, else FileName + ".tsv" of the working folder.
+  std::string tileFileName() const;
+  // The folder of that file, up to and including its last separator; empty for the working one.
+  std::string tileFolderPath() const;
 
   // The current cell, Tile(CurX - 1, CurY - 1).
   float& currentCell();

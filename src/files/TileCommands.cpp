@@ -51,12 +51,6 @@ std::optional<FileStamp> stampOf(Files& files, std::string_view name) {
   }
 }
 
-std::string fileNameForSave(const Editor& editor) {
-  const TileOrigin& origin = editor.tileOrigin;
-  if (origin.tileName == editor.state.FileName && !origin.fileName.empty()) return origin.fileName;
-  return editor.state.FileName + ".tsv";
-}
-
 // At once when nothing is there, or the tile's own file just as the tile left it; any other
 // file only after the same question N asks.
 bool mayWrite(Editor& editor, std::string_view name) {
@@ -144,7 +138,7 @@ void saveCommand(Editor& editor) {
 }
 
 void saveTile(Editor& editor) {
-  const std::string name = fileNameForSave(editor);
+  const std::string name = editor.tileFileName();
   if (mayWrite(editor, name)) writeTile(editor, name);
   editor.screen().clearScreen();
 }

@@ -2,12 +2,16 @@
 
 #include "editor/Confirmation.h"
 #include "editor/EditorScreen.h"
+#include "editor/Recovery.h"
 #include "screens/CreditsScreen.h"
 
 namespace qw {
 
 void confirmQuit(Editor& editor) {
-  if (awaitConfirmation(editor)) showCredits(editor);
+  if (awaitConfirmation(editor)) {
+    dropRecoveryRecord(editor);
+    showCredits(editor);
+  }
   editor.screen().clearScreen();
   redrawEditor(editor);
 }

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -63,6 +62,9 @@ TEST(CommandLine, OptionsAndTheirValues) {
   EXPECT_EQ(parsed({"--keys-file", "k.txt"}).keysFile, "k.txt");
   EXPECT_TRUE(parsed({"--help"}).help);
   EXPECT_TRUE(parsed({"--version"}).version);
+  EXPECT_EQ(parsed({}).recovery, std::nullopt);  // the front end's own default
+  EXPECT_EQ(parsed({"--recovery"}).recovery, true);
+  EXPECT_EQ(parsed({"--no-recovery", "--no-recovery"}).recovery, false);
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
@@ -83,6 +85,7 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--renderer", "opengl"}, "\"opengl\""},
       {{"--keys", "a", "--keys", "b"}, "twice"},
       {{"--keys", "a", "--keys-file", "b"}, "--keys-file"},
+      {{"--recovery", "--no-recovery"}, "exclude each other"},
   };
   for (const auto& [arguments, mentions] : table) {
     try {

@@ -82,6 +82,8 @@ TEST(ExportPngOptions, BadCombinationsAndValuesAreNamed) {
       {{"--export-png", "t.png", "--keys-file", "k", "t"}, "--keys-file does not go"},
       {{"--export-png", "t.png", "--scale", "2", "t"}, "--scale does not go"},
       {{"--export-png", "t.png", "--fullscreen", "t"}, "--fullscreen does not go"},
+      {{"--export-png", "t.png", "--recovery", "t"}, "--recovery does not go"},
+      {{"--no-recovery", "--export-png", "t.png", "t"}, "--no-recovery does not go"},
   };
   for (const auto& [arguments, mentions] : table) {
     try {

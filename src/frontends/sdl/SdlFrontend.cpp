@@ -5,8 +5,11 @@
 #include <X11/Xatom.h>
 #endif
 
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +116,30 @@ bool windowManagerRuns(SDL_Window* window) {
 #endif
 }
 
+// SDL turns SIGINT and SIGTERM into a quit event, which ends the run in good order; a hang-up
+// (the terminal gone) is passed on as SIGTERM so that it ends the run the same way instead of
+// killing the program wherever it is.
+void hangUpAsTerminate(int) {
+  std::raise(SIGTERM);
+}
+
+// Only where the hang-up would have killed the program: one that is ignored (nohup) stays so.
+void passHangUpsAsTerminate() {
+  struct sigaction current {};
+  if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction passOn {};
+  passOn.sa_handler = hangUpAsTerminate;
+  sigemptyset(&passOn.sa_mask);
+  ::sigaction(SIGHUP, &passOn, nullptr);
+}
+
+void restoreHangUps() {
+  struct sigaction current {};
+  if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != hangUpAsTerminate)
+    return;
+  std::signal(SIGHUP, SIG_DFL);
+}
+
 }  // namespace
 
 SdlFrontend::SdlSession::SdlSession() {
@@ -131,6 +158,12 @@ SdlFrontend::SdlSession::SdlSession() {
     throw DisplayUnavailable(std::string("no display: the ") + (driver ? driver : "chosen") +
                              " video driver shows nothing");
   }
+  passHangUpsAsTerminate();
+}
+
+SdlFrontend::SdlSession::~SdlSession() {
+  restoreHangUps();
+  SDL_Quit();
 }
 
 SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)

@@ -47,7 +47,7 @@ class SdlFrontend : public Frontend {
 
   struct SdlSession {
     SdlSession();
-    ~SdlSession() { SDL_Quit(); }
+    ~SdlSession();
   };
   struct WindowCloser {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

@@ -36,12 +36,17 @@ ALT, CTRL, SHIFT = 1, 2, 8
 SETTLE = "<idle:3>"
 
 
-def desktop_screens(script, folder, tile=""):
-    """The desktop program's headless screenshots: one for each <shot> the script holds."""
+def desktop_screens(script, folder, tile="", records=None):
+    """The desktop program's headless screenshots: one for each <shot> the script holds. With
+    a records folder, the run keeps its unsaved tile there and offers what it finds."""
     command = [QUILTWORKS, "--headless", "--keys", script]
+    environment = None
+    if records:
+        command.append("--recovery")
+        environment = dict(os.environ, XDG_STATE_HOME=records)
     if tile:
         command.append(tile)
-    subprocess.run(command, cwd=folder, check=False, timeout=60)
+    subprocess.run(command, cwd=folder, check=False, timeout=60, env=environment)
 
 
 def copy_of_examples():
@@ -232,6 +237,29 @@ class PageTest(unittest.TestCase):
         self.open("x<right> <down> S", "BRICK")
         self.reload("x", "BRICK")
         self.assert_canvas_shows("after.png")
+
+    def test_a_reload_brings_back_unsaved_changes(self):
+        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
+        change = "x<right> <down> "
+        desktop_screens(f"x{SETTLE}<shot:plain.png>", self.folder, "BRICK")
+        desktop_screens(change, self.folder, "BRICK", records)
+        desktop_screens("x<shot:question.png>", self.folder, "BRICK", records)
+        desktop_screens(f"xy{SETTLE}<shot:recovered.png>", self.folder, "BRICK", records)
+        self.open(change, "BRICK")
+        self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+        self.reload("x", "BRICK")
+        self.assert_canvas_shows("question.png")
+        self.press_and_wait(dict(key="y", code="KeyY", text="y", key_code=89))
+        self.assert_canvas_shows("recovered.png")
+        self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+        # Still unsaved, so asked again; N deletes the record and the file's tile stays.
+        self.reload("x", "BRICK")
+        self.assert_canvas_shows("question.png")
+        self.press_and_wait(dict(key="n", code="KeyN", text="n", key_code=78))
+        self.assert_canvas_shows("plain.png")
+        self.reload("x", "BRICK")
+        self.assert_canvas_shows("plain.png")
 
     def test_an_opened_gif_imports(self):
         palette = bytes(value for index in range(256) for value in (index, 255 - index, index // 2))

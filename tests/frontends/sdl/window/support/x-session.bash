@@ -30,6 +30,10 @@ fi
 
 work=$(mktemp -d)
 mkdir "$work/tiles"
+# The records of unsaved tiles go into the test's own folder, never the user's. Each start finds
+# none, unless the test sets keep_unsaved_records=1 to see what an earlier start left.
+export XDG_STATE_HOME="$work/state"
+keep_unsaved_records=0
 xvfb_pid=""
 manager_pid=""
 program_pid=""
@@ -66,6 +70,7 @@ fi
 # Starts the editor in the tiles folder with the given arguments and waits for its window.
 window=""
 start_program() {
+  [ "$keep_unsaved_records" = 1 ] || rm -rf "$XDG_STATE_HOME"
   (cd "$work/tiles" && exec "$program" "${window_options[@]}" "$@") 2>"$work/program.log" &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
