@@ -7,14 +7,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/FrameClock.h"
 #include "frontends/ScreenChanges.h"
 #include "frontends/TruecolourFrame.h"
+#include "frontends/WindowLayout.h"
 #include "frontends/sdl/SdlKeys.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Frontend.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 
 namespace qw {
@@ -41,6 +44,8 @@ class SdlFrontend : public Frontend {
   void beep() override;
   void holdFailureScreen() override;
   void showTileStatus(const std::string& name, bool unsaved) override;
+  std::optional<PointerEvent> takePointerEvent() override;
+  void setCrosshairAreas(const std::vector<ScreenArea>& areas) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -59,6 +64,10 @@ class SdlFrontend : public Frontend {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
   using TexturePointer = std::unique_ptr<SDL_Texture, TextureCloser>;
+  struct CursorCloser {
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+  };
+  using CursorPointer = std::unique_ptr<SDL_Cursor, CursorCloser>;
 
   // What ends a wait before its deadline.
   enum class WakeOn { Deadline, Key, Input };
@@ -73,8 +82,17 @@ class SdlFrontend : public Frontend {
   // Shows what changed; when nothing did, sleeps until input comes (no frame is due), or lets a
   // frame go by while the keys come from elsewhere.
   void showOrSleep(WakeOn wakeOnAfterShowing);
-  void pumpEvents();
-  void handleEvent(const SDL_Event& event);
+  // Handles the events that wait; true when one of them is input the program must see.
+  bool pumpEvents();
+  bool handleEvent(const SDL_Event& event);
+  OutputRect picturePlace() const;
+  // The screen pixel under a window position, if the picture is there.
+  std::optional<ScreenPixel> pixelInPicture(int x, int y) const;
+  void addPointerEvent(PointerEvent::Kind kind, PointerButton button, ScreenPixel pixel);
+  bool movePointer(const SDL_MouseMotionEvent& motion);
+  void pressOrReleaseButton(const SDL_MouseButtonEvent& button);
+  void turnWheel(const SDL_MouseWheelEvent& wheel);
+  void showPointerShape(int x, int y);
   void setFullscreen(bool on);
   bool isFullscreen() const;
   bool presentIfChanged();
@@ -96,6 +114,10 @@ class SdlFrontend : public Frontend {
   std::optional<SDL_Rect> windowedBounds_;
 
   KeyboardBuffer keyboard_;
+  std::optional<PointerButton> heldButton_;
+  std::vector<ScreenArea> crosshairAreas_;
+  CursorPointer arrowCursor_;
+  CursorPointer crosshairCursor_;
   // Until the program first asks the keyboard for a key, its keys come from elsewhere (a
   // script), so a retrace with nothing to show lets one frame go by instead of sleeping until
   // input.
