@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontends/FrameClock.h"
 #include "frontends/ScreenChanges.h"
 #include "frontends/TruecolourFrame.h"
 #include "platform/Frontend.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 
 namespace qw {
@@ -42,6 +44,8 @@ class WebFrontend : public Frontend {
   void beep() override;
   void holdFailureScreen() override;
   void showTileStatus(const std::string& name, bool unsaved) override;
+  std::optional<PointerEvent> takePointerEvent() override;
+  void setCrosshairAreas(const std::vector<ScreenArea>& areas) override;
 
   void setDownloadMaker(DownloadMaker maker) { downloadMaker_ = std::move(maker); }
 
@@ -60,6 +64,7 @@ class WebFrontend : public Frontend {
   const Screen& screen_;
   DownloadMaker downloadMaker_;
   KeyboardBuffer keyboard_;
+  std::vector<ScreenArea> crosshairAreas_;
   bool waitedSincePoll_ = false;
   FrameClock frames_;
 

@@ -570,7 +570,7 @@ class PageTest(unittest.TestCase):
                    ("Escape", "<esc>"), ("KeyN", "n"), ("F2", "<f2>"), ("F3", "<f3>"),
                    ("F5", "<f5>"), ("F7", "<f7>"), ("F4", "<f4>"), ("Escape", "<esc>"),
                    ("F8", "<f8>"), ("Escape", "<esc>"), ("F1", "<f1>"), ("Enter", "<enter>"),
-                   ("F6", "<f6>"), ("Escape", "<esc>"), ("KeyY", "y")]
+                   ("Enter", "<enter>"), ("Enter", "<enter>"), ("F6", "<f6>"), ("Escape", "<esc>"), ("KeyY", "y")]
         script = f"x{SETTLE}<shot:keys-0.png>" + "".join(
             f"{token}{SETTLE}<shot:keys-{i + 1}.png>" for i, (_, token) in enumerate(buttons))
         desktop_screens(script, self.folder)
