@@ -22,10 +22,11 @@
 
 namespace qw {
 
-// The screen in an SDL window, the PC keyboard from its key events, a 70 Hz retrace clock and
-// the bell through SDL audio. The window's close and SDL's quit join the key stream. The window
-// is shown anew only when the picture changed, a key was taken or the window was resized or
-// uncovered; while nothing on screen is due the program sleeps until input comes.
+// The screen in an SDL window, the PC keyboard from its key events, the mouse's buttons, drags
+// and wheel in screen pixels, a 70 Hz retrace clock and the bell through SDL audio. The window's
+// close, SDL's quit and the mouse join the key stream. The window is shown anew only when the
+// picture changed, a key or a pointer event was taken or the window was resized or uncovered;
+// while nothing on screen is due the program sleeps until input comes.
 class SdlFrontend : public Frontend {
  public:
   SdlFrontend(const Screen& screen, const WindowOptions& options);

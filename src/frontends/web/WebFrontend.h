@@ -22,7 +22,8 @@ struct WebDownload {
   std::string bytes;
 };
 
-// The screen on the page's canvas, the keys from its key events, the bell through Web Audio.
+// The screen on the page's canvas, the keys from its key events and on-screen keys, the mouse
+// and touches in screen pixels, the bell through Web Audio.
 // Every wait yields to the browser (Asyncify), and a screen that stopped changing sleeps until
 // the next key, so an idle page costs nothing. The page's side is web/runtime.js.
 class WebFrontend : public Frontend {

@@ -517,7 +517,7 @@ class PageTest(unittest.TestCase):
         # strip picks the background colour and a tap the drawing colour, a tap sets a cell;
         # the keyboard button types S and the name, the on-screen keys answer the rest.
         desktop_screens("<click:10,10><drag:86,47;159,47><rclick:51,166><click:16,183>"
-                        "<click:97,22>sTOUCH<enter>n", self.folder)
+                        f"<click:97,22>{SETTLE}<shot:touched.png>sTOUCH<enter>n", self.folder)
         self.open_on_touch_device(390, 844)
         self.assertTrue(self.browser.evaluate("!document.getElementById('key-bar').hidden"),
                         "the on-screen keys show by default on a touch device")
@@ -530,6 +530,7 @@ class PageTest(unittest.TestCase):
         self.tap_and_wait(self.screen_point(51, 166), hold=0.8)
         self.tap_and_wait(self.screen_point(16, 183))
         self.tap_and_wait(self.screen_point(97, 22))
+        self.assert_canvas_shows("touched.png")  # the long press picked the background colour
         self.tap(self.element_point("#keyboard-button"))
         self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
         for text in ("s", "T", "O", "U", "C", "H"):
@@ -597,18 +598,25 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.browser.evaluate(hidden))
 
     def test_the_mouse_draws_and_picks_as_in_the_window(self):
-        script = "<click:10,10><drag:86,47;120,60;159,84><rclick:51,166><click:16,183>" \
-                 "<click:97,22><rclick:86,47>"
+        # Moves that come faster than the editor takes them are merged, so each drag is straight:
+        # merged or not, it sets the same cells.
+        script = "<click:10,10><drag:86,47;120,47;159,47><drag:130,11;130,30;130,84>" \
+                 "<rclick:51,166><click:16,183><click:97,22><rclick:86,47>"
         desktop_screens(f"{script}{SETTLE}<shot:mouse.png>", self.folder)
         self.open()
+
+        def click(button, point):
+            return [("mousePressed", button, point), ("mouseReleased", button, point)]
+
+        def drag(*points):
+            return ([("mousePressed", "left", points[0])] +
+                    [("mouseMoved", "left", point) for point in points[1:]] +
+                    [("mouseReleased", "left", points[-1])])
+
         for kind, button, point in (
-                ("mousePressed", "left", (10, 10)), ("mouseReleased", "left", (10, 10)),
-                ("mousePressed", "left", (86, 47)), ("mouseMoved", "left", (120, 60)),
-                ("mouseMoved", "left", (159, 84)), ("mouseReleased", "left", (159, 84)),
-                ("mousePressed", "right", (51, 166)), ("mouseReleased", "right", (51, 166)),
-                ("mousePressed", "left", (16, 183)), ("mouseReleased", "left", (16, 183)),
-                ("mousePressed", "left", (97, 22)), ("mouseReleased", "left", (97, 22)),
-                ("mousePressed", "right", (86, 47)), ("mouseReleased", "right", (86, 47))):
+                click("left", (10, 10)) + drag((86, 47), (120, 47), (159, 47)) +
+                drag((130, 11), (130, 30), (130, 84)) + click("right", (51, 166)) +
+                click("left", (16, 183)) + click("left", (97, 22)) + click("right", (86, 47))):
             x, y = self.screen_point(*point)
             pressed = {"left": 1, "right": 2}[button] if kind != "mouseReleased" else 0
             self.browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
