@@ -4,6 +4,11 @@
 set(WEB_OUTPUT_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "Where the page is assembled")
 
 list(REMOVE_ITEM CODECS_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/codecs/PngEncoder.cpp)
+# PNG pictures are decoded by the browser: the page's decoder takes the place of libpng's.
+set(WEB_PNG_DECODER ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/WebPngPictureDecoder.cpp)
+list(REMOVE_ITEM CODECS_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/codecs/PngPictureDecoder.cpp)
+list(APPEND CODECS_SOURCES ${WEB_PNG_DECODER})
+list(REMOVE_ITEM FRONTENDS_WEB_SOURCES ${WEB_PNG_DECODER})
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/Application.cpp)
 
 # Failures are C++ exceptions, caught at the top.

@@ -21,7 +21,7 @@ test=(
   "${package[@]}"
   "${web[@]}" chromium
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev
+  libgif-dev giflib-tools
   xvfb xauth xdotool openbox x11-utils
   clang libclang-rt-14-dev clang-format
   bwbasic imagemagick

@@ -15,6 +15,7 @@
 #include "editor/Transforms.h"
 #include "editor/UndoBuffers.h"
 #include "files/GifImport.h"
+#include "files/PictureImport.h"
 #include "files/TileCommands.h"
 #include "screens/ColourPicker.h"
 #include "screens/ErrorReport.h"
@@ -181,6 +182,10 @@ const auto& keyTableRows() {
       KeyBinding{keys::kAltDown, "Alt+↓", "shiftTileDown", "shift down",
                  "moves every cell one place down, wrapping around, as / does", shiftTileDown,
                  false, Then::Redraw},  // 47
+      KeyBinding{keys::kAltI, "Alt+I", "importPictureCommand", "import picture",
+                 "chooses a .png, .gif or .bmp picture of the folder, any size and colours (mapped "
+                 "to the nearest of the palette), then a 15 × 15 piece of it as I does",
+                 importPictureCommand, true, Then::Own},  // 48
   };
   return kKeyTable;
 }

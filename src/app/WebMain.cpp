@@ -1,6 +1,9 @@
-// The start-up of the browser version. The page (web/runtime.js) has mounted the folder that
-// survives reloads before main runs, and passes its address's key script and tile name as the
+// The start-up of the browser version. The page (web/runtime.js) has filled the folder from the
+// browser's storage before main runs, and passes its address's key script and tile name as the
 // two arguments.
+#include <emscripten.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,7 +20,9 @@
 #include "files/TileFile.h"
 #include "files/TilePng.h"
 #include "files/TileSheet.h"
+#include "frontends/web/WebFolderStore.h"
 #include "frontends/web/WebFrontend.h"
+#include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
 #include "script/KeyScript.h"
@@ -75,11 +80,21 @@ std::string keyTableJson() {
   return json + "]";
 }
 
+// An address can come from anyone: its shots and states may not write over the user's tiles or
+// DATA files.
+void refuseTileTargets(const qw::ScriptToken& token) {
+  if (token.kind != qw::ScriptToken::Kind::Shot && token.kind != qw::ScriptToken::Kind::State)
+    return;
+  const std::string file = qw::lowerCasedAscii(token.file);
+  if (file.ends_with(".tsv") || file.ends_with(".bas"))
+    qw::failAtToken(token, "no shot or state may write a .tsv or .bas file, as", token.file);
+}
+
 std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   if (text.empty()) return std::nullopt;
   qw::KeyScript script(qw::scriptText(std::string(text)));
   try {
-    script.check();
+    script.check(refuseTileTargets);
   } catch (const qw::KeyScriptError& error) {
     qw::complain(std::string(error.what()) + "; the keyboard alone is used");
     return std::nullopt;
@@ -97,6 +112,19 @@ std::optional<qw::WebDownload> sheetDownload(std::string_view kind) {
   }
   if (kind == "sheet") return qw::WebDownload{kSheetPicture, qw::tileSheetPng(sheet)};
   return qw::WebDownload{kSheetTileset, qw::tilesetXml(sheet, kSheetName, kSheetPicture)};
+}
+
+// Only a tile of the folder, by its plain name: a path could read, and S then write, a file
+// elsewhere, which the browser does not keep.
+std::string tileNameOf(std::string argument) {
+  const std::size_t start = std::min(argument.find_first_not_of(' '), argument.size());
+  const std::string_view name = std::string_view(argument).substr(start);  // as the editor reads it
+  const bool plain =
+      name.find_first_of("/\\") == std::string_view::npos && name != "." && name != "..";
+  if (plain) return argument;
+  qw::complain("the address's tile \"" + argument +
+               "\" is no plain name of a tile in the folder; the editor starts without it");
+  return {};
 }
 
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
@@ -132,11 +160,12 @@ int runInPage(std::string_view scriptText, std::string tileName) {
                                                   kFolder);
   };
   const auto prepare = [&frontend](qw::Editor& editor) {
+    editor.files().keepIn(std::make_unique<qw::WebFolderStore>());
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
     editor.recovery.emplace(
         qw::TileRecovery{qw::RecoveryStore(kRecoveryFolder, std::cerr), std::nullopt});
   };
-  return qw::runEditorOn(kFolder, makeFrontend, std::move(tileName), prepare);
+  return qw::runEditorOn(kFolder, makeFrontend, tileNameOf(std::move(tileName)), prepare);
 }
 
 }  // namespace

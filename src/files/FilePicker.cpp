@@ -113,7 +113,13 @@ std::vector<std::string> shownNames(const std::vector<std::string>& names) {
 
 PickedFile pickFile(Platform& platform, std::string_view pattern, std::string_view title,
                     int titleColumn, std::span<const std::string_view> extraLines) {
-  const std::vector<std::string> names = platform.files.listFiles(pattern);
+  return pickListedFile(platform, platform.files.listFiles(pattern), title, titleColumn,
+                        extraLines);
+}
+
+PickedFile pickListedFile(Platform& platform, const std::vector<std::string>& names,
+                          std::string_view title, int titleColumn,
+                          std::span<const std::string_view> extraLines) {
   if (entry(names, 1).empty()) return {PickedFile::Outcome::NoNames, {}};
   const std::vector<std::string> shown = shownNames(names);
 

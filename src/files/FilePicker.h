@@ -20,6 +20,11 @@ struct PickedFile {
 PickedFile pickFile(Platform& platform, std::string_view pattern, std::string_view title,
                     int titleColumn, std::span<const std::string_view> extraLines = {});
 
+// The same over names already listed.
+PickedFile pickListedFile(Platform& platform, const std::vector<std::string>& names,
+                          std::string_view title, int titleColumn,
+                          std::span<const std::string_view> extraLines = {});
+
 // The listed names as the picker shows them: a name of up to 12 characters as it is, a longer
 // one in the old short form, its first six characters, "~" and a number, and the first three
 // of its extension, upper-cased ("LONGNA~1.TSV"). The number counts the long names sharing

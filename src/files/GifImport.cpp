@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "files/FileByteReader.h"
 #include "files/FilePicker.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
@@ -86,21 +86,6 @@ class ScreenSink final : public GifSink {
 
   Screen& screen_;
   std::vector<std::uint8_t> canvas_;
-};
-
-// The open byte file, read a chunk at a time as the reader asks for it.
-class FileReader final : public ByteReader {
- public:
-  explicit FileReader(Files& files) : files_(files) {}
-
-  std::size_t read(std::span<std::uint8_t> buffer) override {
-    const std::string bytes = files_.readBytes(buffer.size());  // fewer only at the end
-    std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
-    return std::min(bytes.size(), buffer.size());
-  }
-
- private:
-  Files& files_;
 };
 
 std::string_view rejectionMessage(GifOutcome outcome) {
@@ -237,7 +222,7 @@ bool showGifFile(Screen& screen, Files& files, std::string_view name) {
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName += ".gif";
   files.openForBytes(fileName);
-  FileReader reader(files);
+  FileByteReader reader(files);
   bool drawn = false;
   try {
     drawn = showGif(screen, reader);

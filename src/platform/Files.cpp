@@ -74,12 +74,16 @@ struct Files::OpenFile {
     if (mode == Mode::kText) reader.skipByteOrderMark();
   }
   OpenFile(std::string_view openName, int folder, const std::filesystem::path& target)
-      : mode(Mode::kWrite), name(openName), reader([](std::span<char>) { return std::size_t{0}; }) {
+      : mode(Mode::kWrite),
+        name(openName),
+        path(target),
+        reader([](std::span<char>) { return std::size_t{0}; }) {
     output.emplace(folder, target);
   }
 
   Mode mode;
-  std::string name;  // as the program gave it, for the failures it meets
+  std::string name;            // as the program gave it, for the failures it meets
+  std::filesystem::path path;  // written: where it goes from the folder
   Descriptor input;
   FieldReader reader;
   std::optional<ReplacementFile> output;
@@ -96,6 +100,7 @@ void Files::openForReading(std::string_view name) {
 
 void Files::openForWriting(std::string_view name) {
   closeAllFiles();
+  refreshFromStore();  // the name may match, in another case, a file another user has just made
   naming("writing", name, [&] {
     open_ = std::make_unique<OpenFile>(name, folder_.get(), resolveName(folder_.get(), name));
   });
@@ -141,21 +146,28 @@ void Files::writeText(std::string_view text) {
 void Files::closeAllFiles() {
   // Taken out first so that a failed commit leaves no file open.
   const std::unique_ptr<OpenFile> file = std::move(open_);
-  if (file && file->mode == Mode::kWrite)
-    naming("writing", file->name, [&] { file->output->commit(); });
+  if (file && file->mode == Mode::kWrite) {
+    naming("writing", file->name, [&] {
+      file->output->commit();
+      keepInStore(file->path);
+    });
+  }
 }
 
 void Files::deleteFile(std::string_view name) {
+  refreshFromStore();
   naming("deleting", name, [&] {
     const std::filesystem::path path = resolveName(folder_.get(), name);
     if (::unlinkat(folder_.get(), pathFromFolder(path), 0) != 0)
       raiseFileError(errno, folder_.get(), path);
+    keepInStore(path);
   });
 }
 
 std::vector<std::string> Files::listFiles(std::string_view pattern) {
   return naming("listing", pattern, [&] {
     if (!pattern.starts_with('*')) throw Failure(kBadFileName);
+    refreshFromStore();
     return listMatchingNames(folder_.get(), pattern.substr(1));
   });
 }
@@ -183,6 +195,14 @@ std::string Files::readWholeFile(std::string_view name) {
 
 std::filesystem::path Files::resolve(std::string_view name) const {
   return folderPath_ / resolveName(folder_.get(), name);
+}
+
+void Files::refreshFromStore() {
+  if (store_) store_->refresh();
+}
+
+void Files::keepInStore(const std::filesystem::path& path) {
+  if (store_) store_->keep(folder() / path);
 }
 
 Files::OpenFile& Files::openFor(Mode mode) {

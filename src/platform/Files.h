@@ -5,11 +5,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Descriptor.h"
 
 namespace qw {
+
+// Where a folder is kept beyond the file system, shared with other users of it (the page's
+// folder, kept in the browser's storage and open in other tabs too).
+class FolderStore {
+ public:
+  virtual ~FolderStore() = default;
+
+  // Brings in what the others have changed in the store.
+  virtual void refresh() = 0;
+  // Waits until the file just written or deleted is kept in the store; raises a qw::Failure
+  // when the store refused it.
+  virtual void keep(const std::filesystem::path& path) = 0;
+};
 
 // The file services over one folder (the current directory of a normal run). The folder is held
 // open from the start, not found again by its path: renamed while the program runs, it is still
@@ -27,6 +41,10 @@ class Files {
   Files& operator=(const Files&) = delete;
 
   const std::filesystem::path& folder() const { return folderPath_; }
+
+  // From now on the folder is refreshed from the store before every listing and every write,
+  // and each file written or deleted is kept there before the operation ends.
+  void keepIn(std::unique_ptr<FolderStore> store) { store_ = std::move(store); }
 
   void openForReading(std::string_view name);  // 53 when missing
   void openForWriting(std::string_view name);  // replaces the old file on close (ReplacementFile)
@@ -58,10 +76,13 @@ class Files {
   struct OpenFile;
   OpenFile& openFor(Mode mode);  // the open file, when it is open in that mode
   void openToRead(Mode mode, std::string_view name);
+  void refreshFromStore();
+  void keepInStore(const std::filesystem::path& path);
 
   std::filesystem::path folderPath_;
   Descriptor folder_;
   std::unique_ptr<OpenFile> open_;
+  std::unique_ptr<FolderStore> store_;
 };
 
 }  // namespace qw

@@ -149,6 +149,7 @@ const std::vector<KeyExplanation>& keyExplanations() {
       {keys::kAltRight, 30, {"Shift a tile right"}},
       {keys::kAltUp, 30, {"Shift a tile up"}},
       {keys::kAltDown, 30, {"Shift a tile down"}},
+      {keys::kAltI, 25, {"import a piece of any picture"}},
   };
   return explanations;
 }

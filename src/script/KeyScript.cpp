@@ -163,7 +163,7 @@ std::optional<ScriptToken> KeyScript::next() {
       advance();
     } else if (*c == '\0') {
       // Taken as a key, an endless run of them (a device such as /dev/zero) would never end.
-      fail(startToken(), "a NUL byte is no key (<chr:0> is one)");
+      failAtToken(startToken(), "a NUL byte is no key (<chr:0> is one)");
     } else if (*c == '<') {
       return bracketed();
     } else {
@@ -176,9 +176,10 @@ std::optional<ScriptToken> KeyScript::next() {
   return std::nullopt;
 }
 
-void KeyScript::check() {
+void KeyScript::check(const std::function<void(const ScriptToken&)>& inspect) {
   if (!source_->canRewind()) return;
-  while (next()) {
+  while (const std::optional<ScriptToken> token = next()) {
+    if (inspect) inspect(*token);
   }
   source_->rewind();
   piece_ = {};
@@ -194,13 +195,13 @@ ScriptToken KeyScript::startToken() const {
   return token;
 }
 
-void KeyScript::fail(const ScriptToken& at, std::string_view what, std::string_view text) const {
-  fail(at, std::string(what) + " \"" + std::string(text) + "\"");
-}
-
-void KeyScript::fail(const ScriptToken& at, std::string_view message) const {
+void failAtToken(const ScriptToken& at, std::string_view message) {
   throw KeyScriptError("key script: " + std::string(message) + " at line " +
                        std::to_string(at.line) + ", column " + std::to_string(at.column));
+}
+
+void failAtToken(const ScriptToken& at, std::string_view what, std::string_view text) {
+  failAtToken(at, std::string(what) + " \"" + std::string(text) + "\"");
 }
 
 // A token runs from "<" to the first ">", line ends included.
@@ -208,14 +209,16 @@ ScriptToken KeyScript::bracketed() {
   ScriptToken token = startToken();
   bracket_.clear();
   for (;;) {
-    if (!peek()) fail(token, "unclosed <", std::string_view(bracket_).substr(0, kShownOfUnclosed));
+    if (!peek())
+      failAtToken(token, "unclosed <", std::string_view(bracket_).substr(0, kShownOfUnclosed));
     const std::string_view rest = piece_.substr(at_);
     const std::size_t close = rest.find('>');
     const std::string_view run =
         rest.substr(0, close == std::string_view::npos ? close : close + 1);
     if (bracket_.size() + run.size() > kLongestToken) {
-      fail(token, "token longer than " + std::to_string(kLongestToken) + " characters",
-           (bracket_ + std::string(run.substr(0, kShownOfUnclosed))).substr(0, kShownOfUnclosed));
+      failAtToken(
+          token, "token longer than " + std::to_string(kLongestToken) + " characters",
+          (bracket_ + std::string(run.substr(0, kShownOfUnclosed))).substr(0, kShownOfUnclosed));
     }
     bracket_ += run;
     for (std::size_t i = 0; i < run.size(); ++i) advance();
@@ -232,7 +235,7 @@ void KeyScript::interpret(ScriptToken& token) const {
   if (lower.starts_with("shot:") || lower.starts_with("state:")) {
     token.kind = lower.starts_with("shot:") ? ScriptToken::Kind::Shot : ScriptToken::Kind::State;
     token.file = std::string(inside.substr(inside.find(':') + 1));
-    if (token.file.empty()) fail(token, "missing file name in", text);
+    if (token.file.empty()) failAtToken(token, "missing file name in", text);
     return;
   }
   if (lower == "idle" || lower.starts_with("idle:")) {
@@ -240,14 +243,14 @@ void KeyScript::interpret(ScriptToken& token) const {
     const auto count = lower == "idle"
                            ? std::optional<int>(1)
                            : numberIn(std::string_view(lower).substr(5), 1, kMaxIdleCount);
-    if (!count) fail(token, "idle count not in 1..1000000 in", text);
+    if (!count) failAtToken(token, "idle count not in 1..1000000 in", text);
     token.idleCount = *count;
     return;
   }
   if (interpretPointer(token, lower)) return;
   if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
     const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
-    if (!code) fail(token, "character number not in 0..255 in", text);
+    if (!code) failAtToken(token, "character number not in 0..255 in", text);
     token.key = lower.starts_with("chr:") ? pc::plainKey(*code) : pc::extendedKey(*code);
     return;
   }
@@ -257,7 +260,7 @@ void KeyScript::interpret(ScriptToken& token) const {
       return;
     }
   }
-  fail(token, "unknown key name", text);
+  failAtToken(token, "unknown key name", text);
 }
 
 bool KeyScript::interpretPointer(ScriptToken& token, std::string_view lower) const {
@@ -276,7 +279,7 @@ bool KeyScript::interpretPointer(ScriptToken& token, std::string_view lower) con
   } else {
     return false;
   }
-  if (!events) fail(token, problem, bracket_);
+  if (!events) failAtToken(token, problem, bracket_);
   token.kind = ScriptToken::Kind::Pointer;
   token.pointerEvents = std::move(*events);
   return true;

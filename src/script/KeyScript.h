@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,11 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The error for a token: "key script: WHAT "TEXT" at line L, column C".
+[[noreturn]] void failAtToken(const ScriptToken& token, std::string_view message);
+[[noreturn]] void failAtToken(const ScriptToken& token, std::string_view what,
+                              std::string_view text);
+
 // The tokens of a script, read one at a time from its source: plain characters are keys (CR and
 // LF are skipped, a NUL byte is malformed), <name> is a named key or a command of at most a
 // path's length.
@@ -49,7 +55,8 @@ class KeyScript {
   // Reads the whole script once, so that a malformed token is found before anything runs, and
   // starts again from its beginning. A script that cannot be read twice (a pipe, a device) is
   // left to be checked as it plays: its first malformed token ends the run when it is reached.
-  void check();
+  // `inspect` sees every token on the way and may refuse one by throwing KeyScriptError.
+  void check(const std::function<void(const ScriptToken&)>& inspect = {});
 
  private:
   // The character at the reading position, or nothing at the end.
@@ -61,8 +68,6 @@ class KeyScript {
   void interpret(ScriptToken& token) const;
   // <click:X,Y>, <rclick:X,Y>, <drag:X1,Y1;X2,Y2;...>, <wheel:+N>; false for another name.
   bool interpretPointer(ScriptToken& token, std::string_view lower) const;
-  [[noreturn]] void fail(const ScriptToken& at, std::string_view what, std::string_view text) const;
-  [[noreturn]] void fail(const ScriptToken& at, std::string_view message) const;
 
   std::unique_ptr<ScriptSource> source_;
   std::string_view piece_;

@@ -17,12 +17,15 @@ namespace {
 // A key reference name as the key the main loop leaves in LastKey, through the script language.
 std::string keyOf(const std::string& name) {
   static const std::map<std::string, std::string> kTokens{
-      {"↑", "<up>"},           {"↓", "<down>"},         {"←", "<left>"},
-      {"→", "<right>"},        {"SPACE", "<space>"},    {"TAB", "<tab>"},
-      {"BACKSPACE", "<bs>"},   {"ESC", "<esc>"},        {"<", "<lt>"},
-      {">", "<gt>"},           {"Ctrl+Z", "<ctrl-z>"},  {"Ctrl+Y", "<ctrl-y>"},
-      {"Alt+↑", "<alt-up>"},   {"Alt+↓", "<alt-down>"}, {"Alt+←", "<alt-left>"},
-      {"Alt+→", "<alt-right>"}};
+      {"↑", "<up>"},           {"↓", "<down>"},
+      {"←", "<left>"},         {"→", "<right>"},
+      {"SPACE", "<space>"},    {"TAB", "<tab>"},
+      {"BACKSPACE", "<bs>"},   {"ESC", "<esc>"},
+      {"<", "<lt>"},           {">", "<gt>"},
+      {"Ctrl+Z", "<ctrl-z>"},  {"Ctrl+Y", "<ctrl-y>"},
+      {"Alt+↑", "<alt-up>"},   {"Alt+↓", "<alt-down>"},
+      {"Alt+←", "<alt-left>"}, {"Alt+→", "<alt-right>"},
+      {"Alt+I", "<alt-i>"}};
   const auto token = kTokens.find(name);
   std::string script = token != kTokens.end() ? token->second : name;
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))

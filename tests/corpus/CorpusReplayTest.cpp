@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/GifReaderTarget.h"
+#include "fuzz/PictureDecodersTarget.h"
 #include "fuzz/TileReaderTarget.h"
 #include "support/TempFolder.h"
 
@@ -40,6 +41,16 @@ TEST(CorpusReplay, TheGifReaderDrawsOrRejectsEveryInputWithEveryPixelOnTheCanvas
     fuzz::GifReplay replay;
     EXPECT_NO_THROW(replay = fuzz::readGifBytes(bytesOf(file))) << file;
     EXPECT_FALSE(replay.pixelsStrayed) << file;
+  }
+}
+
+TEST(CorpusReplay, ThePictureDecodersDecodeOrRefuseEveryInputKeepingTheirSinksContract) {
+  const auto files = corpusOf("picture_decoders");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    bool clean = false;
+    EXPECT_NO_THROW(clean = fuzz::picturesDecodeCleanly(bytesOf(file))) << file;
+    EXPECT_TRUE(clean) << file;
   }
 }
 

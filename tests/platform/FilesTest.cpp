@@ -15,9 +15,11 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Failure.h"
@@ -668,6 +670,72 @@ TEST(KilledSaves, NamedTemporariesOfKilledSavesGoWithTheNextSave) {
   EXPECT_GT(leftBehind, 0u) << "no kill landed inside a save; the test proves nothing";
   Files(folder.path()).writeBytes("cave.tsv", complete);
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV"}));
+}
+
+// A store shared with another user of the folder: each refresh brings in what that user wrote
+// meanwhile, and each file kept is noted, or refused with a failure code.
+class SharedStore : public FolderStore {
+ public:
+  SharedStore(const TempFolder& folder, std::vector<std::string>& kept, int refusal = 0)
+      : folder_(folder), kept_(kept), refusal_(refusal) {}
+
+  void refresh() override {
+    for (const auto& [name, bytes] : othersWrote) folder_.write(name, bytes);
+    othersWrote.clear();
+  }
+  void keep(const fs::path& path) override {
+    if (refusal_ != 0) throw Failure(refusal_);
+    kept_.push_back(path.filename().string());
+  }
+
+  std::vector<std::pair<std::string, std::string>> othersWrote;
+
+ private:
+  const TempFolder& folder_;
+  std::vector<std::string>& kept_;
+  int refusal_;
+};
+
+TEST(KeptFolder, AListingShowsWhatAnotherUserWroteSince) {
+  TempFolder folder;
+  folder.write("MINE.TSV", "1");
+  std::vector<std::string> kept;
+  auto store = std::make_unique<SharedStore>(folder, kept);
+  store->othersWrote = {{"THEIRS.TSV", "2"}};
+  Files files(folder.path());
+  files.keepIn(std::move(store));
+  EXPECT_EQ(files.listFiles("*.TSV"), (std::vector<std::string>{"MINE.TSV", "THEIRS.TSV"}));
+}
+
+TEST(KeptFolder, AWriteMeetsAnotherUsersNewFileWhateverItsCaseAndKeepsOnlyItsOwn) {
+  TempFolder folder;
+  folder.write("MINE.TSV", "1");
+  std::vector<std::string> kept;
+  auto store = std::make_unique<SharedStore>(folder, kept);
+  store->othersWrote = {{"sky.Tsv", "theirs"}};
+  Files files(folder.path());
+  files.keepIn(std::move(store));
+  files.writeBytes("SKY.TSV", "mine");
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"MINE.TSV", "sky.Tsv"}));
+  EXPECT_EQ(folder.read("sky.Tsv"), "mine");
+  EXPECT_EQ(kept, (std::vector<std::string>{"sky.Tsv"}));
+}
+
+TEST(KeptFolder, AWriteTheStoreRefusesFailsNamed) {
+  TempFolder folder;
+  std::vector<std::string> kept;
+  Files files(folder.path());
+  files.keepIn(std::make_unique<SharedStore>(folder, kept, kDiskFull));
+  files.openForWriting("SKY.TSV");
+  files.writeText("mine");
+  try {
+    files.closeAllFiles();
+    ADD_FAILURE() << "the refused write did not fail";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), kDiskFull);
+    EXPECT_EQ(failure.operation() + " " + failure.fileName(), "writing SKY.TSV");
+  }
+  EXPECT_EQ(failureOf([&] { files.writeText("more"); }), kBadFileNameOrNumber);  // nothing open
 }
 
 }  // namespace

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyHelpRun{"key-help-underscore", "_"}, KeyHelpRun{"key-help-unknown", "z"},
                       KeyHelpRun{"key-help-ctrl-z", "<ctrl-z>"},
                       KeyHelpRun{"key-help-ctrl-y", "<ctrl-y>"},
-                      KeyHelpRun{"key-help-alt-left", "<alt-left>"}),
+                      KeyHelpRun{"key-help-alt-left", "<alt-left>"},
+                      KeyHelpRun{"key-help-alt-i", "<alt-i>"}),
     [](const auto& test) {
       std::string name = test.param.name;
       for (char& c : name) c = c == '-' ? '_' : c;

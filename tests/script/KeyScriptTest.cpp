@@ -286,5 +286,21 @@ TEST(KeyScript, CheckLeavesAStreamUnread) {
   EXPECT_THROW(script.next(), KeyScriptError);
 }
 
+TEST(KeyScript, CheckShowsEveryTokenToAnInspectorThatMayRefuseOne) {
+  std::vector<ScriptToken::Kind> seen;
+  KeyScript script(scriptText("a<shot:A.PNG>\n <state:B.TSV>c"));
+  try {
+    script.check([&seen](const ScriptToken& token) {
+      seen.push_back(token.kind);
+      if (token.file == "B.TSV") failAtToken(token, "refused", token.file);
+    });
+    ADD_FAILURE() << "the inspector's refusal did not stop the check";
+  } catch (const KeyScriptError& error) {
+    EXPECT_STREQ(error.what(), "key script: refused \"B.TSV\" at line 2, column 2");
+  }
+  using Kind = ScriptToken::Kind;
+  EXPECT_EQ(seen, (std::vector<Kind>{Kind::Key, Kind::Shot, Kind::Key, Kind::State}));
+}
+
 }  // namespace
 }  // namespace qw

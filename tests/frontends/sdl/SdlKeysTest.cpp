@@ -53,6 +53,7 @@ TEST(SdlKeys, PressesGiveThePcKeyStrings) {
       {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, chr(25)},  // redo too, as in most programs
       {SDLK_q, KMOD_LALT, ext(16)},
       {SDLK_m, KMOD_LALT, ext(50)},
+      {SDLK_i, KMOD_LALT, ext(23)},  // the picture import
       {SDLK_1, KMOD_LALT, ext(120)},
       {SDLK_0, KMOD_RALT, ext(129)},
       {SDLK_MINUS, KMOD_LALT, ext(130)},

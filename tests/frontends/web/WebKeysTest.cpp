@@ -99,6 +99,7 @@ TEST(WebKeys, EveryPressGivesTheKeysTheWindowGives) {
       // A layout that puts Y where US keyboards have Z (German): the letter decides.
       {typing("KeyY", "z", true), SDLK_z, KMOD_LCTRL, nullptr, {chr(26)}},
       {typing("KeyQ", "q", false, true), SDLK_q, KMOD_LALT, nullptr, {ext(16)}},
+      {typing("KeyI", "i", false, true), SDLK_i, KMOD_LALT, nullptr, {ext(23)}},
       // Option+Q on a Mac types a ligature; the key is still Alt+Q.
       {typing("KeyQ", "\xC5\x93", false, true), SDLK_q, KMOD_LALT, nullptr, {ext(16)}},
       {typing("Digit1", "1", false, true), SDLK_1, KMOD_LALT, nullptr, {ext(120)}},

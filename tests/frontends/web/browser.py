@@ -130,6 +130,15 @@ class Browser:
                 self.call("Target.disposeBrowserContext", browserContextId=self.context)
             self.context = self.call("Target.createBrowserContext")["browserContextId"]
             params["browserContextId"] = self.context
+        return self._attach(params)
+
+    def open_tab_beside(self):
+        """Another tab in the browser context of the last one, sharing its storage; later page
+        calls go to it. Its session: assign it to session to talk to that tab again."""
+        self._attach({"browserContextId": self.context} if self.context else {})
+        return self.session
+
+    def _attach(self, params):
         target = self.call("Target.createTarget", url="about:blank", **params)["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.page("Page.enable")

@@ -61,6 +61,8 @@ def idle_cpu(server, seconds):
     try:
         page.open_page()
         page.navigate(server.origin + "/index.html?keys=x")
+        page.wait_for("document.getElementById('question').open")  # may the address's keys play?
+        page.evaluate("document.getElementById('question-yes').click()")
         page.wait_for("typeof Module === 'object' && Module.qw && Module.qw.waitingForKey")
         empty.open_page()
         empty.navigate("about:blank")

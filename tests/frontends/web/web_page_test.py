@@ -8,6 +8,7 @@ is installed, unless QUILTWORKS_REQUIRE_WEB is set, as CI does.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -29,6 +30,24 @@ ACTUAL_FOLDER = os.path.join(tempfile.gettempdir(), "quiltworks-web-test-actual"
 
 # CDP modifier bits.
 ALT, CTRL, SHIFT = 1, 2, 8
+
+NAMED_PRESSES = {
+    "<right>": dict(key="ArrowRight", code="ArrowRight", key_code=39),
+    "<down>": dict(key="ArrowDown", code="ArrowDown", key_code=40),
+    "<enter>": dict(key="Enter", code="Enter", text="\r", key_code=13),
+    "<esc>": dict(key="Escape", code="Escape", key_code=27),
+    " ": dict(key=" ", code="Space", text=" ", key_code=32),
+}
+
+
+def presses_of(keys):
+    """The key presses that type a script of letters, blanks and the named keys above."""
+    for token in re.findall(r"<[a-z]+>|.", keys):
+        if token in NAMED_PRESSES:
+            yield NAMED_PRESSES[token]
+        else:
+            yield dict(key=token.lower(), code="Key" + token.upper(), text=token.lower(),
+                       key_code=ord(token.upper()))
 
 
 # A shot is taken at the next key request; a few more passes without a key bring a screen to
@@ -108,10 +127,42 @@ class PageTest(unittest.TestCase):
         self.browser.open_page(own_storage=True)
         self.reload(keys, tile)
 
-    def reload(self, keys="", tile=""):
+    def reload(self, keys="", tile="", play=True):
+        """The page again; an address with keys asks first, and is answered with play."""
         query = urllib.parse.urlencode({"keys": keys, "tile": tile})
         self.browser.navigate(self.server.origin + "/index.html?" + query)
+        if keys:
+            self.answer_question(play)
         self.wait_for_key()
+
+    def answer_question(self, yes):
+        """Waits for the page's own question and answers it; its text and the text under it."""
+        self.browser.wait_for("document.getElementById('question').open")
+        asked = self.browser.evaluate("""[document.getElementById('question-text').textContent,
+                                          document.getElementById('question-detail').textContent]""")
+        self.browser.evaluate(f"document.getElementById('question-{'yes' if yes else 'no'}').click()")
+        self.browser.wait_for("!document.getElementById('question').open")
+        return asked
+
+    def status(self):
+        return self.browser.evaluate("document.getElementById('status').textContent")
+
+    def folder_file(self, name):
+        """The bytes of a file of the page's folder; None when there is none."""
+        found = self.browser.evaluate(f"""(() => {{
+            try {{ return Array.from(FS.readFile('/tiles/{name}')); }} catch (error) {{ return null; }}
+        }})()""")
+        return None if found is None else bytes(found)
+
+    def example(self, name):
+        with open(os.path.join(EXAMPLES, name), "rb") as file:
+            return file.read()
+
+    def choose_files(self, *paths):
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=list(paths))
 
     def wait_for_key(self, after=None):
         condition = "typeof Module === 'object' && Module.qw && Module.qw.waitingForKey"
@@ -157,14 +208,10 @@ class PageTest(unittest.TestCase):
         desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
         desktop_screens("x<f8>" + SETTLE + "<shot:options.png>", self.folder)
         self.open()
-        self.browser.dialogs.clear()
-        self.browser.accept_dialogs = False
-        try:
-            self.reload("x<f8>")
-        finally:
-            self.browser.accept_dialogs = True
-        self.assertEqual(len(self.browser.dialogs), 1)
-        self.assertIn("x<f8>", self.browser.dialogs[0][1])
+        self.browser.navigate(self.server.origin + "/index.html?keys=x%3Cf8%3E")
+        _, script = self.answer_question(False)
+        self.wait_for_key()
+        self.assertEqual(script, "x<f8>")
         self.assert_canvas_shows("splash.png")
         self.reload("x<f8>")
         self.assert_canvas_shows("options.png")
@@ -227,6 +274,130 @@ class PageTest(unittest.TestCase):
         self.browser.press(**press)
         self.wait_for_key(after=waits)
 
+    def press_keys(self, keys):
+        for press in presses_of(keys):
+            self.press_and_wait(press)
+
+    def test_two_tabs_on_one_folder_keep_both_their_saves(self):
+        first, second = "<right> <right> AONE<enter>N", "<down> <down> ATWO<enter>N"
+        desktop_screens("x" + first, self.folder)
+        desktop_screens("x" + second, self.folder)
+        desktop_screens(f"xL{SETTLE}<shot:picker.png>", self.folder)
+        for tile in ("ONE", "TWO"):
+            desktop_screens(f"x{SETTLE}<shot:{tile}.png>", self.folder, tile)
+        self.open("x")
+        first_tab = self.browser.session
+        second_tab = self.browser.open_tab_beside()
+        self.reload("x")  # both tabs have read the folder before either saves
+        self.browser.session = first_tab
+        self.press_keys(first)
+        self.browser.session = second_tab
+        self.press_keys(second)
+        self.press_keys("L")  # the first tab's tile is listed too
+        self.assert_canvas_shows("picker.png")
+        for tile in ("ONE", "TWO"):
+            with self.subTest(tile):
+                self.reload("x", tile)
+                self.assert_canvas_shows(f"{tile}.png")
+
+    def test_a_save_the_full_storage_refuses_is_told_and_stays_unsaved(self):
+        self.open("x", "BRICK")
+        self.press_keys(" ")
+        # A full storage refuses the write when its transaction commits.
+        self.browser.evaluate("""(() => {
+            const put = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = function (...values) {
+              const request = put.apply(this, values);
+              Object.defineProperty(this.transaction, 'error', {value: new DOMException(
+                  'The quota has been exceeded.', 'QuotaExceededError')});
+              this.transaction.abort();
+              return request;
+            };
+        })()""")
+        self.press_keys("S")
+        self.assertIn("Disk full (61)", self.status())
+        self.assertIn("storage for this page is full",
+                      self.browser.evaluate("document.getElementById('storage-problem').textContent"))
+        self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+        self.assertEqual(self.folder_file("BRICK.tsv"), self.example("BRICK.tsv"))
+        # The report's key is taken: the page has not frozen.
+        self.browser.press(key="x", code="KeyX", text="x", key_code=88)
+        self.browser.wait_for("Module.qw.ended !== null || Module.qw.waitingForKey")
+        self.browser.dialogs.clear()
+        self.browser.accept_dialogs = False
+        try:
+            self.browser.navigate("about:blank")
+            self.browser.wait_for("document.title === '*BRICK - Quiltworks'")
+        finally:
+            self.browser.accept_dialogs = True
+        self.assertEqual([kind for kind, _ in self.browser.dialogs], ["beforeunload"])
+
+    def test_the_address_keys_question_shows_every_character_of_the_script(self):
+        hidden = "<shot:a.png>"
+        keys = "x" + "\n" * 40 + " \t\u00e9\u202e" + "<right>" * 500 + hidden
+        self.open()
+        self.browser.navigate(self.server.origin + "/index.html?" +
+                              urllib.parse.urlencode({"keys": keys}))
+        self.browser.wait_for("document.getElementById('question').open")
+        text, shown, marks, fits, scrolls = self.browser.evaluate("""(() => {
+            const box = document.querySelector('#question .script');
+            const dialog = document.getElementById('question').getBoundingClientRect();
+            return [document.getElementById('question-text').textContent, box.textContent,
+                    [...box.querySelectorAll('.mark')].map((mark) => mark.textContent),
+                    dialog.top >= 0 && dialog.bottom <= innerHeight,
+                    getComputedStyle(box).overflowY === 'auto'];
+        })()""")
+        self.assertIn(f"the {len(keys)} characters below", text)
+        self.assertEqual(marks, ["LF"] * 40 + ["SP", "TAB", "U+00E9", "U+202E"])
+        self.assertEqual(shown, "x" + "".join(marks) + "<right>" * 500 + hidden)
+        self.assertTrue(fits, "the dialog is cut by the window")
+        self.assertTrue(scrolls, "the script's box does not scroll")
+        self.answer_question(False)
+        self.wait_for_key()
+
+    def test_an_address_script_may_not_write_over_a_tile_or_data_file(self):
+        self.open()
+        for keys in ("x<shot:grass.TSV>", "x<state:../tiles/GRASS.tsv>", "x<shot:NEW.bas>"):
+            with self.subTest(keys):
+                self.reload(keys)
+                self.assertIn("no shot or state may write a .tsv or .bas file", self.status())
+                self.assertIn("the keyboard alone is used", self.status())
+                self.assertEqual(self.folder_file("GRASS.tsv"), self.example("GRASS.tsv"))
+                self.assertIsNone(self.folder_file("NEW.bas"))
+
+    def test_an_address_tile_with_a_path_is_refused(self):
+        desktop_screens(f"x{SETTLE}<shot:untitled.png>", self.folder)
+        self.open("x", "../x")
+        self.assertIn("is no plain name of a tile in the folder", self.status())
+        self.assert_canvas_shows("untitled.png")
+
+    def test_an_upload_over_a_file_of_any_case_asks_first(self):
+        elsewhere = tempfile.mkdtemp(prefix="quiltworks-uploaded-")
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        upload = os.path.join(elsewhere, "grass.TSV")
+        shutil.copy(os.path.join(self.folder, "STONE.tsv"), upload)
+        self.open("x")
+        for replace, kept, told in ((False, "GRASS.tsv", "Not copied, the folder's file kept"),
+                                    (True, "STONE.tsv", "In the folder now: GRASS.tsv")):
+            with self.subTest(replace=replace):
+                self.choose_files(upload)
+                question, _ = self.answer_question(replace)
+                self.assertIn("GRASS.tsv is in the folder already", question)
+                self.browser.wait_for(f"document.getElementById('status').textContent"
+                                      f".includes({told!r}) && !Module.qw.syncing")
+                self.assertEqual(self.folder_file("GRASS.tsv"), self.example(kept))
+                self.assertIsNone(self.folder_file("grass.TSV"))
+
+    def test_an_empty_tile_upload_is_refused(self):
+        empty = os.path.join(self.folder, "EMPTY.tsv")
+        open(empty, "wb").close()
+        self.open("x")
+        self.choose_files(empty)
+        self.browser.wait_for("document.getElementById('status').textContent.includes('EMPTY.tsv')")
+        self.assertIn("EMPTY.tsv: the file is empty", self.status())
+        self.browser.wait_for("!Module.qw.syncing")
+        self.assertIsNone(self.folder_file("EMPTY.tsv"))
+
     def test_a_saved_tile_is_in_the_folder_after_a_reload(self):
         desktop_screens(f"x{SETTLE}<shot:before.png>", self.folder, "BRICK")
         desktop_screens("x<right> <down> S", self.folder, "BRICK")
@@ -279,6 +450,30 @@ class PageTest(unittest.TestCase):
         self.reload(keys)
         self.assert_canvas_shows("imported.png")
 
+    def test_opened_pictures_import_with_alt_i(self):
+        pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures")
+        files = []
+        for name in ("rgb.png", "gif89a-local-table.gif"):
+            shutil.copy(os.path.join(pictures, name), self.folder)
+            files.append(os.path.join(self.folder, name))
+        # The picker lists the GIF first; the PNG is decoded by the browser. The PNG's desktop
+        # run comes first, before its screenshot joins the pictures of the folder.
+        imports = [("png", "x<alt-i><down><enter><right><right><right><down><enter>"),
+                   ("gif", "x<alt-i><enter><right><down><enter>")]
+        for kind, keys in imports:
+            desktop_screens(keys + SETTLE + f"<shot:imported-{kind}.png>", self.folder)
+        self.open()
+        document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
+        chooser = self.browser.page("DOM.querySelector", nodeId=document,
+                                    selector="#open-files")["nodeId"]
+        self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=files)
+        self.browser.wait_for("document.getElementById('status').textContent.includes('rgb.png')"
+                              " && !Module.qw.syncing")
+        for kind, keys in imports:
+            with self.subTest(kind):
+                self.reload(keys)
+                self.assert_canvas_shows(f"imported-{kind}.png")
+
     def test_dropped_files_join_the_folder(self):
         elsewhere = tempfile.mkdtemp(prefix="quiltworks-dropped-")
         self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
@@ -294,7 +489,7 @@ class PageTest(unittest.TestCase):
                 "items": [], "files": [tile, notes], "dragOperationsMask": 1})
         self.browser.wait_for("document.getElementById('status').textContent.includes('NEWTILE.tsv')"
                               " && !Module.qw.syncing")
-        self.assertIn("NOTES.txt: only .tsv and .gif files can be opened",
+        self.assertIn("NOTES.txt: only .tsv, .gif, .png and .bmp files can be opened",
                       self.browser.evaluate("document.getElementById('status').textContent"))
         self.reload("xL")
         self.assert_canvas_shows("picker.png")

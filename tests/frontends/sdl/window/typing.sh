@@ -2,7 +2,8 @@
 # Types into the real window and checks the magnified grid: Right then SPACE sets cell (1, 0) to
 # the drawing colour (white) and leaves cell (0, 0) black; Alt with the arrows shifts it around
 # the edges and back; one W raises cell (0, 0) to colour 1 exactly; Ctrl+Z takes that back and
-# Ctrl+Shift+Z or Ctrl+Y makes it again. Then quits through the credits and checks the exit status.
+# Ctrl+Shift+Z or Ctrl+Y makes it again; Alt+I takes a piece of a red picture. Then quits through
+# the credits and checks the exit status.
 set -euo pipefail
 source "$(dirname "$0")/support/x-session.bash" "$@"
 scale=3
@@ -64,6 +65,17 @@ for chord in ctrl+shift+z ctrl+y; do
   echo "cell (0, 0) after Ctrl+Z: $undone, after $chord: $redone"
   [ "$redone" = "$raised" ] || fail "cell (0, 0) is not colour 1 again after $chord ($redone)"
 done
+
+# Alt+I, which the window gives as character 0 and 23, imports a piece of a picture of the folder.
+convert -size 20x20 xc:"rgb(250,4,4)" -strip PNG24:"$work/tiles/red.png"
+press alt+i Return Return
+import -window "$window" "$work/imported.png"
+imported=$(convert "$work/imported.png" -format "%[pixel:p{$((87 * scale)),$((12 * scale))}]" info:)
+echo "cell (0, 0) after Alt+I: $imported"
+case "$imported" in
+  "srgb(255,0,0)" | "rgb(255,0,0)") ;;
+  *) fail "cell (0, 0) is not the picture's red as colour 40 after Alt+I ($imported)" ;;
+esac
 
 press Escape y
 sleep 2  # the credits open their panel before they take a key

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/Files.h"
+
+namespace qw {
+
+// The page's folder as the browser keeps it, one record a file, shared by every tab of the page
+// (the page's side is web/runtime.js). Each call yields to the browser until the storage has
+// answered.
+class WebFolderStore : public FolderStore {
+ public:
+  void refresh() override;
+  // A refusal is the failure the page gives for it: 61 for a full storage.
+  void keep(const std::filesystem::path& path) override;
+};
+
+}  // namespace qw
