@@ -120,7 +120,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   // Each key that changed the tile is a step, with the trace's painting since the last key; a
   // drag is one when its button is let go.
   const bool stepEnds = !state.LastKey.empty() || (input.pointer && !strokeUnderWay(editor));
-  if (stepEnds) editor.history.record(editor.historyPoint());
+  if (stepEnds) editor.recordHistoryStep();
   showKeyReadout(editor);
   // Only a key, the pointer or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !input.empty() || state.TraceOn == 1;

@@ -55,6 +55,11 @@ struct Editor {
 
   // The tile and its file as the history keeps them, and back.
   HistoryPoint historyPoint() const;
+  // The step a key made, if it changed the tile.
+  void recordHistoryStep() {
+    if (!history.holds(state.Tile, state.FileName, tileOrigin, savedTile_))
+      history.record(historyPoint());
+  }
   void returnTo(const HistoryPoint& point);
 
   // All a command can change, to be put back when it fails half-way.

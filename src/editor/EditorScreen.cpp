@@ -100,8 +100,9 @@ void printStatusLine(Editor& editor, CurColEnding ending) {
   ScreenMemo& memo = editor.screenMemo;
   StatusLineInputs inputs{state.CurX,    state.CurY,     state.CurCol,
                           state.TraceOn, state.FileName, ending == CurColEnding::TwoBlanks};
-  if (memo.statusLine == inputs && memo.statusRows.stillShown(screen) &&
-      memo.fileNameRow.stillShown(screen)) {
+  const bool sameTexts = memo.statusLine == inputs;
+  if (sameTexts && memo.positionAndColourRow.stillShown(screen) &&
+      memo.traceCells.stillShown(screen) && memo.fileNameCells.stillShown(screen)) {
     // Printed again, the same texts would leave the same pixels: only the text colour (which
     // must fail as it would) and the cursor are set.
     screen.setTextColour(toInt(state.CurCol));
@@ -110,16 +111,16 @@ void printStatusLine(Editor& editor, CurColEnding ending) {
     return;
   }
   printStatusTexts(screen, state, ending);
-  // A name longer than its row would run into the rows below, which the memo does not hold.
-  const bool staysInItsRows =
-      state.FileName.size() <= static_cast<std::size_t>(Screen::kWidth / Screen::kCellSize);
-  if (!staysInItsRows) {
-    memo.statusLine.reset();
-    return;
+  // The pixels are kept only once the same texts come twice: while they change with every key,
+  // keeping them would cost more than it saves.
+  if (sameTexts) {
+    memo.positionAndColourRow.keep(screen);
+    memo.traceCells.keep(screen);
+    memo.fileNameCells.keep(screen);
+  } else {
+    memo.statusLine = std::move(inputs);
+    memo.positionAndColourRow.forget();
   }
-  memo.statusLine = std::move(inputs);
-  memo.statusRows.keep(screen);
-  memo.fileNameRow.keep(screen);
   memo.textRowAfter = screen.textRow();
   memo.textColumnAfter = screen.textColumn();
 }
@@ -130,8 +131,20 @@ void redrawEditor(Editor& editor) {
   const int lineColour = toInt(state.BackgroundCol);
 
   printStatusLine(editor, CurColEnding::LineEnd);
-  drawGridAndPalette(screen, state.Tile, lineColour, editor.screenMemo);
+  // The strip and the marker drawn over their own picture change nothing: a strip still shown
+  // as they left it is left alone.
+  ScreenMemo& memo = editor.screenMemo;
+  const ScreenMemo::StripInputs strip{lineColour, state.PickerX, state.PickerY};
+  const bool stripShown = memo.strip == strip && memo.stripRows.stillShown(screen);
+  drawGridAndPalette(screen, state.Tile, lineColour, !stripShown);
   drawPickerMarker(screen, state);
+  if (!stripShown) {
+    memo.strip.reset();
+    if (stripLinesEncloseCells(screen, lineColour)) {
+      memo.strip = strip;
+      memo.stripRows.keep(screen);
+    }
+  }
   clampNegativeCells(state.Tile);
   drawUndoThumbnail(screen, state.BufferTile, lineColour);
   drawClipboardThumbnail(screen, state, lineColour);

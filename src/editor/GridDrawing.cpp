@@ -139,23 +139,15 @@ void drawTileCells(Screen& screen, const TileGrid& tile) {
 
 }  // namespace
 
-void drawGridAndPalette(Screen& screen, const TileGrid& tile, int lineColour, ScreenMemo& memo) {
+void drawGridAndPalette(Screen& screen, const TileGrid& tile, int lineColour, bool withStrip) {
   drawPreviewFrame(screen, lineColour);
   drawGridLines(screen, screen.lineInk(lineColour));
-  // Lines in the fills' border colour keep every fill inside the strip's rows, and drawing the
-  // strip over its own picture changes nothing: a strip still shown is left as it is.
-  const bool linesEncloseCells = screen.lineInk(lineColour) == (lineColour & 0xFF);
-  const bool stripShown =
-      linesEncloseCells && memo.stripLineColour == lineColour && memo.stripRows.stillShown(screen);
-  if (!stripShown) {
-    drawPaletteStrip(screen, lineColour);
-    memo.stripLineColour.reset();
-    if (linesEncloseCells) {
-      memo.stripLineColour = lineColour;
-      memo.stripRows.keep(screen);
-    }
-  }
+  if (withStrip) drawPaletteStrip(screen, lineColour);
   drawTileCells(screen, tile);
+}
+
+bool stripLinesEncloseCells(const Screen& screen, int lineColour) {
+  return screen.lineInk(lineColour) == (lineColour & 0xFF);
 }
 
 }  // namespace qw

@@ -40,6 +40,12 @@ class History {
   void start(const HistoryPoint& now);
   // Ends a step at `now` if the tile changed since the last one, dropping the undone steps.
   void record(const HistoryPoint& now);
+  // Whether the tile and its file are still as the last key left them: nothing to record.
+  bool holds(const TileGrid& tile, const std::string& fileName, const TileOrigin& file,
+             const TileGrid& savedTile) const {
+    return tile == last_.tile && fileName == last_.origin.fileName && file == last_.origin.file &&
+           savedTile == last_.origin.savedTile;
+  }
   // Where one step back or forward leads from `now` (recorded first), or nothing at either end.
   std::optional<HistoryPoint> undo(const HistoryPoint& now);
   std::optional<HistoryPoint> redo(const HistoryPoint& now);

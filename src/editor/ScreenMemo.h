@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/DrawnRows.h"
+#include "editor/DrawnBox.h"
 #include "editor/EditorLayout.h"
 
 namespace qw {
@@ -25,14 +25,26 @@ struct StatusLineInputs {
 // whenever anything else drew over them.
 struct ScreenMemo {
   std::optional<StatusLineInputs> statusLine;
-  DrawnRows statusRows{0, 2 * Screen::kCellSize - 1};  // text rows 1 and 2
-  DrawnRows fileNameRow{(layout::kFileNameText.row - 1) * Screen::kCellSize,
-                        layout::kFileNameText.row* Screen::kCellSize - 1};
+  // What the status line prints: text row 1, the trace's five cells of row 2 and the name's
+  // cells of row 5, which all stand left of the grid.
+  DrawnBox positionAndColourRow{0, 0, Screen::kWidth - 1, Screen::kCellSize - 1};
+  DrawnBox traceCells{0, Screen::kCellSize, 5 * Screen::kCellSize - 1, 2 * Screen::kCellSize - 1};
+  DrawnBox fileNameCells{0, (layout::kFileNameText.row - 1) * Screen::kCellSize,
+                         layout::kFileNameColumns* Screen::kCellSize - 1,
+                         layout::kFileNameText.row* Screen::kCellSize - 1};
   int textRowAfter = 1;
   int textColumnAfter = 1;
 
-  std::optional<int> stripLineColour;
-  DrawnRows stripRows{layout::kStrip.top, layout::kShortRow.bottom};
+  // The palette strip with the picker's marker on it, and what they were drawn for: the line
+  // colour and the marker's place.
+  struct StripInputs {
+    int lineColour = 0;
+    float pickerX = 0;
+    float pickerY = 0;
+    bool operator==(const StripInputs&) const = default;
+  };
+  std::optional<StripInputs> strip;
+  DrawnBox stripRows{0, layout::kStrip.top, Screen::kWidth - 1, layout::kShortRow.bottom};
 };
 
 }  // namespace qw

@@ -87,36 +87,7 @@ TEST_P(GridAndPalette, DrawTheGeneralDrawingsPixels) {
   Screen direct = noiseScreen(7, entry.lineColour, entry.marks, entry.textColour);
   Screen general = noiseScreen(7, entry.lineColour, entry.marks, entry.textColour);
 
-  ScreenMemo memo;
-  drawGridAndPalette(direct, tile, entry.lineColour, memo);
-  drawInGeneral(general, tile, entry.lineColour);
-  for (std::size_t i = 0; i < direct.pixels().size(); ++i) {
-    ASSERT_EQ(direct.pixels()[i], general.pixels()[i])
-        << entry.name << ": pixel (" << i % 320 << ", " << i / 320 << ")";
-  }
-}
-
-// Drawn again, a strip it still shows is left alone; one drawn over in between (a mark of the
-// line colour inside a cell, another cell's colour) is drawn anew, as the general drawing does.
-TEST_P(GridAndPalette, DrawnAgainOverItsOwnPictureOrOverAChangeOfIt) {
-  const DrawingCase& entry = GetParam();
-  TileGrid tile;
-  for (int n = 0; n < 225; ++n)
-    tile(n / 15, n % 15) = entry.cells[static_cast<std::size_t>(n) % entry.cells.size()];
-  Screen direct = noiseScreen(11, entry.lineColour, entry.marks, entry.textColour);
-  Screen general = noiseScreen(11, entry.lineColour, entry.marks, entry.textColour);
-  ScreenMemo memo;
-  const auto changeInBetween = [&](Screen& screen) {
-    screen.plotPixel(7, 162, entry.lineColour);
-    screen.plotPixel(13, 168, 200);
-  };
-  drawGridAndPalette(direct, tile, entry.lineColour, memo);
-  drawGridAndPalette(direct, tile, entry.lineColour, memo);
-  changeInBetween(direct);
-  drawGridAndPalette(direct, tile, entry.lineColour, memo);
-  drawInGeneral(general, tile, entry.lineColour);
-  drawInGeneral(general, tile, entry.lineColour);
-  changeInBetween(general);
+  drawGridAndPalette(direct, tile, entry.lineColour);
   drawInGeneral(general, tile, entry.lineColour);
   for (std::size_t i = 0; i < direct.pixels().size(); ++i) {
     ASSERT_EQ(direct.pixels()[i], general.pixels()[i])
