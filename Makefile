@@ -83,5 +83,6 @@ web:
 		-DQUILTWORKS_WERROR=$(WERROR) -DBUILD_TESTING=OFF -DWEB_OUTPUT_DIR=$(CURDIR)/$(WEB_DIR) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
+PORT ?= 8000
 web-serve: web
-	cd $(WEB_DIR) && python3 -m http.server --bind 127.0.0.1 8000
+	cd $(WEB_DIR) && python3 -m http.server --bind 127.0.0.1 $(PORT)

@@ -53,4 +53,25 @@ foreach(file ${WEB_PAGE_FILES})
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
   list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/${file})
 endforeach()
+# The page's icon is the program's, drawn from the maker logo by the same tool, run under Node.
+add_executable(quiltworks_make_icons tools/MakeIcons.cpp)
+target_compile_options(quiltworks_make_icons PRIVATE ${QUILTWORKS_WARNINGS})
+target_link_libraries(quiltworks_make_icons PRIVATE quiltworks_platform quiltworks_codecs)
+# One file: this Emscripten would fetch a separate .wasm through the newer Node's fetch, which
+# takes no file paths.
+target_link_options(quiltworks_make_icons PRIVATE -sNODERAWFS -sENVIRONMENT=node -sEXIT_RUNTIME
+  -sSINGLE_FILE)
+find_program(QUILTWORKS_NODE node REQUIRED)
+set(WEB_ICON_SIZE 32)
+set(WEB_ICON_FOLDER ${CMAKE_CURRENT_BINARY_DIR}/icons)
+add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/favicon.png
+  COMMAND ${QUILTWORKS_NODE} $<TARGET_FILE:quiltworks_make_icons>
+          ${PROJECT_SOURCE_DIR}/assets/MakerLogo.txt ${WEB_ICON_FOLDER} ${WEB_ICON_SIZE}
+  COMMAND ${CMAKE_COMMAND} -E copy
+          ${WEB_ICON_FOLDER}/${WEB_ICON_SIZE}x${WEB_ICON_SIZE}/apps/quiltworks.png
+          ${WEB_OUTPUT_DIR}/favicon.png
+  DEPENDS quiltworks_make_icons ${PROJECT_SOURCE_DIR}/assets/MakerLogo.txt
+  COMMENT "Drawing the page's icon")
+list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/favicon.png)
+
 add_custom_target(quiltworks_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Measures how long a key takes to show its result: starts the editor under a virtual X server
-# with QUILTWORKS_TRACE set (it then writes a line on standard error for every key event and
-# every picture put on screen, with the wall-clock time), presses cursor keys at uneven
-# intervals with xdotool, and pairs each press with the first picture shown after it.
-#   scripts/measure-latency.sh [PATH-TO-QUILTWORKS] [PRESSES] [QUILTWORKS-OPTIONS...]
-# Prints the median and the largest delay from just before xdotool runs, and from the key event
+# Measures how long a key or a click takes to show its result: starts the editor under a
+# virtual X server with QUILTWORKS_TRACE set (it then writes a line on standard error for every
+# key event, every mouse button event and every picture put on screen, with the wall-clock
+# time), presses cursor keys (or clicks two cells of the grid in turn, with INPUT=pointer) at
+# uneven intervals with xdotool, and pairs each press with the first picture shown after it.
+#   [INPUT=keys|pointer] scripts/measure-latency.sh [PATH-TO-QUILTWORKS] [PRESSES] [OPTIONS...]
+# Prints the median and the largest delay from just before xdotool runs, and from the event
 # reaching the program, to the picture.
 set -euo pipefail
 source "$(dirname "$0")/lib/xvfb.bash"
 
 program=$(realpath "${1:-build/release/quiltworks}")
 presses=${2:-40}
+input=${INPUT:-keys}
+case "$input" in
+  keys) event_name=key ;;
+  pointer) event_name=pointer ;;
+  *) echo "INPUT is keys or pointer, not $input" >&2; exit 2 ;;
+esac
 shift 2 || shift $#
 
 work=$(mktemp -d)
@@ -36,21 +43,37 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key x
 sleep 1
 
-# Right and Left in turn, so that every press moves the cursor and changes the picture; the
-# pauses fall at every phase of the 70 Hz retrace.
+# Where the middle of screen pixel (X, Y) lies in the window: the picture at its whole scale,
+# centred.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale=$((WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200))
+window_x() { echo $(((WIDTH - 320 * scale) / 2 + $1 * scale + scale / 2)); }
+window_y() { echo $(((HEIGHT - 200 * scale) / 2 + $1 * scale + scale / 2)); }
+
+# Right and Left in turn, or clicks on cells (2, 2) and (5, 2) in turn, so that every press
+# moves the cursor and changes the picture; the pauses fall at every phase of the 70 Hz
+# retrace.
 : >"$work/pressed"
 for i in $(seq "$presses"); do
   sleep "0.$((RANDOM % 150 + 100))"
-  key=Right
-  [ $((i % 2)) -eq 0 ] && key=Left
-  date +%s%6N >>"$work/pressed"
-  xdotool key "$key"
+  if [ "$input" = pointer ]; then
+    cell_x=97
+    [ $((i % 2)) -eq 0 ] && cell_x=112
+    xdotool mousemove --window "$window" "$(window_x "$cell_x")" "$(window_y 22)"
+    date +%s%6N >>"$work/pressed"
+    xdotool click 1
+  else
+    key=Right
+    [ $((i % 2)) -eq 0 ] && key=Left
+    date +%s%6N >>"$work/pressed"
+    xdotool key "$key"
+  fi
 done
 sleep 0.5
 
-awk '
+awk -v event_name="$event_name" '
   FNR == NR { pressed[++presses] = $1; next }
-  $1 == "quiltworks-trace:" && $2 == "key" { keys[++keyCount] = $3 }
+  $1 == "quiltworks-trace:" && $2 == event_name { keys[++keyCount] = $3 }
   $1 == "quiltworks-trace:" && $2 == "present" { shown[++shownCount] = $3 }
   function firstAfter(list, count, time,    i) {
     for (i = 1; i <= count; ++i) if (list[i] >= time) return list[i]
@@ -75,9 +98,9 @@ awk '
       fromPress[n] = (picture - pressed[p]) / 1000
       fromEvent[n] = (picture - event) / 1000
     }
-    if (n == 0) { print "no key was followed by a picture"; exit 1 }
-    printf "%d presses, key -> picture on screen:\n", n
+    if (n == 0) { print "no " event_name " was followed by a picture"; exit 1 }
+    printf "%d presses, %s -> picture on screen:\n", n, event_name
     m = median(fromPress, n); printf "  from before xdotool:   median %6.2f ms, largest %6.2f ms\n", m, fromPress[n]
-    m = median(fromEvent, n); printf "  from the key event:    median %6.2f ms, largest %6.2f ms\n", m, fromEvent[n]
+    m = median(fromEvent, n); printf "  from the %s event:  median %6.2f ms, largest %6.2f ms\n", event_name, m, fromEvent[n]
   }
 ' "$work/pressed" "$work/trace"

@@ -14,16 +14,55 @@ const kStartHint = 'Click the screen or press a key to begin.';
 const kModifierKeys = new Set(
     ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'ScrollLock']);
 
+const kScreenWidth = 320;
+const kScreenHeight = 200;
+const kLongPressMilliseconds = 500;
+// How far a finger may wander (CSS pixels) before its touch is a drag rather than a press.
+const kTouchSlop = 8;
+const kPointer = {press: 0, move: 1, release: 2, wheel: 3};
+const kButton = {left: 0, right: 1};
+
 function showStatus(text) {
   status.textContent = text;
 }
 
-// The largest whole scale of the picture that fits, so every pixel is a square of one size.
+// A phone or a tablet: touch first, the picture across the width and the on-screen keys below.
+function touchDevice() {
+  return navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+}
+
+// The largest whole scale of the picture that fits, so every pixel is a square of one size; on
+// a touch device outside full screen the picture fills the width, with crisp pixels of a
+// fractional size.
 function fitScreen() {
-  const scale = Math.max(1, Math.floor(Math.min(screenArea.clientWidth / canvas.width,
-                                                screenArea.clientHeight / canvas.height)));
+  const fillWidth = document.body.classList.contains('touch') && !document.fullscreenElement;
+  let scale = Math.min(screenArea.clientWidth / canvas.width,
+                       screenArea.clientHeight / canvas.height);
+  if (fillWidth) {
+    scale = screenArea.clientWidth / canvas.width;
+  } else {
+    scale = Math.max(1, Math.floor(scale));
+  }
   canvas.style.width = canvas.width * scale + 'px';
   canvas.style.height = canvas.height * scale + 'px';
+}
+
+// A pixel of the 320 x 200 screen, whichever picture (graphics or the text screen) is shown.
+function screenPixel(event) {
+  const box = canvas.getBoundingClientRect();
+  const x = Math.floor((event.clientX - box.left) / box.width * kScreenWidth);
+  const y = Math.floor((event.clientY - box.top) / box.height * kScreenHeight);
+  return [Math.min(Math.max(x, 0), kScreenWidth - 1), Math.min(Math.max(y, 0), kScreenHeight - 1)];
+}
+
+function inCrosshairArea([x, y]) {
+  return Module.qw.crosshairAreas.some(
+      ([left, top, right, bottom]) => x >= left && x <= right && y >= top && y <= bottom);
+}
+
+function beginInput() {
+  Module.qw.allowSound();
+  if (status.textContent === kStartHint) showStatus('');
 }
 
 function toggleFullScreen() {
@@ -38,8 +77,7 @@ function toggleFullScreen() {
 function onKeyDown(event) {
   if (event.isComposing || kModifierKeys.has(event.key)) return;
   event.preventDefault(); // the browser's own use of the key would take it from the editor
-  Module.qw.allowSound();
-  if (status.textContent === kStartHint) showStatus('');
+  beginInput();
   if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
     if (!event.repeat) toggleFullScreen(); // as in the window, Alt+Enter gives no key
     return;
@@ -141,21 +179,156 @@ function wireDropping() {
   });
 }
 
+// The mouse gives its buttons as they go; a touch is the left button, unless it stays put for
+// half a second, which makes it the right one. Moves count only while a button is held, so a
+// pointer passing over the picture wakes nothing.
+function wirePointer() {
+  let held = null; // the button held down, or the touch not yet known as a press or a drag
+  let lastMouse = null; // the last mouse position, for the pointer's shape
+  const send = (kind, button, at) => Module.qw.pushPointer(kind, button, at[0], at[1], 0);
+  const showShape = () => {
+    canvas.style.cursor = lastMouse && inCrosshairArea(lastMouse) ? 'crosshair' : 'default';
+  };
+  Module.onCrosshairAreas = showShape;
+
+  const startTouch = (event) => {
+    const touch = {pointerId: event.pointerId, button: null, at: screenPixel(event),
+                   clientX: event.clientX, clientY: event.clientY, timer: null};
+    touch.timer = setTimeout(() => {
+      touch.button = kButton.right;
+      send(kPointer.press, kButton.right, touch.at);
+    }, kLongPressMilliseconds);
+    return touch;
+  };
+  const knowTouchAsLeft = (touch) => {
+    if (touch.button !== null) return;
+    clearTimeout(touch.timer);
+    touch.button = kButton.left;
+    send(kPointer.press, kButton.left, touch.at);
+  };
+
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.focus();
+    if (held !== null) return;
+    beginInput();
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    if (event.pointerType === 'touch') {
+      held = startTouch(event);
+      return;
+    }
+    if (event.button !== 0 && event.button !== 2) return;
+    held = {pointerId: event.pointerId, button: event.button === 0 ? kButton.left : kButton.right};
+    send(kPointer.press, held.button, screenPixel(event));
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'mouse') {
+      lastMouse = screenPixel(event);
+      showShape();
+    }
+    if (held === null || event.pointerId !== held.pointerId) return;
+    if (held.button === null) {
+      const wandered = Math.hypot(event.clientX - held.clientX, event.clientY - held.clientY);
+      if (wandered < kTouchSlop) return;
+      knowTouchAsLeft(held);
+    }
+    send(kPointer.move, held.button, screenPixel(event));
+  });
+  const release = (event) => {
+    if (held === null || event.pointerId !== held.pointerId) return;
+    knowTouchAsLeft(held);
+    send(kPointer.release, held.button, screenPixel(event));
+    held = null;
+  };
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    if (event.deltaY === 0) return;
+    Module.qw.pushPointer(kPointer.wheel, kButton.left, 0, 0, event.deltaY < 0 ? 1 : -1);
+  }, {passive: false});
+}
+
+// The on-screen keys: each button gives the key it names, as a keyboard's press would.
+function wireOnScreenKeys() {
+  const bar = document.getElementById('key-bar');
+  const toggle = document.getElementById('key-bar-toggle');
+  const showBar = (shown) => {
+    bar.hidden = !shown;
+    toggle.setAttribute('aria-pressed', shown ? 'true' : 'false');
+    fitScreen();
+  };
+  showBar(touchDevice());
+  toggle.addEventListener('click', () => showBar(bar.hidden));
+  for (const button of bar.querySelectorAll('button[data-code]')) {
+    // Pressed on the way down, so the canvas keeps the focus and a held finger is one key.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      beginInput();
+      Module.qw.pushKey({code: button.dataset.code, key: button.dataset.key, ctrlKey: false,
+                         altKey: false, shiftKey: false});
+    });
+  }
+  const typing = document.getElementById('typing');
+  document.getElementById('keyboard-button').addEventListener('click', () => {
+    typing.value = '';
+    typing.focus();
+  });
+  // A phone's own keyboard reports most keys only as the text they type.
+  typing.addEventListener('keydown', (event) => {
+    if (event.isComposing || event.key === 'Unidentified' || kModifierKeys.has(event.key)) return;
+    event.preventDefault();
+    beginInput();
+    Module.qw.pushKey(event);
+  });
+  typing.addEventListener('input', (event) => {
+    for (const character of event.data || '') {
+      Module.qw.pushKey({code: '', key: character, ctrlKey: false, altKey: false,
+                         shiftKey: false});
+    }
+    typing.value = '';
+  });
+}
+
+// The key table of the program, behind the "Keys" button.
+function wireKeyList() {
+  const dialog = document.getElementById('key-list');
+  const body = dialog.querySelector('tbody');
+  Module.onKeyTable = (rows) => {
+    body.replaceChildren(...rows.map((cells) => {
+      const row = document.createElement('tr');
+      for (const text of cells) {
+        const cell = document.createElement('td');
+        cell.textContent = text;
+        row.appendChild(cell);
+      }
+      return row;
+    }));
+  };
+  document.getElementById('keys-button').addEventListener('click', () => dialog.showModal());
+  dialog.addEventListener('close', () => canvas.focus());
+}
+
 function wirePage() {
+  document.body.classList.toggle('touch', touchDevice());
   canvas.addEventListener('keydown', onKeyDown);
   // Alt released alone would move some browsers' focus to their menu bar.
   canvas.addEventListener('keyup', (event) => {
     if (event.key === 'Alt') event.preventDefault();
   });
-  canvas.addEventListener('pointerdown', () => canvas.focus());
   window.addEventListener('beforeunload', (event) => {
     if (!Module.qw.unsaved) return;
     event.preventDefault();
     event.returnValue = ''; // the browser asks its own question
   });
   new ResizeObserver(fitScreen).observe(screenArea);
+  document.addEventListener('fullscreenchange', fitScreen);
   wireButtons();
   wireDropping();
+  wirePointer();
+  wireOnScreenKeys();
+  wireKeyList();
   fitScreen();
   canvas.focus();
 }

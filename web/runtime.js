@@ -5,6 +5,7 @@ Module.qw = (() => {
   const kRecoveryFolder = '/recovery'; // kRecoveryFolder in WebMain.cpp: records of unsaved tiles
   const kKeyEvent = 1;
   const kDownloadEvent = 2;
+  const kPointerEvent = 3;
   const kFlags = {ctrl: 1, alt: 2, shift: 4, typesCharacter: 8};
   const kLongestTimeout = 0x7fffffff;
   const kBellHertz = 800;
@@ -59,14 +60,29 @@ Module.qw = (() => {
     wakeProgram();
   };
 
+  // kind: 0 press, 1 move, 2 release, 3 wheel; button: 0 left, 1 right; x, y: a pixel of the
+  // 320 x 200 screen; steps: the wheel's notches, up positive.
+  qw.pushPointer = (kind, button, x, y, steps) => {
+    events.push({kind: kPointerEvent, code: '', key: '', flags: 0,
+                 pointer: [kind, button, x, y, steps]});
+    wakeProgram();
+  };
+
   qw.requestDownload = (kind) => {
     events.push({kind: kDownloadEvent, code: '', key: kind, flags: 0});
     wakeProgram();
   };
 
+  // The fields of the pointer event nextEvent took last.
+  let lastPointer = [0, 0, 0, 0, 0];
+  qw.pointerFields = (fieldsPointer) => {
+    lastPointer.forEach((value, i) => { HEAP32[(fieldsPointer >> 2) + i] = value; });
+  };
+
   qw.nextEvent = (codePointer, keyPointer, capacity, flagsPointer) => {
     const event = events.shift();
     if (!event) return 0;
+    if (event.pointer) lastPointer = event.pointer;
     stringToUTF8(event.code, codePointer, capacity);
     stringToUTF8(event.key, keyPointer, capacity);
     HEAP32[flagsPointer >> 2] = event.flags;
@@ -116,6 +132,20 @@ Module.qw = (() => {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  };
+
+  // Where the pointer is a crosshair: [left, top, right, bottom] in screen pixels.
+  qw.crosshairAreas = [];
+  qw.setCrosshairAreas = (areas) => {
+    qw.crosshairAreas = areas;
+    if (Module.onCrosshairAreas) Module.onCrosshairAreas();
+  };
+
+  // The editor's keys, as the key table names and explains them: [key, command, what it does].
+  qw.keyTable = [];
+  qw.setKeyTable = (json) => {
+    qw.keyTable = JSON.parse(json);
+    if (Module.onKeyTable) Module.onKeyTable(qw.keyTable);
   };
 
   // A PNG picture decoded by the browser, as stored (no colour conversion, no premultiplied

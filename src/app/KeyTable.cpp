@@ -196,8 +196,19 @@ std::span<const KeyBinding> keyTable() {
   return keyTableRows();
 }
 
+std::string referenceTitle(const KeyBinding& row) {
+  std::string title(row.title);
+  if (row.snapshot) title += " (snapshot)";
+  return title;
+}
+
 void dispatchKey(Editor& editor) {
-  const auto& key = editor.state.LastKey;
+  // The screen a command opens has pointer areas of its own, or none.
+  editor.platform.setCrosshairAreas({});
+  runKeyCommand(editor, editor.state.LastKey);
+}
+
+void runKeyCommand(Editor& editor, const std::string& key) {
   const auto& rows = keyTableRows();
   const auto* binding = std::find_if(rows.begin(), rows.end(),
                                      [&key](const KeyBinding& row) { return row.key == key; });

@@ -32,7 +32,13 @@ struct KeyBinding {
 // The editor's whole interface: one row a key, in a fixed order.
 std::span<const KeyBinding> keyTable();
 
+// The command's title as the key reference shows it: "(snapshot)" marks a snapshot first.
+std::string referenceTitle(const KeyBinding& row);
+
 // Runs the command bound to LastKey, if any.
 void dispatchKey(Editor& editor);
+
+// Runs the command bound to a key as its key would, if any, leaving LastKey as it is.
+void runKeyCommand(Editor& editor, const std::string& key);
 
 }  // namespace qw

@@ -1,5 +1,6 @@
 #include "app/MainLoop.h"
 
+#include "app/EditorPointer.h"
 #include "app/KeyTable.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
@@ -87,21 +88,27 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   }
   drawCursor(editor, kCursorColour, toInt(state.CurCol));
   screen.setTextColour(15);
-  state.LastKey = keys::upperCased(session ? session->pollKey() : editor.platform.pollKey());
-  if (!state.LastKey.empty()) {
+  editor.platform.setCrosshairAreas(editorCrosshairAreas());
+  const Input input = session ? session->pollInput() : editor.platform.pollInput();
+  state.LastKey = keys::upperCased(input.key);
+  if (!input.empty()) {
     const int lineColour = toInt(state.BackgroundCol);
     drawCursor(editor, lineColour, lineColour);
   }
-  if (session) {
+  if (input.pointer) {
+    handleEditorPointer(editor, *input.pointer);
+  } else if (session) {
     session->dispatch();
   } else {
     dispatchKey(editor);
   }
-  // Each key that changed the tile is a step, with the trace's painting since the last key.
-  if (!state.LastKey.empty()) editor.recordHistoryStep();
+  // Each key that changed the tile is a step, with the trace's painting since the last key; a
+  // drag is one when its button is let go.
+  const bool stepEnds = !state.LastKey.empty() || (input.pointer && !strokeUnderWay(editor));
+  if (stepEnds) editor.recordHistoryStep();
   showKeyReadout(editor);
-  // Only a key or the trace can change the tile or its name.
-  const bool tileMayHaveChanged = !state.LastKey.empty() || state.TraceOn == 1;
+  // Only a key, the pointer or the trace can change the tile or its name.
+  const bool tileMayHaveChanged = !input.empty() || state.TraceOn == 1;
   if (session && tileMayHaveChanged) session->showTileStatus();
   keepRecoveryRecord(editor);
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/EditorRun.h"
+#include "app/KeyTable.h"
 #include "editor/Editor.h"
 #include "files/CHeader.h"
 #include "files/DataExport.h"
@@ -50,6 +51,33 @@ void fillWithExamplesWhenEmpty() {
     std::filesystem::copy_file(example.path(), kFolder / example.path().filename(),
                                std::filesystem::copy_options::skip_existing, error);
   }
+}
+
+// A JSON string of UTF-8 text.
+std::string jsonString(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      json += ' ';
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// The key table's rows for the page's list of keys, as the README's key table shows them.
+std::string keyTableJson() {
+  std::string json = "[";
+  for (const qw::KeyBinding& row : qw::keyTable()) {
+    if (json.size() > 1) json += ",";
+    json += "[" + jsonString(row.keyName) + "," + jsonString(qw::referenceTitle(row)) + "," +
+            jsonString(row.explanation) + "]";
+  }
+  return json + "]";
 }
 
 // An address can come from anyone: its shots and states may not write over the user's tiles or
@@ -143,6 +171,7 @@ int runInPage(std::string_view scriptText, std::string tileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qw::tellPageKeyTable(keyTableJson());
   const std::string_view script = argc > 1 ? argv[1] : "";
   const std::string tileName = argc > 2 ? argv[2] : "";
   const int status = runInPage(script, tileName);

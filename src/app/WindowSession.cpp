@@ -20,15 +20,15 @@ void WindowSession::closeRequested() {
   closeHeld_ = true;
 }
 
-std::string WindowSession::pollKey() {
+Input WindowSession::pollInput() {
   if (!closeHeld_) {
-    std::string key = editor_.platform.pollKey();
-    if (!closeHeld_) return key;  // else the poll met the request: it is taken here
+    Input input = editor_.platform.pollInput();
+    if (!closeHeld_) return input;  // else the poll met the request: it is taken here
   }
   closeHeld_ = false;
   // The tile may have been saved on the screen where the request came.
   if (!editor_.tileHasUnsavedChanges()) throw ProgramExit(RunEnd::Finished);
-  return std::string(1, keys::kEscape);
+  return {std::string(1, keys::kEscape), std::nullopt};
 }
 
 void WindowSession::dispatch() {

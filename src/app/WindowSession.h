@@ -19,8 +19,8 @@ class WindowSession {
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
-  // The main loop's key: a held close request as ESC, else the keyboard's poll.
-  std::string pollKey();
+  // The main loop's key or pointer event: a held close request as ESC, else the keyboard's poll.
+  Input pollInput();
   // Runs LastKey's command; while ESC's runs, its question is on screen.
   void dispatch();
   // Tells the front end the tile's name and unsaved mark when either changed.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/EditorLayout.h"
 #include "editor/EditorState.h"
 #include "editor/History.h"
 #include "editor/RecoveryStore.h"
@@ -28,6 +29,8 @@ struct Editor {
   Platform& platform;
   TileOrigin tileOrigin;
   History history;  // beside the state, like the saved copy, so the state's dump stays as it is
+  // The grid cell a drag with the left button last reached, while the button is held.
+  std::optional<layout::GridCell> pointerStroke;
   ScreenMemo screenMemo;
   // Off (none) in headless runs unless asked for.
   std::optional<TileRecovery> recovery;

@@ -44,6 +44,25 @@ inline constexpr Box kGrid{85, 10, 160, 85};
 inline constexpr Box kCursorCorners{kGrid.left, kGrid.top, kGrid.right - kCellPitch,
                                     kGrid.bottom - kCellPitch};
 
+// A cell of the magnified grid, counted from 0: cell (i, j) takes in its lines above and to the
+// left and its inside. Outside 0..14 it lies beyond the grid, as a line's end may.
+struct GridCell {
+  int column;
+  int row;
+  bool operator==(const GridCell&) const = default;
+};
+inline constexpr int kGridCells = (kGrid.right - kGrid.left) / kCellPitch;
+
+constexpr int floorDivide(int value, int by) {
+  return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+constexpr GridCell gridCellAt(Point pixel) {
+  return {floorDivide(pixel.x - kGrid.left, kCellPitch),
+          floorDivide(pixel.y - kGrid.top, kCellPitch)};
+}
+constexpr bool insideGrid(GridCell cell) {
+  return cell.column >= 0 && cell.column < kGridCells && cell.row >= 0 && cell.row < kGridCells;
+}
 // The tile's name is shown in the text columns left of the grid (a cell is 8 pixels wide), so a
 // long name never draws over it.
 inline constexpr int kFileNameColumns = kGrid.left / 8 - (kFileNameText.column - 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -72,6 +73,18 @@ void drawWindow(Screen& screen, const std::vector<std::string>& names, int windo
   }
 }
 
+// The window's row (1..5) that a press of a button lands on, if on a name's field.
+std::optional<int> clickedWindowRow(const std::optional<PointerEvent>& event) {
+  constexpr int kCellPixels = 8;
+  if (!event || event->kind != PointerEvent::Kind::Press) return std::nullopt;
+  const int column = event->x / kCellPixels + 1;
+  const int row = event->y / kCellPixels + 1 - (kFirstWindowRow - 1);
+  const bool onField =
+      column >= kNameColumn && column < kNameColumn + static_cast<int>(kNameColumns);
+  if (!onField || row < 1 || row > 5) return std::nullopt;
+  return row;
+}
+
 }  // namespace
 
 std::vector<std::string> shownNames(const std::vector<std::string>& names) {
@@ -120,8 +133,14 @@ PickedFile pickListedFile(Platform& platform, const std::vector<std::string>& na
 
   for (;;) {
     drawWindow(screen, shown, windowTop);
-    platform.waitKey();
-    const std::string key = platform.pollKey();
+    platform.waitInput();
+    const Input input = platform.pollInput();
+    if (const std::optional<int> row = clickedWindowRow(input.pointer)) {
+      const std::string_view name = entry(names, windowTop + *row - 1);
+      screen.setTextColour(15);
+      if (!name.empty()) return {PickedFile::Outcome::Chosen, std::string(name)};
+    }
+    const std::string& key = input.key;
     if (key == keys::kUp) --windowTop;
     if (key == keys::kDown) ++windowTop;
     if (windowTop < -1) ++windowTop;

@@ -76,4 +76,17 @@ std::string windowTitle(const std::string& tileName, bool unsaved) {
   return (unsaved ? "*" : "") + name + " - Quiltworks";
 }
 
+ScreenPixel screenPixelAt(const OutputRect& place, int outputX, int outputY) {
+  constexpr int kScreenWidth = 320;
+  constexpr int kScreenHeight = 200;
+  const auto along = [](int at, int start, int length, int pixels) {
+    if (length <= 0) return 0;
+    const long long offset = static_cast<long long>(at - start) * pixels;
+    const long long pixel = offset < 0 ? -1 : offset / length;
+    return static_cast<int>(std::clamp<long long>(pixel, 0, pixels - 1));
+  };
+  return {along(outputX, place.x, place.width, kScreenWidth),
+          along(outputY, place.y, place.height, kScreenHeight)};
+}
+
 }  // namespace qw

@@ -17,6 +17,17 @@ struct OutputRect {
 // output smaller than the picture gets it shrunk to fit, keeping its shape.
 OutputRect letterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
 
+// A pixel of the 320 x 200 screen.
+struct ScreenPixel {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScreenPixel&) const = default;
+};
+
+// The screen pixel under an output position, the picture placed at `place`; a position on the
+// bars or beyond the window is taken to the nearest pixel of the edge, as a drag may leave it.
+ScreenPixel screenPixelAt(const OutputRect& place, int outputX, int outputY);
+
 // The largest whole scale up to the requested one at which the picture fits the area; at least 1.
 int fittingScale(int requested, int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 

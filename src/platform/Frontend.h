@@ -4,9 +4,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/EndRequest.h"
 #include "platform/Failure.h"
+#include "platform/PointerEvent.h"
 
 namespace qw {
 
@@ -23,17 +25,24 @@ class Frontend {
   // Waits for the start of the next display frame (70 Hz) and shows the screen if it changed.
   virtual void waitRetrace() = 0;
 
-  // The next key, or "" when none is waiting or a request stands before it: one character, or
-  // character 0 and the scan code.
+  // The next key, or "" when none is waiting or a request or a pointer event stands before it:
+  // one character, or character 0 and the scan code.
   virtual std::string pollKey() = 0;
 
-  // Waits until a key or a request is waiting (left unread) or the seconds have passed; true
-  // when one waits.
+  // Waits until a key, a request or a pointer event is waiting (left unread) or the seconds
+  // have passed; true when one waits.
   virtual bool waitKey(std::optional<double> seconds) = 0;
 
-  // The request that stands first in the key stream, taken; nothing when a key or nothing
-  // stands there.
+  // The request that stands first in the key stream, taken; nothing when a key, a pointer event
+  // or nothing stands there.
   virtual std::optional<EndRequest> takeEndRequest() = 0;
+
+  // The pointer event that stands first in the key stream, taken; nothing when a key, a request
+  // or nothing stands there. A front end without a pointer has none.
+  virtual std::optional<PointerEvent> takePointerEvent() { return std::nullopt; }
+
+  // Where the pointer shows as a crosshair (the screen's drawing areas); an arrow elsewhere.
+  virtual void setCrosshairAreas(const std::vector<ScreenArea>& /*areas*/) {}
 
   // Shows the screen if it changed since it was last shown.
   virtual void show() = 0;

@@ -38,6 +38,21 @@ void KeyboardBuffer::typed(std::string_view utf8) {
   for (std::string& key : keysForText(utf8)) add(std::move(key));
 }
 
+void KeyboardBuffer::pointer(const PointerEvent& event) {
+  // A move right behind another only changes where the pointer got to: the editor draws a line
+  // between successive positions, so a flood of moves costs nothing and leaves no gap.
+  if (event.kind == PointerEvent::Kind::Move && !entries_.empty()) {
+    auto* last = std::get_if<PointerEvent>(&entries_.back());
+    if (last != nullptr && last->kind == PointerEvent::Kind::Move && last->button == event.button) {
+      *last = event;
+      return;
+    }
+  }
+  if (pointerCount_ == kPointerCapacity) return;
+  entries_.emplace_back(event);
+  ++pointerCount_;
+}
+
 bool KeyboardBuffer::keyWaits() const {
   return !entries_.empty() && std::holds_alternative<std::string>(entries_.front());
 }
@@ -49,8 +64,18 @@ std::string KeyboardBuffer::take() {
   return key;
 }
 
+std::optional<PointerEvent> KeyboardBuffer::takePointerEvent() {
+  if (entries_.empty() || !std::holds_alternative<PointerEvent>(entries_.front()))
+    return std::nullopt;
+  const PointerEvent event = std::get<PointerEvent>(entries_.front());
+  entries_.pop_front();
+  --pointerCount_;
+  return event;
+}
+
 std::optional<EndRequest> KeyboardBuffer::takeEndRequest() {
-  if (entries_.empty() || keyWaits()) return std::nullopt;
+  if (entries_.empty() || !std::holds_alternative<EndRequest>(entries_.front()))
+    return std::nullopt;
   const EndRequest request = std::get<EndRequest>(entries_.front());
   entries_.pop_front();
   return request;

@@ -16,19 +16,25 @@ Platform::Platform(std::filesystem::path folder, const FrontendFactory& makeFron
 // A poll that met a close request finds no key: what was typed behind the request comes after
 // it.
 std::string Platform::pollKey() {
-  if (answerEndRequests()) return {};
+  if (passOverToKey()) return {};
   std::string key = frontend_->pollKey();
   if (key.empty()) answerEndRequests();
   return key;
 }
 
-// A close that the run outlives does not end the wait: it goes on for the time that is left.
 bool Platform::waitKey(std::optional<double> seconds) {
+  return waitPassingOver(seconds, [this] { return passOverToKey(); });
+}
+
+// A close that the run outlives, or what a wait passes over, does not end the wait: it goes on
+// for the time that is left.
+bool Platform::waitPassingOver(std::optional<double> seconds,
+                               const std::function<bool()>& passOver) {
   const double start = seconds ? frontend_->secondsSinceMidnight() : 0;
   std::optional<double> left = seconds;
   for (;;) {
     if (!frontend_->waitKey(left)) return false;
-    if (!answerEndRequests()) return true;
+    if (!passOver()) return true;
     if (seconds) left = *seconds - secondsSince(start);
   }
 }
@@ -69,6 +75,50 @@ char Platform::readKeyChar() {
   const std::string key = readKey();
   if (key.size() > 1) pendingKeyChar_ = key[1];
   return key[0];
+}
+
+Input Platform::pollInput() {
+  if (answerEndRequests()) return {};
+  if (std::optional<PointerEvent> event = frontend_->takePointerEvent()) return {{}, event};
+  std::string key = frontend_->pollKey();
+  if (key.empty()) answerEndRequests();
+  return {std::move(key), std::nullopt};
+}
+
+bool Platform::waitInput(std::optional<double> seconds) {
+  return waitPassingOver(seconds, [this] { return answerEndRequests(); });
+}
+
+AnyKey Platform::pollAnyKey() {
+  for (;;) {
+    const Input input = pollInput();
+    if (!input.pointer) return {input.key, false};
+    if (input.pointer->kind == PointerEvent::Kind::Press) return {{}, true};
+  }
+}
+
+AnyKey Platform::readAnyKey() {
+  AnyKey key;
+  while (key.empty()) {
+    waitInput();
+    key = pollAnyKey();
+  }
+  return key;
+}
+
+void Platform::readKeyCharOrClick() {
+  if (pendingKeyChar_) {
+    pendingKeyChar_.reset();
+    return;
+  }
+  const AnyKey key = readAnyKey();
+  if (key.key.size() > 1) pendingKeyChar_ = key.key[1];
+}
+
+bool Platform::passOverToKey() {
+  bool passed = false;
+  while (answerEndRequests() || frontend_->takePointerEvent()) passed = true;
+  return passed;
 }
 
 std::string Platform::commandLineText() const {

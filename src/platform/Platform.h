@@ -6,13 +6,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Frontend.h"
+#include "platform/PointerEvent.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
 
 namespace qw {
+
+// What a key request of a screen that takes the pointer finds: a key, a pointer event, or
+// nothing.
+struct Input {
+  std::string key;
+  std::optional<PointerEvent> pointer;
+
+  bool empty() const { return key.empty() && !pointer; }
+};
+
+// What a screen waiting for any key takes: a key, or a press of a pointer button.
+struct AnyKey {
+  std::string key;
+  bool click = false;
+
+  bool empty() const { return key.empty() && !click; }
+};
 
 // Everything the editor takes from the machine, in one object: the screen, the files, the
 // random numbers and the front end that shows the screen and brings the keys.
@@ -30,7 +49,8 @@ class Platform {
   Frontend& frontend() { return *frontend_; }
 
   // Keyboard. Every key request first takes the requests that stand before the next key: a quit
-  // ends the run with status 0, a close goes to the close answer.
+  // ends the run with status 0, a close goes to the close answer. These take keys only: pointer
+  // events met on the way are passed over.
   std::string pollKey();
   bool waitKey(std::optional<double> seconds = std::nullopt);
   // One whole key, waiting: an extended key's scan code comes with it and cannot linger for a
@@ -39,6 +59,19 @@ class Platform {
   // One key character, waiting; an extended key gives character 0 here and its scan-code
   // character to the next call.
   char readKeyChar();
+
+  // Keys and the pointer, for the screens that take both.
+  Input pollInput();
+  bool waitInput(std::optional<double> seconds = std::nullopt);
+  // For the screens that wait for any key, where a click counts as that key. Other pointer
+  // events are passed over.
+  AnyKey pollAnyKey();
+  AnyKey readAnyKey();
+  // As readKeyChar, or a click: for the screens that count key characters.
+  void readKeyCharOrClick();
+  void setCrosshairAreas(const std::vector<ScreenArea>& areas) {
+    frontend_->setCrosshairAreas(areas);
+  }
   void waitRetrace() { frontend_->waitRetrace(); }
   void pause(double seconds) { frontend_->pause(seconds); }
   void beep() { frontend_->beep(); }
@@ -58,9 +91,13 @@ class Platform {
   void setCloseAnswer(CloseAnswer answer) { closeAnswer_ = std::move(answer); }
 
  private:
-  // Takes the requests that stand first, if any: true when they were closes that the run
-  // outlived.
+  // Takes the requests and pointer events that stand first, if any: true when there were closes
+  // that the run outlived.
   bool answerEndRequests();
+  // Takes what stands before the next key, requests answered and pointer events passed over:
+  // true when there was any.
+  bool passOverToKey();
+  bool waitPassingOver(std::optional<double> seconds, const std::function<bool()>& passOver);
   double secondsSince(double start);
 
   CloseAnswer closeAnswer_;

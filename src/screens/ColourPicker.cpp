@@ -1,5 +1,8 @@
 #include "screens/ColourPicker.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
@@ -16,6 +19,10 @@ constexpr int kLastColumn = layout::kStripLastCellLeft;
 constexpr int kShortRowLastColumn = layout::kShortRowLastCellLeft;
 constexpr int kBoxColour = 4;
 constexpr float kBackgroundStep = 5;
+constexpr ScreenArea kStripArea{layout::kStrip.left, layout::kStrip.top, layout::kStrip.right,
+                                layout::kStrip.bottom};
+constexpr ScreenArea kShortRowArea{layout::kShortRow.left, layout::kShortRow.top,
+                                   layout::kShortRow.right, layout::kShortRow.bottom};
 
 void drawPickerBox(Screen& screen, PickerPosition at, int colour) {
   screen.drawBox(at.x, at.y, at.x + kCellPitch, at.y + kCellPitch, colour);
@@ -67,6 +74,58 @@ PickerPosition movePicker(PickerPosition from, const std::string& key) {
   return {x, y};
 }
 
+std::optional<PickerPosition> pickerCellAt(int x, int y) {
+  const auto cellLeft = [x](int lastLeft) {
+    return std::min(x / kCellPitch, lastLeft / kCellPitch) * kCellPitch;
+  };
+  if (y >= kTopRow && y < kShortRow && x >= 0 && x <= layout::kStrip.right)
+    return PickerPosition{cellLeft(kLastColumn), kTopRow + (y - kTopRow) / kCellPitch * kCellPitch};
+  if (y >= kShortRow && y <= layout::kShortRow.bottom && x >= 0 && x <= layout::kShortRow.right)
+    return PickerPosition{cellLeft(kShortRowLastColumn), kShortRow};
+  // The last full row's bottom line, past the short row.
+  if (y == kShortRow && x >= 0 && x <= layout::kStrip.right)
+    return PickerPosition{cellLeft(kLastColumn), kLastFullRow};
+  return std::nullopt;
+}
+
+namespace {
+
+void takeColour(Editor& editor, PickerPosition at, PickedColour which) {
+  auto& state = editor.state;
+  const auto colour = static_cast<float>(colourAt(editor.screen(), at));
+  if (which == PickedColour::Drawing) {
+    state.CurCol = colour;
+  } else {
+    state.BackgroundCol = colour;
+  }
+}
+
+// Lines in the drawing colour would hide cells of that colour, so the two never stay equal.
+void leavePicker(Editor& editor, PickerPosition at) {
+  auto& state = editor.state;
+  if (state.CurCol == state.BackgroundCol) state.BackgroundCol += kBackgroundStep;
+  drawPickerBox(editor.screen(), at, toInt(state.BackgroundCol));
+  state.PickerX = static_cast<float>(at.x);
+  state.PickerY = static_cast<float>(at.y);
+  redrawEditor(editor);
+}
+
+// A press of a button on a cell: where the picker goes, and what it takes there.
+std::optional<std::pair<PickerPosition, PickedColour>> clickedColour(const PointerEvent& event) {
+  if (event.kind != PointerEvent::Kind::Press) return std::nullopt;
+  const std::optional<PickerPosition> at = pickerCellAt(event.x, event.y);
+  if (!at) return std::nullopt;
+  return std::pair{
+      *at, event.button == PointerButton::Left ? PickedColour::Drawing : PickedColour::Background};
+}
+
+}  // namespace
+
+void pickColourAt(Editor& editor, PickerPosition at, PickedColour which) {
+  takeColour(editor, at, which);
+  leavePicker(editor, at);
+}
+
 void chooseColour(Editor& editor) {
   auto& state = editor.state;
   auto& screen = editor.screen();
@@ -74,29 +133,29 @@ void chooseColour(Editor& editor) {
   drawPickerBox(screen, at, toInt(state.BackgroundCol));
   const std::string escape(1, keys::kEscape);
   const std::string enter(1, keys::kEnter);
+  editor.platform.setCrosshairAreas({kStripArea, kShortRowArea});
   std::string key;
   do {
     printPickerStatus(editor, at);
     drawPickerBox(screen, at, kBoxColour);
-    editor.platform.waitKey();
-    key = keys::upperCased(editor.platform.pollKey());
-    if (!key.empty()) drawPickerBox(screen, at, toInt(state.BackgroundCol));
-    if (key == enter) {
-      state.CurCol = static_cast<float>(colourAt(screen, at));
+    editor.platform.waitInput();
+    const Input input = editor.platform.pollInput();
+    key = keys::upperCased(input.key);
+    const auto clicked = input.pointer ? clickedColour(*input.pointer) : std::nullopt;
+    if (!key.empty() || clicked) drawPickerBox(screen, at, toInt(state.BackgroundCol));
+    if (clicked) {
+      at = clicked->first;
+      takeColour(editor, at, clicked->second);
       break;
     }
-    if (key == "B") {
-      state.BackgroundCol = static_cast<float>(colourAt(screen, at));
+    if (key == enter || key == "B") {
+      takeColour(editor, at, key == enter ? PickedColour::Drawing : PickedColour::Background);
       break;
     }
     at = movePicker(at, key);
   } while (key != escape);
-  // Lines in the drawing colour would hide cells of that colour, so the two never stay equal.
-  if (state.CurCol == state.BackgroundCol) state.BackgroundCol += kBackgroundStep;
-  drawPickerBox(screen, at, toInt(state.BackgroundCol));
-  state.PickerX = static_cast<float>(at.x);
-  state.PickerY = static_cast<float>(at.y);
-  redrawEditor(editor);
+  editor.platform.setCrosshairAreas({});
+  leavePicker(editor, at);
 }
 
 }  // namespace qw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "editor/Editor.h"
@@ -17,5 +18,14 @@ struct PickerPosition {
   bool operator==(const PickerPosition&) const = default;
 };
 PickerPosition movePicker(PickerPosition from, const std::string& key);
+
+// The strip's cell under a screen pixel (its lines above and to the left included), if any.
+std::optional<PickerPosition> pickerCellAt(int x, int y);
+
+// What Enter (the drawing colour) and B (the background colour) take from the picker.
+enum class PickedColour { Drawing, Background };
+// Takes the colour of the strip's cell as Enter or B does, keeping the picker there, and
+// redraws the editor screen: a click on the editor screen's strip.
+void pickColourAt(Editor& editor, PickerPosition at, PickedColour which);
 
 }  // namespace qw

@@ -98,7 +98,7 @@ void showCredits(Editor& editor) {
   tileScreen(screen);
   openPanel(editor);
   drawCreditTexts(screen);
-  editor.platform.readKeyChar();
+  editor.platform.readKeyCharOrClick();
   throw ProgramExit(RunEnd::Finished);
 }
 

@@ -54,7 +54,7 @@ void reportAndWaitForKey(Platform& platform, const Failure& failure) {
     throw ProgramExit(RunEnd::FailureReported);
   }
   try {
-    platform.readKey();
+    platform.readAnyKey();
   } catch (const ProgramExit& end) {
     if (end.reason != RunEnd::Finished) throw;
     throw ProgramExit(RunEnd::FailureReported);  // the report's own end

@@ -189,7 +189,7 @@ void showHelpPages(Editor& editor) {
     screen.clearScreen();
     drawRow(screen, kTitle);
     for (const HelpRow& row : page) drawRow(screen, row);
-    editor.platform.readKeyChar();
+    editor.platform.readKeyCharOrClick();
   }
   screen.clearScreen();
 }

@@ -75,10 +75,10 @@ void showSplash(Editor& editor) {
   drawMakerLogo(screen);
   drawTitle(screen);
   drawTexts(screen);
-  std::string key;
-  while (key.empty()) key = editor.platform.pollKey();
-  if (key == keys::kF8) showOptions(editor);
-  if (key == keys::kF1) showHelpPages(editor);
+  AnyKey key;
+  while (key.empty()) key = editor.platform.pollAnyKey();
+  if (key.key == keys::kF8) showOptions(editor);
+  if (key.key == keys::kF1) showHelpPages(editor);
   screen.clearScreen();
 }
 

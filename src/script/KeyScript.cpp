@@ -9,6 +9,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/PcKeys.h"
+#include "platform/Screen.h"
 
 namespace qw {
 namespace {
@@ -75,6 +76,61 @@ std::optional<std::string> namedSimpleKey(std::string_view name) {
 }
 
 constexpr std::size_t kShownOfUnclosed = 20;
+constexpr int kMaxWheelSteps = 255;
+
+// "12,34" inside the screen.
+std::optional<PointerEvent> pointAt(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = numberIn(text.substr(0, comma), 0, Screen::kWidth - 1);
+  const auto y = numberIn(text.substr(comma + 1), 0, Screen::kHeight - 1);
+  if (!x || !y) return std::nullopt;
+  PointerEvent event;
+  event.x = *x;
+  event.y = *y;
+  return event;
+}
+
+// A press and a release at one point.
+std::optional<std::vector<PointerEvent>> clickAt(std::string_view text, PointerButton button) {
+  auto press = pointAt(text);
+  if (!press) return std::nullopt;
+  press->button = button;
+  PointerEvent release = *press;
+  release.kind = PointerEvent::Kind::Release;
+  return std::vector<PointerEvent>{*press, release};
+}
+
+// "X1,Y1;X2,Y2;...": a press at the first point, moves through the others, a release at the
+// last.
+std::optional<std::vector<PointerEvent>> dragThrough(std::string_view text) {
+  std::vector<PointerEvent> events;
+  for (;;) {
+    const std::size_t semicolon = text.find(';');
+    auto point = pointAt(text.substr(0, semicolon));
+    if (!point) return std::nullopt;
+    point->kind = events.empty() ? PointerEvent::Kind::Press : PointerEvent::Kind::Move;
+    events.push_back(*point);
+    if (semicolon == std::string_view::npos) break;
+    text.remove_prefix(semicolon + 1);
+  }
+  if (events.size() < 2) return std::nullopt;
+  PointerEvent release = events.back();
+  release.kind = PointerEvent::Kind::Release;
+  events.push_back(release);
+  return events;
+}
+
+// "+3" or "-1".
+std::optional<std::vector<PointerEvent>> wheelTurn(std::string_view text) {
+  if (text.empty() || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+  const auto steps = numberIn(text.substr(1), 1, kMaxWheelSteps);
+  if (!steps) return std::nullopt;
+  PointerEvent event;
+  event.kind = PointerEvent::Kind::Wheel;
+  event.wheelSteps = text[0] == '+' ? *steps : -*steps;
+  return std::vector<PointerEvent>{event};
+}
 // The longest token is a <state:FILE> naming the longest path a system call takes; reading stops
 // there, so a "<" with no ">" in an endless stream costs no more memory than this.
 constexpr std::size_t kLongestToken = std::string_view("<state:>").size() + PATH_MAX - 1;
@@ -191,6 +247,7 @@ void KeyScript::interpret(ScriptToken& token) const {
     token.idleCount = *count;
     return;
   }
+  if (interpretPointer(token, lower)) return;
   if (lower.starts_with("chr:") || lower.starts_with("ext:")) {
     const auto code = numberIn(std::string_view(lower).substr(4), 0, 255);
     if (!code) failAtToken(token, "character number not in 0..255 in", text);
@@ -204,6 +261,28 @@ void KeyScript::interpret(ScriptToken& token) const {
     }
   }
   failAtToken(token, "unknown key name", text);
+}
+
+bool KeyScript::interpretPointer(ScriptToken& token, std::string_view lower) const {
+  std::optional<std::vector<PointerEvent>> events;
+  std::string_view problem = "position not in 0..319 x 0..199 in";
+  if (lower.starts_with("click:")) {
+    events = clickAt(lower.substr(6), PointerButton::Left);
+  } else if (lower.starts_with("rclick:")) {
+    events = clickAt(lower.substr(7), PointerButton::Right);
+  } else if (lower.starts_with("drag:")) {
+    problem = "drag needs two or more positions in 0..319 x 0..199 in";
+    events = dragThrough(lower.substr(5));
+  } else if (lower.starts_with("wheel:")) {
+    problem = "wheel steps not +1..+255 or -1..-255 in";
+    events = wheelTurn(lower.substr(6));
+  } else {
+    return false;
+  }
+  if (!events) failAtToken(token, problem, bracket_);
+  token.kind = ScriptToken::Kind::Pointer;
+  token.pointerEvents = std::move(*events);
+  return true;
 }
 
 }  // namespace qw

@@ -7,22 +7,25 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Failure.h"
+#include "platform/PointerEvent.h"
 #include "script/ScriptSource.h"
 
 namespace qw {
 
-// One step of a key script: a key, some empty key requests, or a file to write when the program
-// next asks for a key.
+// One step of a key script: a key, some empty key requests, what the pointer does, or a file to
+// write when the program next asks for a key.
 struct ScriptToken {
-  enum class Kind { Key, Idle, Shot, State };
+  enum class Kind { Key, Idle, Pointer, Shot, State };
 
   Kind kind = Kind::Key;
   std::string key;    // Key: one character, or character 0 and the scan-code character
   int idleCount = 0;  // Idle: how many key requests find no key
-  std::string file;   // Shot and State: where to write
-  int line = 1;       // where the token starts in the script, from 1
+  std::vector<PointerEvent> pointerEvents;  // Pointer: in order, one for each key request
+  std::string file;                         // Shot and State: where to write
+  int line = 1;                             // where the token starts in the script, from 1
   int column = 1;
 
   bool operator==(const ScriptToken&) const = default;
@@ -64,6 +67,8 @@ class KeyScript {
   ScriptToken startToken() const;
   ScriptToken bracketed();
   void interpret(ScriptToken& token) const;
+  // <click:X,Y>, <rclick:X,Y>, <drag:X1,Y1;X2,Y2;...>, <wheel:+N>; false for another name.
+  bool interpretPointer(ScriptToken& token, std::string_view lower) const;
 
   std::unique_ptr<ScriptSource> source_;
   std::string_view piece_;

@@ -43,6 +43,16 @@ std::string ScriptPlayer::takeKey() {
   return key;
 }
 
+PointerEvent ScriptPlayer::takePointerEvent() {
+  const std::vector<PointerEvent>& events = head()->pointerEvents;
+  const PointerEvent event = events[pointerTaken_];
+  if (++pointerTaken_ == events.size()) {
+    pointerTaken_ = 0;
+    dropHead();
+  }
+  return event;
+}
+
 void ScriptPlayer::takeIdle() {
   if (++idleTaken_ < head()->idleCount) return;
   idleTaken_ = 0;

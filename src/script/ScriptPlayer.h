@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Frontend.h"
+#include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 #include "script/KeyScript.h"
 
@@ -35,9 +37,11 @@ class ScriptPlayer {
 
   bool finished() { return !head(); }
   bool atKey() { return head() && head()->kind == ScriptToken::Kind::Key; }
+  bool atPointer() { return head() && head()->kind == ScriptToken::Kind::Pointer; }
 
-  std::string takeKey();  // the head must be a key
-  void takeIdle();        // one empty request of the head's idle count
+  std::string takeKey();            // the head must be a key
+  PointerEvent takePointerEvent();  // the head's next pointer event; the head must be a pointer
+  void takeIdle();                  // one empty request of the head's idle count
 
  private:
   // The token at the head, read when the one before it was taken; nothing at the end.
@@ -50,6 +54,7 @@ class ScriptPlayer {
   std::optional<ScriptToken> head_;
   bool headRead_ = false;
   int idleTaken_ = 0;
+  std::size_t pointerTaken_ = 0;
   const Screen& screen_;
   std::filesystem::path folder_;
 };

@@ -27,9 +27,16 @@ std::string ScriptedFrontend::pollKey() {
   const bool waited = std::exchange(waitedSincePoll_, false);
   if (!playing()) return live_->pollKey();
   if (player_.atKey()) return player_.takeKey();
+  if (player_.atPointer()) return {};  // taken by takePointerEvent
   player_.takeIdle();
   if (!waited) live_->idleFrame();
   return {};
+}
+
+std::optional<PointerEvent> ScriptedFrontend::takePointerEvent() {
+  if (!playing()) return live_->takePointerEvent();
+  if (!player_.atPointer()) return std::nullopt;
+  return player_.takePointerEvent();
 }
 
 // A timed wait that meets an idle request runs out; an untimed one skips it.
@@ -37,7 +44,7 @@ bool ScriptedFrontend::waitKey(std::optional<double> seconds) {
   waitedSincePoll_ = true;
   live_->show();
   while (playing()) {
-    if (player_.atKey()) return true;
+    if (player_.atKey() || player_.atPointer()) return true;
     player_.takeIdle();
     if (seconds) {
       live_->pause(*seconds);

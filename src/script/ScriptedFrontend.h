@@ -13,9 +13,9 @@
 namespace qw {
 
 // A key script played in front of a live front end. At every key request (a poll or a wait) it
-// first writes the shots and states due, then answers with the script's key or idle request;
-// once the script is used up, the live front end answers. Showing, the clock, the bell and the
-// requests to close or quit are always the live front end's.
+// first writes the shots and states due, then answers with the script's key, pointer event or
+// idle request; once the script is used up, the live front end answers. Showing, the clock, the
+// bell and the requests to close or quit are always the live front end's.
 class ScriptedFrontend : public Frontend {
  public:
   ScriptedFrontend(std::unique_ptr<Frontend> live, KeyScript script, const Screen& screen,
@@ -25,6 +25,11 @@ class ScriptedFrontend : public Frontend {
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
   std::optional<EndRequest> takeEndRequest() override { return live_->takeEndRequest(); }
+  // The script's pointer events while it plays, then the live front end's.
+  std::optional<PointerEvent> takePointerEvent() override;
+  void setCrosshairAreas(const std::vector<ScreenArea>& areas) override {
+    live_->setCrosshairAreas(areas);
+  }
   void show() override { live_->show(); }
   void idleFrame() override { live_->idleFrame(); }
   void pause(double seconds) override;

@@ -27,6 +27,29 @@ TEST(Letterbox, CentresThePictureAtTheLargestWholeScale) {
   }
 }
 
+TEST(ScreenPixelAt, TakesAWindowPositionBackToTheScreensPixel) {
+  struct Case {
+    OutputRect place;
+    int x, y;
+    ScreenPixel expected;
+  };
+  const std::vector<Case> table = {
+      {{0, 0, 320, 200}, 0, 0, {0, 0}},  // scale 1
+      {{0, 0, 320, 200}, 319, 199, {319, 199}},
+      {{0, 0, 960, 600}, 2, 5, {0, 1}},  // scale 3: three output pixels a pixel
+      {{0, 0, 960, 600}, 959, 599, {319, 199}},
+      {{0, 112, 1280, 800}, 87 * 4 + 3, 112 + 48 * 4, {87, 48}},  // full screen, bars above
+      {{0, 112, 1280, 800}, 10, 50, {2, 0}},                      // on the bar: the nearest edge
+      {{0, 112, 1280, 800}, 10, 1000, {2, 199}},
+      {{0, 0, 960, 600}, -40, 700, {0, 199}},  // dragged out of the window
+      {{0, 0, 960, 600}, 2000, 3, {319, 1}},
+      {{40, 0, 320, 200}, 41, 1, {1, 1}},  // the text screen shrunk
+      {{159, 100, 640, 400}, 159 + 639, 100, {319, 0}},
+  };
+  for (const Case& c : table)
+    EXPECT_EQ(screenPixelAt(c.place, c.x, c.y), c.expected) << c.x << ", " << c.y;
+}
+
 TEST(FittingScale, IsTheRequestLoweredToWhatTheAreaHolds) {
   EXPECT_EQ(fittingScale(5, 1280, 1024, 320, 200), 4);
   EXPECT_EQ(fittingScale(3, 1280, 1024, 320, 200), 3);

@@ -95,6 +95,35 @@ TEST(KeyScript, IdleCountsAndFileCommands) {
   EXPECT_EQ(tokens[4].file, "s.json");
 }
 
+TEST(KeyScript, PointerTokensGiveTheirEventsInOrder) {
+  using Kind = PointerEvent::Kind;
+  const auto event = [](Kind kind, PointerButton button, int x, int y) {
+    return PointerEvent{kind, button, x, y, 0};
+  };
+  constexpr auto kLeft = PointerButton::Left;
+  struct Case {
+    const char* script;
+    std::vector<PointerEvent> events;
+  };
+  const std::vector<Case> table = {
+      {"<click:0,0>", {event(Kind::Press, kLeft, 0, 0), event(Kind::Release, kLeft, 0, 0)}},
+      {"<RClick:319,199>",
+       {event(Kind::Press, PointerButton::Right, 319, 199),
+        event(Kind::Release, PointerButton::Right, 319, 199)}},
+      {"<drag:1,2;30,40;5,6>",
+       {event(Kind::Press, kLeft, 1, 2), event(Kind::Move, kLeft, 30, 40),
+        event(Kind::Move, kLeft, 5, 6), event(Kind::Release, kLeft, 5, 6)}},
+      {"<wheel:+3>", {PointerEvent{Kind::Wheel, kLeft, 0, 0, 3}}},
+      {"<wheel:-255>", {PointerEvent{Kind::Wheel, kLeft, 0, 0, -255}}},
+  };
+  for (const Case& entry : table) {
+    const std::vector<ScriptToken> tokens = parseKeyScript(entry.script);
+    ASSERT_EQ(tokens.size(), 1u) << entry.script;
+    EXPECT_EQ(tokens[0].kind, ScriptToken::Kind::Pointer) << entry.script;
+    EXPECT_EQ(tokens[0].pointerEvents, entry.events) << entry.script;
+  }
+}
+
 TEST(KeyScript, TokensKnowWhereTheyStand) {
   const auto tokens = parseKeyScript("ab\r\n<up>\nc");
   ASSERT_EQ(tokens.size(), 4u);
@@ -130,6 +159,14 @@ TEST(KeyScript, MalformedTokensAreErrorsNamingTokenAndPosition) {
       {"<ctrl-1>", "\"<ctrl-1>\""},
       {"<alt-ab>", "\"<alt-ab>\""},
       {"< up>", "\"< up>\""},
+      {"<click:320,0>", "position not in 0..319 x 0..199 in \"<click:320,0>\""},
+      {"<click:0,200>", "\"<click:0,200>\""},
+      {"<click:1,2,3>", "\"<click:1,2,3>\""},
+      {"<rclick:,5>", "\"<rclick:,5>\""},
+      {"<drag:1,1;2,2;>", "\"<drag:1,1;2,2;>\""},
+      {"<drag:1,1>", "\"<drag:1,1>\""},
+      {"<wheel:+>", "\"<wheel:+>\""},
+      {"<wheel:>", "\"<wheel:>\""},
       {std::string("ab\0c", 4), "a NUL byte is no key (<chr:0> is one) at line 1, column 3"},
       {std::string("\n\0", 2), "at line 2, column 1"},
       {"x<idle:" + std::string(5000, '0') + "1>",

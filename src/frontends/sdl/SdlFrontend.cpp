@@ -191,10 +191,8 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
                                        SDL_TEXTUREACCESS_STREAMING, ScreenImage::kTextWidth,
                                        ScreenImage::kTextHeight));
   if (!graphicsTexture_ || !textTexture_) throw DisplayUnavailable(sdlError("texture"));
-  // The editor has no use for the mouse; its motion would only wake the program.
-  for (const Uint32 type :
-       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);
+  arrowCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+  crosshairCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR));
   SDL_StartTextInput();
   if (options.fullscreen) setFullscreen(true);
   SDL_ShowWindow(window_.get());
@@ -267,6 +265,14 @@ std::string SdlFrontend::pollKey() {
   return keyboard_.take();
 }
 
+// A pointer event taken shows its result as a key does, even when the picture looks the same at
+// the next retrace: the cursor box is drawn again only after it.
+std::optional<PointerEvent> SdlFrontend::takePointerEvent() {
+  std::optional<PointerEvent> event = keyboard_.takePointerEvent();
+  if (event) keyTakenSincePresent_ = true;
+  return event;
+}
+
 bool SdlFrontend::waitKey(std::optional<double> seconds) {
   keyboardAsked_ = true;
   waitedSincePoll_ = true;
@@ -320,9 +326,10 @@ void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wake
       got = SDL_WaitEvent(&event);
     }
     if (got) {
-      handleEvent(event);
-      pumpEvents();
-      if (wakeOn == WakeOn::Input) {
+      const bool wakes = handleEvent(event);
+      // Both run: the events that came meanwhile are handled whether the first woke or not.
+      const bool queuedWake = pumpEvents();
+      if (wakeOn == WakeOn::Input && (wakes || queuedWake)) {
         if (windowDamaged_) present();
         return;
       }
@@ -330,13 +337,24 @@ void SdlFrontend::waitFor(std::optional<Clock::time_point> deadline, WakeOn wake
   }
 }
 
-void SdlFrontend::pumpEvents() {
+bool SdlFrontend::pumpEvents() {
+  bool wakes = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handleEvent(event);
+  while (SDL_PollEvent(&event)) wakes = handleEvent(event) || wakes;
+  return wakes;
 }
 
-void SdlFrontend::handleEvent(const SDL_Event& event) {
+bool SdlFrontend::handleEvent(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_MOUSEMOTION:
+      return movePointer(event.motion);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      pressOrReleaseButton(event.button);
+      break;
+    case SDL_MOUSEWHEEL:
+      turnWheel(event.wheel);
+      break;
     case SDL_QUIT:
       // Only a signal (SIGINT, SIGTERM) or the end of the session: the window's close button
       // comes as a window event.
@@ -360,6 +378,85 @@ void SdlFrontend::handleEvent(const SDL_Event& event) {
     default:
       break;
   }
+  return true;
+}
+
+// Where the picture stands in window coordinates, as present() placed it.
+OutputRect SdlFrontend::picturePlace() const {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
+  const bool text = screen_.mode() == Screen::Mode::Text;
+  return letterbox(windowWidth, windowHeight, text ? ScreenImage::kTextWidth : Screen::kWidth,
+                   text ? ScreenImage::kTextHeight : Screen::kHeight);
+}
+
+std::optional<ScreenPixel> SdlFrontend::pixelInPicture(int x, int y) const {
+  const OutputRect place = picturePlace();
+  const bool inside =
+      x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
+  if (!inside) return std::nullopt;
+  return screenPixelAt(place, x, y);
+}
+
+void SdlFrontend::addPointerEvent(PointerEvent::Kind kind, PointerButton button,
+                                  ScreenPixel pixel) {
+  keyboard_.pointer(PointerEvent{kind, button, pixel.x, pixel.y, 0});
+}
+
+// Motion matters to the program only while a button is held; otherwise it only changes the
+// pointer's shape, and does not wake the program.
+bool SdlFrontend::movePointer(const SDL_MouseMotionEvent& motion) {
+  showPointerShape(motion.x, motion.y);
+  if (!heldButton_) return false;
+  addPointerEvent(PointerEvent::Kind::Move, *heldButton_,
+                  screenPixelAt(picturePlace(), motion.x, motion.y));
+  return true;
+}
+
+// The left and right buttons, one at a time; a press on the black bars is no press on the
+// screen, a release anywhere ends the drag.
+void SdlFrontend::pressOrReleaseButton(const SDL_MouseButtonEvent& button) {
+  if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
+  const PointerButton which =
+      button.button == SDL_BUTTON_LEFT ? PointerButton::Left : PointerButton::Right;
+  if (button.state == SDL_PRESSED) {
+    const std::optional<ScreenPixel> pixel = pixelInPicture(button.x, button.y);
+    if (heldButton_ || !pixel) return;
+    trace("pointer");
+    heldButton_ = which;
+    addPointerEvent(PointerEvent::Kind::Press, which, *pixel);
+  } else if (heldButton_ == which) {
+    heldButton_.reset();
+    addPointerEvent(PointerEvent::Kind::Release, which,
+                    screenPixelAt(picturePlace(), button.x, button.y));
+  }
+}
+
+void SdlFrontend::turnWheel(const SDL_MouseWheelEvent& wheel) {
+  const int steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  if (steps == 0) return;
+  keyboard_.pointer(PointerEvent{PointerEvent::Kind::Wheel, PointerButton::Left, 0, 0, steps});
+}
+
+void SdlFrontend::setCrosshairAreas(const std::vector<ScreenArea>& areas) {
+  if (areas == crosshairAreas_) return;
+  crosshairAreas_ = areas;
+  int x = 0;
+  int y = 0;
+  SDL_GetMouseState(&x, &y);
+  showPointerShape(x, y);
+}
+
+void SdlFrontend::showPointerShape(int x, int y) {
+  const std::optional<ScreenPixel> pixel = pixelInPicture(x, y);
+  const bool crosshair = pixel && std::any_of(crosshairAreas_.begin(), crosshairAreas_.end(),
+                                              [&pixel](const ScreenArea& area) {
+                                                return area.contains(pixel->x, pixel->y);
+                                              });
+  SDL_Cursor* shape = crosshair ? crosshairCursor_.get() : arrowCursor_.get();
+  if (shape == nullptr || shape == SDL_GetCursor()) return;
+  SDL_SetCursor(shape);
 }
 
 bool SdlFrontend::isFullscreen() const {

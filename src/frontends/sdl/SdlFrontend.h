@@ -7,22 +7,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontends/FrameClock.h"
 #include "frontends/ScreenChanges.h"
 #include "frontends/TruecolourFrame.h"
+#include "frontends/WindowLayout.h"
 #include "frontends/sdl/SdlKeys.h"
 #include "frontends/sdl/WindowFrontend.h"
 #include "platform/Frontend.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 
 namespace qw {
 
-// The screen in an SDL window, the PC keyboard from its key events, a 70 Hz retrace clock and
-// the bell through SDL audio. The window's close and SDL's quit join the key stream. The window
-// is shown anew only when the picture changed, a key was taken or the window was resized or
-// uncovered; while nothing on screen is due the program sleeps until input comes.
+// The screen in an SDL window, the PC keyboard from its key events, the mouse's buttons, drags
+// and wheel in screen pixels, a 70 Hz retrace clock and the bell through SDL audio. The window's
+// close, SDL's quit and the mouse join the key stream. The window is shown anew only when the
+// picture changed, a key or a pointer event was taken or the window was resized or uncovered;
+// while nothing on screen is due the program sleeps until input comes.
 class SdlFrontend : public Frontend {
  public:
   SdlFrontend(const Screen& screen, const WindowOptions& options);
@@ -41,6 +45,8 @@ class SdlFrontend : public Frontend {
   void beep() override;
   void holdFailureScreen() override;
   void showTileStatus(const std::string& name, bool unsaved) override;
+  std::optional<PointerEvent> takePointerEvent() override;
+  void setCrosshairAreas(const std::vector<ScreenArea>& areas) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -59,6 +65,10 @@ class SdlFrontend : public Frontend {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
   using TexturePointer = std::unique_ptr<SDL_Texture, TextureCloser>;
+  struct CursorCloser {
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+  };
+  using CursorPointer = std::unique_ptr<SDL_Cursor, CursorCloser>;
 
   // What ends a wait before its deadline.
   enum class WakeOn { Deadline, Key, Input };
@@ -73,8 +83,17 @@ class SdlFrontend : public Frontend {
   // Shows what changed; when nothing did, sleeps until input comes (no frame is due), or lets a
   // frame go by while the keys come from elsewhere.
   void showOrSleep(WakeOn wakeOnAfterShowing);
-  void pumpEvents();
-  void handleEvent(const SDL_Event& event);
+  // Handles the events that wait; true when one of them is input the program must see.
+  bool pumpEvents();
+  bool handleEvent(const SDL_Event& event);
+  OutputRect picturePlace() const;
+  // The screen pixel under a window position, if the picture is there.
+  std::optional<ScreenPixel> pixelInPicture(int x, int y) const;
+  void addPointerEvent(PointerEvent::Kind kind, PointerButton button, ScreenPixel pixel);
+  bool movePointer(const SDL_MouseMotionEvent& motion);
+  void pressOrReleaseButton(const SDL_MouseButtonEvent& button);
+  void turnWheel(const SDL_MouseWheelEvent& wheel);
+  void showPointerShape(int x, int y);
   void setFullscreen(bool on);
   bool isFullscreen() const;
   bool presentIfChanged();
@@ -96,6 +115,10 @@ class SdlFrontend : public Frontend {
   std::optional<SDL_Rect> windowedBounds_;
 
   KeyboardBuffer keyboard_;
+  std::optional<PointerButton> heldButton_;
+  std::vector<ScreenArea> crosshairAreas_;
+  CursorPointer arrowCursor_;
+  CursorPointer crosshairCursor_;
   // Until the program first asks the keyboard for a key, its keys come from elsewhere (a
   // script), so a retrace with nothing to show lets one frame go by instead of sleeping until
   // input.

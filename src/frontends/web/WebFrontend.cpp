@@ -46,6 +46,22 @@ EM_JS(void, qwSetWaitingForKey, (int waiting), {
 EM_JS(void, qwProgramEnded, (int status), {
   Module.qw.programEnded(status);
 });
+
+EM_JS(void, qwPointerFields, (int* fields), {
+  Module.qw.pointerFields(fields);
+});
+
+EM_JS(void, qwSetCrosshairAreas, (const int* corners, int count), {
+  const areas = [];
+  for (let i = 0; i < count; i += 1) {
+    areas.push(Array.from(HEAP32.subarray((corners >> 2) + 4 * i, (corners >> 2) + 4 * i + 4)));
+  }
+  Module.qw.setCrosshairAreas(areas);
+});
+
+EM_JS(void, qwSetKeyTable, (const char* json), {
+  Module.qw.setKeyTable(UTF8ToString(json));
+});
 // clang-format on
 
 namespace qw {
@@ -54,7 +70,17 @@ namespace {
 constexpr double kMillisecondsPerSecond = 1000;
 constexpr int kEventTextCapacity = 32;
 
-enum PageEvent { kNoEvent = 0, kKeyEvent = 1, kDownloadEvent = 2 };
+enum PageEvent { kNoEvent = 0, kKeyEvent = 1, kDownloadEvent = 2, kPointerEvent = 3 };
+
+// The page's pointer events: a kind (as PointerEvent::Kind), a button (0 left, 1 right), a
+// screen pixel and the wheel's steps.
+PointerEvent pagePointerEvent() {
+  std::array<int, 5> fields{};
+  qwPointerFields(fields.data());
+  const auto [kind, button, x, y, steps] = fields;
+  return PointerEvent{static_cast<PointerEvent::Kind>(std::clamp(kind, 0, 3)),
+                      button == 0 ? PointerButton::Left : PointerButton::Right, x, y, steps};
+}
 enum KeyFlag { kCtrl = 1, kAlt = 2, kShift = 4, kTypesCharacter = 8 };
 
 }  // namespace
@@ -93,6 +119,22 @@ std::string WebFrontend::pollKey() {
   atEmptyPoll_.reset();
   if (!keyboard_.keyWaits()) return {};
   return keyboard_.take();
+}
+
+std::optional<PointerEvent> WebFrontend::takePointerEvent() {
+  handlePageEvents();
+  std::optional<PointerEvent> event = keyboard_.takePointerEvent();
+  if (event) atEmptyPoll_.reset();
+  return event;
+}
+
+void WebFrontend::setCrosshairAreas(const std::vector<ScreenArea>& areas) {
+  if (areas == crosshairAreas_) return;
+  crosshairAreas_ = areas;
+  std::vector<int> corners;
+  for (const ScreenArea& area : areas)
+    corners.insert(corners.end(), {area.left, area.top, area.right, area.bottom});
+  qwSetCrosshairAreas(corners.data(), static_cast<int>(areas.size()));
 }
 
 bool WebFrontend::waitKey(std::optional<double> seconds) {
@@ -163,6 +205,10 @@ void WebFrontend::handlePageEvents() {
       offerDownload(key.data());
       continue;
     }
+    if (event == kPointerEvent) {
+      keyboard_.pointer(pagePointerEvent());
+      continue;
+    }
     pressBrowserKey(keyboard_, BrowserKey{.code = code.data(),
                                           .key = key.data(),
                                           .typesCharacter = (flags & kTypesCharacter) != 0,
@@ -193,6 +239,10 @@ void WebFrontend::present() {
 
 void tellPageProgramEnded(int status) {
   qwProgramEnded(status);
+}
+
+void tellPageKeyTable(const std::string& json) {
+  qwSetKeyTable(json.c_str());
 }
 
 }  // namespace qw

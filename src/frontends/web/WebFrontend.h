@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontends/FrameClock.h"
 #include "frontends/ScreenChanges.h"
 #include "frontends/TruecolourFrame.h"
 #include "platform/Frontend.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 
 namespace qw {
@@ -20,7 +22,8 @@ struct WebDownload {
   std::string bytes;
 };
 
-// The screen on the page's canvas, the keys from its key events, the bell through Web Audio.
+// The screen on the page's canvas, the keys from its key events and on-screen keys, the mouse
+// and touches in screen pixels, the bell through Web Audio.
 // Every wait yields to the browser (Asyncify), and a screen that stopped changing sleeps until
 // the next key, so an idle page costs nothing. The page's side is web/runtime.js.
 class WebFrontend : public Frontend {
@@ -42,6 +45,8 @@ class WebFrontend : public Frontend {
   void beep() override;
   void holdFailureScreen() override;
   void showTileStatus(const std::string& name, bool unsaved) override;
+  std::optional<PointerEvent> takePointerEvent() override;
+  void setCrosshairAreas(const std::vector<ScreenArea>& areas) override;
 
   void setDownloadMaker(DownloadMaker maker) { downloadMaker_ = std::move(maker); }
 
@@ -60,6 +65,7 @@ class WebFrontend : public Frontend {
   const Screen& screen_;
   DownloadMaker downloadMaker_;
   KeyboardBuffer keyboard_;
+  std::vector<ScreenArea> crosshairAreas_;
   bool waitedSincePoll_ = false;
   FrameClock frames_;
 
@@ -73,5 +79,8 @@ class WebFrontend : public Frontend {
 
 // Tells the page that the program has ended, with its exit status.
 void tellPageProgramEnded(int status);
+
+// Gives the page the editor's keys for its list, as JSON rows [key, command, what it does].
+void tellPageKeyTable(const std::string& json);
 
 }  // namespace qw

@@ -667,6 +667,193 @@ class PageTest(unittest.TestCase):
                 self.assertTrue(320 * (scale + 1) > area[0] or 200 * (scale + 1) > area[1])
         self.browser.page("Emulation.clearDeviceMetricsOverride")
 
+    # Phones and tablets: the touch screen and the on-screen keys.
+
+    def open_on_touch_device(self, width, height, keys=""):
+        self.browser.open_page(own_storage=True)
+        self.browser.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                          deviceScaleFactor=1, mobile=True)
+        self.browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.reload(keys)
+        self.addCleanup(self.browser.page, "Emulation.setTouchEmulationEnabled", enabled=False)
+        self.addCleanup(self.browser.page, "Emulation.clearDeviceMetricsOverride")
+
+    def screen_point(self, x, y):
+        """The page position of the middle of pixel (x, y) of the 320 x 200 screen."""
+        left, top, width, height = self.browser.evaluate("""(() => {
+            const box = document.getElementById('screen').getBoundingClientRect();
+            return [box.x, box.y, box.width, box.height];
+        })()""")
+        return left + (x + 0.5) * width / 320, top + (y + 0.5) * height / 200
+
+    def element_point(self, selector):
+        return self.browser.evaluate(f"""(() => {{
+            const box = document.querySelector('{selector}').getBoundingClientRect();
+            return [box.x + box.width / 2, box.y + box.height / 2];
+        }})()""")
+
+    def touch(self, kind, point=None):
+        points = [] if point is None else [{"x": point[0], "y": point[1]}]
+        self.browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, point, hold=0.0):
+        self.touch("touchStart", point)
+        time.sleep(hold)
+        self.touch("touchEnd")
+        time.sleep(0.1)
+
+    def tap_and_wait(self, point, hold=0.0):
+        waits = self.key_waits()
+        self.tap(point, hold)
+        self.wait_for_key(after=waits)
+
+    def test_a_touch_only_session_on_a_phone_goes_from_the_splash_screen_to_a_saved_tile(self):
+        # A tap passes the splash screen, one fast drag sets a whole row, a long press on the
+        # strip picks the background colour and a tap the drawing colour, a tap sets a cell;
+        # the keyboard button types S and the name, the on-screen keys answer the rest.
+        desktop_screens("<click:10,10><drag:86,47;159,47><rclick:51,166><click:16,183>"
+                        f"<click:97,22>{SETTLE}<shot:touched.png>sTOUCH<enter>n", self.folder)
+        self.open_on_touch_device(390, 844)
+        self.assertTrue(self.browser.evaluate("!document.getElementById('key-bar').hidden"),
+                        "the on-screen keys show by default on a touch device")
+        self.tap_and_wait(self.screen_point(10, 10))
+        waits = self.key_waits()
+        self.touch("touchStart", self.screen_point(86, 47))
+        self.touch("touchMove", self.screen_point(159, 47))
+        self.touch("touchEnd")
+        self.wait_for_key(after=waits)
+        self.tap_and_wait(self.screen_point(51, 166), hold=0.8)
+        self.tap_and_wait(self.screen_point(16, 183))
+        self.tap_and_wait(self.screen_point(97, 22))
+        self.assert_canvas_shows("touched.png")  # the long press picked the background colour
+        self.tap(self.element_point("#keyboard-button"))
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+        for text in ("s", "T", "O", "U", "C", "H"):
+            waits = self.key_waits()
+            self.browser.page("Input.insertText", text=text)
+            self.wait_for_key(after=waits)
+        self.tap_and_wait(self.element_point("#key-bar [data-code=Enter]"))
+        self.tap_and_wait(self.element_point("#key-bar [data-code=KeyN]"))
+        saved = self.browser.evaluate("Array.from(FS.readFile('/tiles/TOUCH.tsv'))")
+        with open(os.path.join(self.folder, "TOUCH.tsv"), "rb") as desktop:
+            self.assertEqual(bytes(saved), desktop.read())
+
+    def test_the_picture_fills_the_width_of_a_phone_and_a_tablet_above_the_controls(self):
+        for width, height in ((390, 844), (768, 1024)):
+            with self.subTest(f"{width}x{height}"):
+                self.open_on_touch_device(width, height, "x")
+                time.sleep(0.2)  # the resize observer runs after layout
+                boxes = self.browser.evaluate("""(() => {
+                    const box = (id) => {
+                        const b = document.getElementById(id).getBoundingClientRect();
+                        return [b.left, b.top, b.right, b.bottom];
+                    };
+                    return {screen: box('screen'), keys: box('key-bar'), tools: box('tools'),
+                            scrollWidth: document.documentElement.scrollWidth};
+                })()""")
+                left, top, right, bottom = boxes["screen"]
+                self.assertEqual((left, right), (0, width))
+                self.assertAlmostEqual(bottom - top, width * 200 / 320, delta=0.5)
+                self.assertGreaterEqual(boxes["keys"][1], bottom, "the keys are below the picture")
+                self.assertGreaterEqual(boxes["tools"][1], boxes["keys"][3],
+                                        "the page's controls are below the keys")
+                self.assertLessEqual(boxes["scrollWidth"], width)
+
+    def test_each_on_screen_key_gives_the_key_it_names(self):
+        buttons = [("ArrowUp", "<up>"), ("ArrowDown", "<down>"), ("ArrowRight", "<right>"),
+                   ("ArrowLeft", "<left>"), ("Space", "<space>"), ("Backspace", "<bs>"),
+                   ("Tab", "<tab>"), ("ArrowRight", "<right>"), ("Enter", "<enter>"),
+                   ("Escape", "<esc>"), ("KeyN", "n"), ("F2", "<f2>"), ("F3", "<f3>"),
+                   ("F5", "<f5>"), ("F7", "<f7>"), ("F4", "<f4>"), ("Escape", "<esc>"),
+                   ("F8", "<f8>"), ("Escape", "<esc>"), ("F1", "<f1>"), ("Enter", "<enter>"),
+                   ("Enter", "<enter>"), ("Enter", "<enter>"), ("F6", "<f6>"), ("Escape", "<esc>"), ("KeyY", "y")]
+        script = f"x{SETTLE}<shot:keys-0.png>" + "".join(
+            f"{token}{SETTLE}<shot:keys-{i + 1}.png>" for i, (_, token) in enumerate(buttons))
+        desktop_screens(script, self.folder)
+        self.open_on_touch_device(768, 1024)
+        self.tap_and_wait(self.screen_point(10, 10))
+        self.assert_canvas_shows("keys-0.png")
+        for i, (code, token) in enumerate(buttons):
+            with self.subTest(token):
+                self.tap_and_wait(self.element_point(f"#key-bar [data-code={code}]"))
+                self.assert_canvas_shows(f"keys-{i + 1}.png")
+
+    def test_the_on_screen_keys_can_be_shown_and_hidden_without_a_touch_screen(self):
+        self.open("x")
+        hidden = "document.getElementById('key-bar').hidden"
+        self.assertTrue(self.browser.evaluate(hidden), "no on-screen keys without touch")
+        self.click("#key-bar-toggle")
+        self.assertFalse(self.browser.evaluate(hidden))
+        self.click("#key-bar [data-code=ArrowRight]")
+        self.click("#key-bar [data-code=Space]")
+        desktop_screens(f"x<right><space>{SETTLE}<shot:shown.png>", self.folder)
+        self.wait_for_key()
+        self.assert_canvas_shows("shown.png")
+        self.click("#key-bar-toggle")
+        self.assertTrue(self.browser.evaluate(hidden))
+
+    def test_the_mouse_draws_and_picks_as_in_the_window(self):
+        # Moves that come faster than the editor takes them are merged, so each drag is straight:
+        # merged or not, it sets the same cells.
+        script = "<click:10,10><drag:86,47;120,47;159,47><drag:130,11;130,30;130,84>" \
+                 "<rclick:51,166><click:16,183><click:97,22><rclick:86,47>"
+        desktop_screens(f"{script}{SETTLE}<shot:mouse.png>", self.folder)
+        self.open()
+
+        def click(button, point):
+            return [("mousePressed", button, point), ("mouseReleased", button, point)]
+
+        def drag(*points):
+            return ([("mousePressed", "left", points[0])] +
+                    [("mouseMoved", "left", point) for point in points[1:]] +
+                    [("mouseReleased", "left", points[-1])])
+
+        for kind, button, point in (
+                click("left", (10, 10)) + drag((86, 47), (120, 47), (159, 47)) +
+                drag((130, 11), (130, 30), (130, 84)) + click("right", (51, 166)) +
+                click("left", (16, 183)) + click("left", (97, 22)) + click("right", (86, 47))):
+            x, y = self.screen_point(*point)
+            pressed = {"left": 1, "right": 2}[button] if kind != "mouseReleased" else 0
+            self.browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
+                              buttons=pressed, clickCount=1)
+        time.sleep(0.3)
+        self.wait_for_key()
+        self.assert_canvas_shows("mouse.png")
+
+    def test_the_wheel_steps_the_drawing_colour(self):
+        desktop_screens(f"x<wheel:+1><wheel:+1><wheel:-1><wheel:-1><wheel:-1>{SETTLE}"
+                        "<shot:wheel.png>", self.folder)
+        self.open("x")
+        x, y = self.screen_point(100, 100)
+        for delta in (-100, -100, 100, 100, 100):
+            self.browser.page("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y,
+                              deltaX=0, deltaY=delta)
+        time.sleep(0.3)
+        self.wait_for_key()
+        self.assert_canvas_shows("wheel.png")
+
+    def test_the_keys_button_lists_the_key_table_of_the_readme(self):
+        with open(os.path.join(os.path.dirname(EXAMPLES), "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        table = readme.split("<!-- key table -->")[1].split("<!-- end of key table -->")[0]
+        rows = [[cell.strip() for cell in line.strip().strip("|").split(" | ")]
+                for line in table.strip().splitlines()[2:]]
+        self.open("x")
+        self.click("#keys-button")
+        self.assertTrue(self.browser.evaluate("document.getElementById('key-list').open"))
+        listed = self.browser.evaluate("""Array.from(
+            document.querySelectorAll('#key-list tbody tr'),
+            (row) => Array.from(row.cells, (cell) => cell.textContent))""")
+        self.assertEqual(listed, rows)
+
+    def test_the_page_has_the_programs_icon(self):
+        icon = os.path.join(os.path.dirname(QUILTWORKS), "share", "icons", "32x32", "apps",
+                            "quiltworks.png")
+        self.open("x")
+        self.assertEqual(self.browser.evaluate(
+            "document.querySelector('link[rel=icon]').getAttribute('href')"), "favicon.png")
+        self.assertEqual(read_png_rgb(os.path.join(PAGE, "favicon.png")), read_png_rgb(icon))
+
 
 def main():
     required = bool(os.environ.get("QUILTWORKS_REQUIRE_WEB"))
