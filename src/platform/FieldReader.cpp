@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -85,8 +87,9 @@ bool isHuge(std::string_view number, const NumberParts& parts) {
   return power + exponent > 0;
 }
 
-}  // namespace
-
+// The leading numeric part of a field: optional sign, digits, optional fraction, optional
+// exponent, rounded to single precision, where every number read lands. "12x" is 12 and "x" is
+// 0; a number too large for any float fails with 6 (Overflow), one too small for any is 0.
 double leadingNumber(std::string_view field) {
   const NumberParts parts = scanNumber(field);
   if (!parts.hasDigits()) return 0;
@@ -102,6 +105,8 @@ double leadingNumber(std::string_view field) {
   }
   return value == 0 ? 0 : value;  // no negative zero
 }
+
+}  // namespace
 
 FieldReader::FieldReader(ByteSource source) : source_(std::move(source)), chunk_(kChunkBytes) {}
 
@@ -129,11 +134,6 @@ std::string FieldReader::readBytes(std::size_t count) {
     position_ += taken;
   }
   return bytes;
-}
-
-bool FieldReader::atEnd() {
-  skipPendingSeparator();
-  return peek() == kEnd;
 }
 
 int FieldReader::peek() {

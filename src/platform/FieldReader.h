@@ -4,7 +4,6 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qw {
@@ -16,7 +15,7 @@ using ByteSource = std::function<std::size_t(std::span<char>)>;
 // Reads the number fields of a tile file, or raw bytes, from a source taken a chunk at a time,
 // so only what is asked for is read, whatever the size of the rest. A number field ends at a
 // comma, blank, carriage return or line feed; one separator after it (a comma, or a line end:
-// CR, CR LF or LF) is consumed with it, when the next read or the end test comes.
+// CR, CR LF or LF) is consumed with it, when the next read comes.
 class FieldReader {
  public:
   explicit FieldReader(ByteSource source);
@@ -29,7 +28,6 @@ class FieldReader {
   // found before the rest of it is read.
   double readNumber();
   std::string readBytes(std::size_t count);
-  bool atEnd();
 
  private:
   static constexpr int kEnd = -1;
@@ -48,10 +46,5 @@ class FieldReader {
   std::size_t filled_ = 0;
   bool separatorPending_ = false;
 };
-
-// The leading numeric part of a field: optional sign, digits, optional fraction, optional
-// exponent, rounded to single precision, where every number read lands. "12x" is 12 and "x" is
-// 0; a number too large for any float fails with 6 (Overflow), one too small for any is 0.
-double leadingNumber(std::string_view field);
 
 }  // namespace qw

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <optional>
 #include <span>
@@ -18,9 +17,6 @@
 
 namespace qw {
 namespace {
-
-// Only the screen snapshot is read whole, and it is 64,000 bytes; anything far larger is not it.
-constexpr std::size_t kLargestWholeFile = 64u << 20;
 
 Descriptor openRegularFile(int folder, const std::filesystem::path& path) {
   // Non-blocking so that a pipe in the folder cannot stall the open; it is refused below.
@@ -128,12 +124,6 @@ std::string Files::readBytes(std::size_t count) {
   return naming("reading", file.name, [&] { return file.reader.readBytes(count); });
 }
 
-bool Files::atEndOfFile() {
-  if (!open_) throw Failure(kBadFileNameOrNumber);
-  if (open_->mode == Mode::kWrite) throw Failure(kBadFileMode);
-  return naming("reading", open_->name, [&] { return open_->reader.atEnd(); });
-}
-
 void Files::writeText(std::string_view text) {
   OpenFile& file = openFor(Mode::kWrite);
   try {
@@ -155,42 +145,11 @@ void Files::closeAllFiles() {
   }
 }
 
-void Files::deleteFile(std::string_view name) {
-  refreshFromStore();
-  naming("deleting", name, [&] {
-    const std::filesystem::path path = resolveName(folder_.get(), name);
-    if (::unlinkat(folder_.get(), pathFromFolder(path), 0) != 0)
-      raiseFileError(errno, folder_.get(), path);
-    keepInStore(path);
-  });
-}
-
 std::vector<std::string> Files::listFiles(std::string_view pattern) {
   return naming("listing", pattern, [&] {
     if (!pattern.starts_with('*')) throw Failure(kBadFileName);
     refreshFromStore();
     return listMatchingNames(folder_.get(), pattern.substr(1));
-  });
-}
-
-void Files::writeBytes(std::string_view name, std::string_view bytes) {
-  openForWriting(name);
-  writeText(bytes);
-  closeAllFiles();
-}
-
-std::string Files::readWholeFile(std::string_view name) {
-  closeAllFiles();
-  return naming("reading", name, [&] {
-    const Descriptor file = openRegularFile(folder_.get(), resolveName(folder_.get(), name));
-    const ByteSource source = chunksOf(file);
-    std::string bytes;
-    std::array<char, 64 * 1024> chunk{};
-    while (const std::size_t count = source(chunk)) {
-      if (bytes.size() + count > kLargestWholeFile) throw Failure(kOutOfMemory);
-      bytes.append(chunk.data(), count);
-    }
-    return bytes;
   });
 }
 

@@ -20,8 +20,8 @@ class FolderStore {
 
   // Brings in what the others have changed in the store.
   virtual void refresh() = 0;
-  // Waits until the file just written or deleted is kept in the store; raises a qw::Failure
-  // when the store refused it.
+  // Waits until the file just written is kept in the store; raises a qw::Failure when the store
+  // refused it.
   virtual void keep(const std::filesystem::path& path) = 0;
 };
 
@@ -43,7 +43,7 @@ class Files {
   const std::filesystem::path& folder() const { return folderPath_; }
 
   // From now on the folder is refreshed from the store before every listing and every write,
-  // and each file written or deleted is kept there before the operation ends.
+  // and each file written is kept there before the operation ends.
   void keepIn(std::unique_ptr<FolderStore> store) { store_ = std::move(store); }
 
   void openForReading(std::string_view name);  // 53 when missing
@@ -52,20 +52,13 @@ class Files {
 
   double readNumberField();                  // 62 at the end of the file
   std::string readBytes(std::size_t count);  // fewer bytes only at the end of the file
-  bool atEndOfFile();
 
   void writeText(std::string_view text);
   void closeAllFiles();  // commits a file being written; harmless when none is open
 
-  void deleteFile(std::string_view name);
-
   // The names of the folder's regular, non-hidden files that a pattern "*SUFFIX" matches (the
   // suffix without case), sorted case-insensitively. Kept in memory: nothing is written.
   std::vector<std::string> listFiles(std::string_view pattern);
-
-  // Whole-file helpers for the screen snapshot.
-  void writeBytes(std::string_view name, std::string_view bytes);
-  std::string readWholeFile(std::string_view name);
 
   // The path an existing file of this name has, matched case-insensitively, or the path a new
   // one would get, from the folder's path at the start.

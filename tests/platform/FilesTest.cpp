@@ -27,12 +27,15 @@
 #include "platform/Files.h"
 #include "platform/ReplacementFile.h"
 #include "support/TempFolder.h"
+#include "support/WholeFiles.h"
 
 namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readWholeFile;
 using testing::TempFolder;
+using testing::writeWholeFile;
 
 // The code of the failure the action raises, or 0 when it raises none.
 int failureOf(const std::function<void()>& action) {
@@ -62,7 +65,7 @@ struct NumberCase {
   const char* name;
   std::string text;
   std::vector<double> numbers;
-  bool endsAtEnd;  // nothing left unread after the numbers
+  bool endsAtEnd;  // no number field is left unread after the numbers
 };
 
 class NumberFields : public ::testing::TestWithParam<NumberCase> {};
@@ -74,7 +77,7 @@ TEST_P(NumberFields, ReadAsExpected) {
   Files files(folder.path());
   files.openForReading("F.TXT");
   EXPECT_EQ(readNumbers(files, c.numbers.size()), c.numbers);
-  EXPECT_EQ(files.atEndOfFile(), c.endsAtEnd);
+  EXPECT_EQ(failureOf([&] { files.readNumberField(); }), c.endsAtEnd ? kInputPastEndOfFile : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,11 +214,9 @@ TEST(Bytes, ComeInOrderAndFewerOnlyAtTheEnd) {
   Files files(folder.path());
   files.openForBytes("p.gif");
   EXPECT_EQ(files.readBytes(3), std::string("AB\0", 3));
-  EXPECT_FALSE(files.atEndOfFile());
   EXPECT_EQ(files.readBytes(3),
             "\xFF"
             "E");
-  EXPECT_TRUE(files.atEndOfFile());
   EXPECT_EQ(files.readBytes(3), "");
 }
 
@@ -237,7 +238,7 @@ TEST(Modes, ReadingOrWritingTheWrongWayFails) {
   folder.write("F.TXT", "1");
   Files files(folder.path());
   EXPECT_EQ(failureOf([&] { files.readNumberField(); }), kBadFileNameOrNumber);
-  EXPECT_EQ(failureOf([&] { files.atEndOfFile(); }), kBadFileNameOrNumber);
+  EXPECT_EQ(failureOf([&] { files.readBytes(1); }), kBadFileNameOrNumber);
   files.openForReading("F.TXT");
   EXPECT_EQ(failureOf([&] { files.writeText("x"); }), kBadFileMode);
   EXPECT_EQ(failureOf([&] { files.readBytes(1); }), kBadFileMode);
@@ -256,9 +257,9 @@ TEST(Names, MatchExistingFilesWithoutCase) {
   folder.write("Tiles/Moss.tsv", "moss");
   Files files(folder.path());
   for (const char* name : {"SKY.TSV", "sky.tsv", "Sky.Tsv", "./sky.tsv", "tiles/../SKY.tsv"})
-    EXPECT_EQ(files.readWholeFile(name), "sky") << name;
+    EXPECT_EQ(readWholeFile(files, name), "sky") << name;
   for (const char* name : {"TILES/MOSS.TSV", "tiles\\moss.TSV", "Tiles//moss.tsv"})
-    EXPECT_EQ(files.readWholeFile(name), "moss") << name;
+    EXPECT_EQ(readWholeFile(files, name), "moss") << name;
   EXPECT_EQ(files.resolve("sky.tsv"), folder / "SKY.TSV");
 }
 
@@ -268,9 +269,9 @@ TEST(Names, PreferTheExactMatchElseTheFirstInOrder) {
   folder.write("SKY.TSV", "upper");
   folder.write("Sky.tsv", "mixed");
   Files files(folder.path());
-  EXPECT_EQ(files.readWholeFile("sky.tsv"), "lower");
-  EXPECT_EQ(files.readWholeFile("Sky.tsv"), "mixed");
-  EXPECT_EQ(files.readWholeFile("sKY.tsv"), "upper");  // "SKY.TSV" sorts first
+  EXPECT_EQ(readWholeFile(files, "sky.tsv"), "lower");
+  EXPECT_EQ(readWholeFile(files, "Sky.tsv"), "mixed");
+  EXPECT_EQ(readWholeFile(files, "sKY.tsv"), "upper");  // "SKY.TSV" sorts first
 }
 
 TEST(Names, ThatNameNoFileAreBad) {
@@ -290,9 +291,9 @@ TEST(Names, MayReachBeyondTheFolderCaseInsensitively) {
   fs::create_directory(parent / "work");
   parent.write("SKY.TSV", "above");
   Files files(parent / "work");
-  EXPECT_EQ(files.readWholeFile("..\\sky.tsv"), "above");
-  EXPECT_EQ(files.readWholeFile((parent / "Sky.Tsv").string()), "above");
-  EXPECT_EQ(files.readWholeFile("./../work/../SKY.tsv"), "above");
+  EXPECT_EQ(readWholeFile(files, "..\\sky.tsv"), "above");
+  EXPECT_EQ(readWholeFile(files, (parent / "Sky.Tsv").string()), "above");
+  EXPECT_EQ(readWholeFile(files, "./../work/../SKY.tsv"), "above");
 }
 
 TEST(Names, MissingFilesAndFoldersAndUnusablePaths) {
@@ -309,8 +310,6 @@ TEST(Names, MissingFilesAndFoldersAndUnusablePaths) {
   EXPECT_EQ(failureOf([&] { files.openForReading("SUB"); }), kPathFileAccessError);
   EXPECT_EQ(failureOf([&] { files.openForWriting("sub"); }), kPathFileAccessError);
   EXPECT_EQ(failureOf([&] { files.openForReading("pipe.tsv"); }), kPathFileAccessError);
-  EXPECT_EQ(failureOf([&] { files.deleteFile("NONE.TSV"); }), kFileNotFound);
-  EXPECT_EQ(failureOf([&] { files.deleteFile("sub"); }), kPathFileAccessError);
 }
 
 // Files are streamed: a picture with 8 GiB behind its first bytes opens at once, and only a
@@ -324,7 +323,7 @@ TEST(Bytes, AreReadAsAStreamWhateverTheFileSize) {
   files.openForBytes("BIG.GIF");
   EXPECT_EQ(files.readBytes(6), "GIF87a");
   EXPECT_EQ(files.readBytes(3), std::string(3, '\0'));
-  EXPECT_FALSE(files.atEndOfFile());
+  EXPECT_EQ(files.readBytes(1), std::string(1, '\0'));  // and more is still there
   files.closeAllFiles();
   if (before >= 0) {
     EXPECT_LT(bytesReadSoFar() - before, 1 << 20);
@@ -334,7 +333,7 @@ TEST(Bytes, AreReadAsAStreamWhateverTheFileSize) {
 TEST(Writing, ANewFileKeepsTheNameAsGiven) {
   TempFolder folder;
   Files files(folder.path());
-  files.writeBytes("New.Tsv", "1,2\r\n");
+  writeWholeFile(files, "New.Tsv", "1,2\r\n");
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"New.Tsv"}));
   EXPECT_EQ(folder.read("New.Tsv"), "1,2\r\n");
 }
@@ -362,7 +361,7 @@ TEST(Writing, TheOldFileStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(folder.read("SKY.TSV"), "old");
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"SKY.TSV"}))
       << "the new text waits unnamed";
-  EXPECT_EQ(files.readWholeFile("SKY.TSV"), "new");  // reading another file commits the first
+  EXPECT_EQ(readWholeFile(files, "SKY.TSV"), "new");  // reading another file commits the first
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"SKY.TSV"}));
 }
 
@@ -432,7 +431,7 @@ TEST(Writing, AFullDiskFailsAndLeavesTheOldFile) {
   if (!mount.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
   Files files(disk);
   const std::string old(20000, 'o');
-  files.writeBytes("SKY.TSV", old);
+  writeWholeFile(files, "SKY.TSV", old);
   const int code = failureOf([&] {
     files.openForWriting("sky.tsv");
     for (int i = 0; i < 10; ++i) files.writeText(std::string(20000, 'n'));
@@ -440,7 +439,7 @@ TEST(Writing, AFullDiskFailsAndLeavesTheOldFile) {
   });
   EXPECT_EQ(code, kDiskFull);
   EXPECT_EQ(namesIn(disk), (std::vector<std::string>{"SKY.TSV"}));
-  EXPECT_EQ(files.readWholeFile("SKY.TSV"), old);
+  EXPECT_EQ(readWholeFile(files, "SKY.TSV"), old);
 }
 
 TEST(Writing, AReadOnlyDiskIsPermissionDenied) {
@@ -450,7 +449,7 @@ TEST(Writing, AReadOnlyDiskIsPermissionDenied) {
   ScratchMount mount(disk, MS_RDONLY);
   if (!mount.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
   Files files(disk);
-  EXPECT_EQ(failureOf([&] { files.writeBytes("SKY.TSV", "x"); }), kPermissionDenied);
+  EXPECT_EQ(failureOf([&] { writeWholeFile(files, "SKY.TSV", "x"); }), kPermissionDenied);
 }
 
 TEST(Writing, AFileWithoutReadPermissionIsRefused) {
@@ -462,15 +461,14 @@ TEST(Writing, AFileWithoutReadPermissionIsRefused) {
   EXPECT_EQ(failureOf([&] { files.openForReading("SKY.TSV"); }), kPermissionDenied);
 }
 
-TEST(Writing, BytesRoundTripAndDeletionRemovesTheFile) {
+TEST(Writing, BytesRoundTrip) {
   TempFolder folder;
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
   Files files(folder.path());
-  files.writeBytes("bsvtemp.tmp", bytes);
-  EXPECT_EQ(files.readWholeFile("BSVTEMP.TMP"), bytes);
-  files.deleteFile("BsvTemp.tmp");
-  EXPECT_TRUE(namesIn(folder.path()).empty());
+  writeWholeFile(files, "bsvtemp.tmp", bytes);
+  EXPECT_EQ(readWholeFile(files, "BSVTEMP.TMP"), bytes);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"bsvtemp.tmp"}));
 }
 
 TEST(ErrorCodes, EachSystemErrorHasItsFailure) {
@@ -522,7 +520,7 @@ TEST_F(Listing, EveryListedNameOpensAsTheEntryItIs) {
   fs::create_directory(folder / "back");
   folder.write("back/slash.tsv", "elsewhere");
   for (const std::string& name : files.listFiles("*.tsv"))
-    EXPECT_EQ(files.readWholeFile(name), "0") << name;
+    EXPECT_EQ(readWholeFile(files, name), "0") << name;
 }
 
 TEST_F(Listing, APatternIsAStarAndASuffix) {
@@ -553,9 +551,7 @@ TEST(FailureContext, NamesTheOperationAndTheFile) {
        "reading", "short.tsv"},
       {[&] { files.openForWriting("NODIR/X.TSV"); }, "writing", "NODIR/X.TSV"},
       {[&] { files.openForWriting("locked.tsv"); }, "writing", "locked.tsv"},
-      {[&] { files.deleteFile("GONE.TSV"); }, "deleting", "GONE.TSV"},
       {[&] { files.listFiles("tsv"); }, "listing", "tsv"},
-      {[&] { files.readWholeFile("bsvtemp.tmp"); }, "reading", "bsvtemp.tmp"},
   };
   for (const Case& c : cases) {
     try {
@@ -582,10 +578,10 @@ TEST(SpecialTargets, ASymbolicLinkIsWrittenThrough) {
   fs::create_symlink("store/REAL.TSV", folder / "CAVE.TSV");
   fs::create_symlink("CAVE.TSV", folder / "SKY.TSV");  // a chain of two
   Files files(folder.path());
-  files.writeBytes("cave.tsv", "through one");
+  writeWholeFile(files, "cave.tsv", "through one");
   EXPECT_TRUE(fs::is_symlink(folder / "CAVE.TSV"));
   EXPECT_EQ(folder.read("store/REAL.TSV"), "through one");
-  files.writeBytes("sky.tsv", "through two");
+  writeWholeFile(files, "sky.tsv", "through two");
   EXPECT_TRUE(fs::is_symlink(folder / "SKY.TSV"));
   EXPECT_EQ(folder.read("store/REAL.TSV"), "through two");
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV", "SKY.TSV", "store"}));
@@ -607,7 +603,7 @@ TEST(SpecialTargets, AFileWithoutAnyWritePermissionIsRefusedAndLeftAsItWas) {
     folder.write("CAVE.TSV", "old");
     fs::permissions(folder / "CAVE.TSV", c.mode);
     Files files(folder.path());
-    const int code = failureOf([&] { files.writeBytes("cave.tsv", "new"); });
+    const int code = failureOf([&] { writeWholeFile(files, "cave.tsv", "new"); });
     const auto mode = static_cast<int>(c.mode);
     EXPECT_EQ(code, c.refused ? kPathFileAccessError : 0) << std::oct << mode;
     EXPECT_EQ(folder.read("CAVE.TSV"), c.refused ? "old" : "new") << std::oct << mode;
@@ -630,7 +626,7 @@ TEST(KilledSaves, TheNextSaveRemovesItsOwnStaleTemporaries) {
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
   Files files(folder.path());
-  files.writeBytes("cave.tsv", "new");
+  writeWholeFile(files, "cave.tsv", "new");
   ::close(live);
   EXPECT_EQ(namesIn(folder.path()),
             (std::vector<std::string>{".CAVE.TSV.quiltworks-InUse1", ".CAVE.TSV.quiltworks-mine",
@@ -668,7 +664,8 @@ TEST(KilledSaves, NamedTemporariesOfKilledSavesGoWithTheNextSave) {
     ASSERT_EQ(folder.read("CAVE.TSV"), complete) << "a killed save damaged the file";
   }
   EXPECT_GT(leftBehind, 0u) << "no kill landed inside a save; the test proves nothing";
-  Files(folder.path()).writeBytes("cave.tsv", complete);
+  Files files(folder.path());
+  writeWholeFile(files, "cave.tsv", complete);
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.TSV"}));
 }
 
@@ -715,7 +712,7 @@ TEST(KeptFolder, AWriteMeetsAnotherUsersNewFileWhateverItsCaseAndKeepsOnlyItsOwn
   store->othersWrote = {{"sky.Tsv", "theirs"}};
   Files files(folder.path());
   files.keepIn(std::move(store));
-  files.writeBytes("SKY.TSV", "mine");
+  writeWholeFile(files, "SKY.TSV", "mine");
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"MINE.TSV", "sky.Tsv"}));
   EXPECT_EQ(folder.read("sky.Tsv"), "mine");
   EXPECT_EQ(kept, (std::vector<std::string>{"sky.Tsv"}));

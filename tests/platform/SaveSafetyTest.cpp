@@ -14,12 +14,15 @@
 #include "platform/Failure.h"
 #include "platform/Files.h"
 #include "support/TempFolder.h"
+#include "support/WholeFiles.h"
 
 namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readWholeFile;
 using testing::TempFolder;
+using testing::writeWholeFile;
 
 constexpr uid_t kSomeUser = 4101;
 constexpr uid_t kOtherUser = 4102;
@@ -55,11 +58,11 @@ TEST(HeldFolder, ARenamedFolderIsStillTheOneWorkedIn) {
   TempFolder parent;
   fs::create_directory(parent / "work");
   Files files(parent / "work");
-  files.writeBytes("CAVE.TSV", "first");
+  writeWholeFile(files, "CAVE.TSV", "first");
   fs::rename(parent / "work", parent / "renamed");
-  files.writeBytes("cave.tsv", "second");
+  writeWholeFile(files, "cave.tsv", "second");
   EXPECT_EQ(parent.read("renamed/CAVE.TSV"), "second");
-  EXPECT_EQ(files.readWholeFile("CAVE.TSV"), "second");
+  EXPECT_EQ(readWholeFile(files, "CAVE.TSV"), "second");
   EXPECT_EQ(files.listFiles("*.tsv"), (std::vector<std::string>{"CAVE.TSV"}));
   files.openForWriting("CAVE.TSV");
   files.writeText("third");
@@ -98,7 +101,7 @@ TEST_P(RemovedFolder, IsNeverWrittenIntoNorIsItsSuccessor) {
   const fs::path work = parent / "work";
   fs::create_directory(work);
   Files files(work);
-  files.writeBytes("CAVE.TSV", "old");
+  writeWholeFile(files, "CAVE.TSV", "old");
   const auto removeAndMakeAnew = [&] {
     fs::remove_all(work);
     fs::create_directory(work);
@@ -128,7 +131,7 @@ TEST(HardLinks, AreNotSplitFromTheSavedFile) {
   fs::create_hard_link(folder / "CAVE.TSV", folder / "elsewhere/COPY.TSV");
   Files files(folder.path());
   for (const std::string& text : {std::string("shorter"), std::string(9000, 'n')}) {
-    files.writeBytes("cave.tsv", text);
+    writeWholeFile(files, "cave.tsv", text);
     EXPECT_EQ(folder.read("elsewhere/COPY.TSV"), text);
     EXPECT_EQ(folder.read("CAVE.TSV"), text);
   }
@@ -165,12 +168,12 @@ TEST(HardLinks, AFailedWriteInPlacePutsTheOldBytesBack) {
   if (!scratch.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
   const std::string old(8192, 'o');
   Files files(disk);
-  files.writeBytes("CAVE.TSV", old);
+  writeWholeFile(files, "CAVE.TSV", old);
   fs::create_hard_link(disk / "CAVE.TSV", disk / "LINK.TSV");
   // 32 KiB fit beside the old file and its copy, but not grown into the file itself as well.
-  const int code = failureOf([&] { files.writeBytes("cave.tsv", std::string(32768, 'n')); });
+  const int code = failureOf([&] { writeWholeFile(files, "cave.tsv", std::string(32768, 'n')); });
   EXPECT_EQ(code, kDiskFull);
-  EXPECT_EQ(files.readWholeFile("LINK.TSV"), old);
+  EXPECT_EQ(readWholeFile(files, "LINK.TSV"), old);
   EXPECT_EQ(namesIn(disk), (std::vector<std::string>{"CAVE.TSV", "LINK.TSV"}));
 }
 
@@ -192,7 +195,7 @@ TEST_P(NonRegularTargets, AreRefusedAndLeftInPlace) {
   fs::create_symlink("NODE.TSV", folder / "LINK.TSV");
   Files files(folder.path());
   for (const char* name : {"node.tsv", "link.tsv"}) {
-    EXPECT_EQ(failureOf([&] { files.writeBytes(name, "new"); }), kPathFileAccessError) << name;
+    EXPECT_EQ(failureOf([&] { writeWholeFile(files, name, "new"); }), kPathFileAccessError) << name;
     EXPECT_EQ(statusOf(folder / "NODE.TSV").st_mode & S_IFMT, c.type) << name;
   }
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"LINK.TSV", "NODE.TSV"}));
@@ -223,7 +226,8 @@ TEST_P(Owner, IsKeptWhereTheProcessMaySetIt) {
   ASSERT_EQ(::chown((folder / "CAVE.TSV").c_str(), c.owner, c.group), 0);
   ASSERT_EQ(::chmod((folder / "CAVE.TSV").c_str(), c.mode), 0);
   if (c.linkedElsewhere) fs::create_hard_link(folder / "CAVE.TSV", folder / "LINK");
-  Files(folder.path()).writeBytes("cave.tsv", "new");
+  Files files(folder.path());
+  writeWholeFile(files, "cave.tsv", "new");
   const struct stat saved = statusOf(folder / "CAVE.TSV");
   EXPECT_EQ(folder.read("CAVE.TSV"), "new");
   EXPECT_EQ(saved.st_uid, c.owner);
@@ -261,7 +265,10 @@ TEST_P(StickyFolderLinks, AreFollowedOnlyWhenTheyBelongToTheUserOrTheFolderOwner
   ASSERT_EQ(::chmod((folder / "shared").c_str(), c.folderMode), 0);
   fs::create_symlink("../store/REAL.TSV", folder / "shared/CAVE.TSV");
   ASSERT_EQ(::lchown((folder / "shared/CAVE.TSV").c_str(), c.linkOwner, c.linkOwner), 0);
-  const int code = failureOf([&] { Files(folder / "shared").writeBytes("cave.tsv", "new"); });
+  const int code = failureOf([&] {
+    Files files(folder / "shared");
+    writeWholeFile(files, "cave.tsv", "new");
+  });
   EXPECT_EQ(code, c.followed ? 0 : kPermissionDenied);
   EXPECT_EQ(folder.read("store/REAL.TSV"), c.followed ? "new" : "old");
   EXPECT_TRUE(fs::is_symlink(folder / "shared/CAVE.TSV"));
