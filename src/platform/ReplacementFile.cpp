@@ -224,11 +224,6 @@ void ReplacementFile::giveName() {
   }
 }
 
-fs::path ReplacementFile::temporaryPath() {
-  giveName();
-  return target_.folderPath / temporary_;
-}
-
 void ReplacementFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(file_.get(), bytes.data(), bytes.size());

@@ -33,10 +33,6 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // The new file's path from where the target was named, for a writer that opens it by name;
-  // it is given a name now if it has none yet.
-  std::filesystem::path temporaryPath();
-
   void write(std::string_view bytes);
   void commit();
   // Puts the file in place only when nothing has the target's name (a link never replaces a
