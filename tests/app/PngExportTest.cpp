@@ -171,9 +171,9 @@ TEST(ExportPng, NeverWritesOverTheTileItself) {
   TempFolder folder;
   folder.write("CAVE.TSV", tileText());
   std::filesystem::create_hard_link(folder / "CAVE.TSV", folder / "link.png");
-  for (const std::string& picture : {std::string("CAVE.TSV"), std::string("cave.tsv"),
-                                     std::string("./Cave.Tsv"), std::string("./CAVE.TSV"),
-                                     (folder / "CAVE.TSV").string(), std::string("link.png")}) {
+  for (const std::string& picture :
+       {std::string("CAVE.TSV"), std::string("cave.tsv"), std::string("./Cave.Tsv"),
+        std::string("./CAVE.TSV"), (folder / "CAVE.TSV").string(), std::string("link.png")}) {
     const Export run = exportIn(folder, {picture, 1, 1}, "cave");
     EXPECT_EQ(run.status, 2) << picture;
     EXPECT_EQ(lines(run.errors), 1) << run.errors;
