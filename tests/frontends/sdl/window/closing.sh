@@ -21,7 +21,7 @@ echo "closed an unchanged tile"
 headless_shot ' <space><esc>' "$work/question.png"
 start_program
 press x space
-close_window
+close_window_taken
 running || fail "the program ended with a changed tile"
 expect_window_shows "$work/question.png" 3 question
 echo "asked before closing a changed tile"
@@ -33,11 +33,12 @@ echo "a second close while asking ended the run"
 # the key and the close wait in its queue, so both arrive in one batch.
 start_program
 press x
+window_shot "$work/before-batch.png" || fail "the window cannot be read before the batch"
 kill -STOP "$program_pid"
 xdotool key space
 close_window
 kill -CONT "$program_pid"
-sleep 0.5
+expect_change_from "$work/before-batch.png" "the typed-ahead key and the close"
 running || fail "a close behind a typed-ahead key ended the run before the key was taken"
 expect_window_shows "$work/question.png" 3 question-behind-key
 close_window
@@ -48,13 +49,13 @@ echo "a close behind a typed-ahead key waited for the key"
 # where a close ends the run.
 start_program
 press x space
-close_window
+close_window_taken
 press n
 running || fail "the program ended after N"
-close_window
+close_window_taken
 running || fail "the program ended at the second question"
 press y
-sleep 2
+expect_credits
 close_window
 expect_exit 0
 echo "N kept the tile; Y went on to the credits, where a close ended the run"

@@ -16,7 +16,7 @@ expect_root_shows "$work/editor.png" 4 fullscreen
 echo "full screen shows the whole picture at scale 4"
 press alt+Return
 expect_window_shows "$work/editor.png" 3 windowed-again
-press F9
+xdotool key F9  # draws the same picture: the check below waits for it
 expect_window_shows "$work/editor-f9.png" 3 after-f9
 echo "back in the window at scale 3"
 xdotool windowsize "$window" 1000 700
@@ -26,9 +26,16 @@ echo "a resized window shows the picture at the largest whole scale that fits"
 if [ "$window_manager" = openbox ]; then
   # The window manager keeps to the smallest size the window asks for.
   xdotool windowsize "$window" 100 100
-  sleep 0.5
-  geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-  [ "$geometry" = "320x200" ] || fail "the window became $geometry"
+  geometry=""
+  smallest_size() {
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+    [ "$geometry" = "320x200" ]
+  }
+  deadline=$((SECONDS + wait_seconds))
+  until smallest_size; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window became $geometry"
+    sleep 0.1
+  done
   expect_window_shows "$work/editor-f9.png" 1 smallest
   xdotool windowsize "$window" 960 600
   echo "the window cannot be made smaller than 320 x 200"

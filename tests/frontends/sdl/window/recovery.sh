@@ -19,12 +19,16 @@ headless 'x<shot:question.png>'
 headless 'xy<right><right><down><shot:recovered.png>'
 (cd "$reference" && "$program" --headless --keys 'x<right> aSAVED<enter>n') || fail "no reference tile"
 
+records_kept() {
+  [ -n "$(ls -A "$records" 2>/dev/null)" ]
+}
+
 # signal, the exit status it gives
 for ending in "KILL 137" "TERM 0" "HUP 0" "INT 0"; do
   read -r signal status <<<"$ending"
   start_program
   press x Right space
-  [ -n "$(ls -A "$records" 2>/dev/null)" ] || fail "no record of the changed tile before SIG$signal"
+  wait_until "no record of the changed tile before SIG$signal" records_kept
   kill -"$signal" "$program_pid"
   expect_exit "$status"
   [ -n "$(ls -A "$records" 2>/dev/null)" ] || fail "SIG$signal lost the record"
@@ -36,11 +40,12 @@ for ending in "KILL 137" "TERM 0" "HUP 0" "INT 0"; do
   expect_window_shows "$reference/recovered.png" 3 "recovered-after-$signal"
   expect_title "*UNTITLED - Quiltworks"
   press a s a v e d Return n
+  wait_until "A did not save SAVED.tsv after SIG$signal" test -s "$work/tiles/SAVED.tsv"
   cmp "$reference/SAVED.tsv" "$work/tiles/SAVED.tsv" || fail "the tile saved after SIG$signal differs"
   rm "$work/tiles/SAVED.tsv"
   [ -z "$(ls -A "$records")" ] || fail "the save left the record"
   press Escape y
-  sleep 2  # the credits open their panel before they take a key
+  expect_credits
   press x
   expect_exit 0
   echo "SIG$signal kept the change, and Y brought it back"

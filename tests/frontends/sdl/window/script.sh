@@ -12,22 +12,19 @@ expect_window_shows "$work/scripted.png" 3 scripted
 press space
 expect_window_shows "$work/then-live.png" 3 then-live
 echo "the script played as headless and the live keyboard followed"
-close_window
+close_window_taken
 running || fail "a close with a changed tile ended the run"
 close_window
 expect_exit 0
 
 # Its shots are the headless ones: taken at key requests, after the cursor is drawn.
 start_program --keys " <right><space><shot:$work/window-shot.png>"
-for _ in $(seq 50); do
-  [ -s "$work/window-shot.png" ] && break
-  sleep 0.1
-done
+wait_until "the window's script wrote no shot" test -s "$work/window-shot.png"
 headless_shot ' <right><space>' "$work/headless-shot.png"
 cmp -s "$work/window-shot.png" "$work/headless-shot.png" ||
   fail "the window's shot differs from the headless one"
 echo "a shot in the window is the headless shot"
-close_window
+close_window_taken
 close_window
 expect_exit 0
 

@@ -78,7 +78,7 @@ case "$imported" in
 esac
 
 press Escape y
-sleep 2  # the credits open their panel before they take a key
+expect_credits "$scale"
 press x
 expect_exit 0
 echo "PASS"

@@ -76,11 +76,76 @@ start_program() {
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n1) ||
     fail "no window appeared: $(cat "$work/program.log")"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+  wait_until "the window showed nothing within ${wait_seconds} s: $(cat "$work/program.log")" \
+    window_drawn
 }
 
+# How long a wait for something the test needs may take before the test fails.
+wait_seconds=10
+
+# Runs the command every 0.1 s until it succeeds; fails with the message after wait_seconds.
+wait_until() {
+  local message=$1 deadline=$((SECONDS + wait_seconds))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$message"
+    sleep 0.1
+  done
+}
+
+# The window's picture into a file; false while the window cannot be read.
+window_shot() {
+  import -window "$window" "$1" 2>/dev/null
+}
+
+# Whether the window shows anything but black.
+window_drawn() {
+  window_shot "$work/drawn.png" || return 1
+  [ "$(convert "$work/drawn.png" -format '%[fx:maxima>0]' info: 2>/dev/null)" = 1 ]
+}
+
+# Whether the program ended or its window no longer shows the picture in the file.
+window_changed_from() {
+  running || return 0
+  window_shot "$work/changed.png" || return 1
+  [ "$(differing_pixels "$work/changed.png" "$1")" != "0" ]
+}
+
+# Waits for the program to take what was sent after the picture in the file was shot: its window
+# shows something else, or it ended.
+expect_change_from() {
+  local before=$1 what=$2
+  wait_until "$what: the window did not change within ${wait_seconds} s" window_changed_from "$before"
+}
+
+# Presses the keys one at a time, each once the window shows what the one before it did. Every
+# key must change the picture or end the run.
 press() {
-  xdotool key --delay 50 "$@"
-  sleep 0.3
+  local key
+  for key in "$@"; do
+    window_shot "$work/before-key.png" || fail "the window cannot be read before $key"
+    xdotool key "$key"
+    expect_change_from "$work/before-key.png" "the key $key"
+  done
+}
+
+# The credits take a key once their panel is open and their texts are drawn: waits until the
+# window's title line of the credits is the headless one, at the window's scale (3 by default).
+credits_title_matches() {
+  window_shot "$work/credits-now.png" || return 1
+  convert "$work/credits-now.png" -crop "$3" +repage "$work/credits-now-title.png" 2>/dev/null ||
+    return 1
+  [ "$(differing_pixels "$work/credits-now-title.png" "$1")" = "0" ]
+}
+expect_credits() {
+  local scale=${1:-3}
+  local band="$((100 * scale))x$((10 * scale))+$((100 * scale))+$((18 * scale))"
+  [ -s "$work/credits.png" ] || headless_shot ' <space><esc>y' "$work/credits.png"
+  letterboxed "$work/credits.png" "$scale" "$((320 * scale))" "$((200 * scale))" \
+    "$work/credits-expected.png"
+  convert "$work/credits-expected.png" -crop "$band" +repage "$work/credits-title.png"
+  wait_until "the credits did not show their texts within ${wait_seconds} s" \
+    credits_title_matches "$work/credits-title.png" "$scale" "$band"
 }
 
 # The close button: the window manager's Alt+F4 under openbox, the same message sent by hand
@@ -92,7 +157,14 @@ close_window() {
   else
     "$close_window_tool" "$window"
   fi
-  sleep 0.5
+}
+
+# Closes the window and waits for the program to take the close: its window shows something
+# else (the quit question), or it ended.
+close_window_taken() {
+  window_shot "$work/before-close.png" || fail "the window cannot be read before the close"
+  close_window
+  expect_change_from "$work/before-close.png" "the close"
 }
 
 running() {
