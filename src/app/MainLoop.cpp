@@ -1,5 +1,9 @@
 #include "app/MainLoop.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "app/EditorPointer.h"
 #include "app/KeyTable.h"
 #include "editor/EditorLayout.h"
@@ -18,6 +22,7 @@ namespace {
 constexpr int kCursorColour = 4;
 constexpr int kReadoutColour = 15;
 constexpr int kReadoutAdvance = 7;
+constexpr std::string_view kKeyLabel = "CURKEY:";
 
 // The cursor box around the current cell and the four markers on the preview's frame.
 void drawCursor(Editor& editor, int boxColour, int markerColour) {
@@ -36,17 +41,53 @@ void drawCursor(Editor& editor, int boxColour, int markerColour) {
   screen.plotPixel(column, frame.bottom, markerColour);
 }
 
+// What drawing the readout may touch: its box and both texts' glyphs, on the screen.
+DrawnBox keyReadoutBox(const std::string& key) {
+  const layout::Box box = layout::kKeyReadout;
+  const layout::Point label = layout::kKeyLabelOrigin;
+  const layout::Point keyAt = layout::kKeyOrigin;
+  const TextBounds labelBounds = textBounds(kKeyLabel, label.x, label.y, kReadoutAdvance);
+  const TextBounds keyBounds = textBounds(key, keyAt.x, keyAt.y, kReadoutAdvance);
+  int left = std::min(box.left, labelBounds.left);
+  int top = std::min(box.top, labelBounds.top);
+  int right = std::max(box.right, labelBounds.right);
+  int bottom = std::max(box.bottom, labelBounds.bottom);
+  if (keyBounds.left <= keyBounds.right) {
+    left = std::min(left, keyBounds.left);
+    top = std::min(top, keyBounds.top);
+    right = std::max(right, keyBounds.right);
+    bottom = std::max(bottom, keyBounds.bottom);
+  }
+  return DrawnBox(std::max(left, 0), std::max(top, 0), std::min(right, Screen::kWidth - 1),
+                  std::min(bottom, Screen::kHeight - 1));
+}
+
 void showKeyReadout(Editor& editor) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
-  if (state.LastKey != state.PrevKey && !state.LastKey.empty()) {
-    const layout::Box box = layout::kKeyReadout;
-    screen.fillBox(box.left, box.top, box.right, box.bottom, 0);
+  ScreenMemo& memo = editor.screenMemo;
+  const bool clears = state.LastKey != state.PrevKey && !state.LastKey.empty();
+  ScreenMemo::KeyReadoutInputs inputs{state.LastKey, clears};
+  const bool sameReadout = memo.keyReadout == inputs;
+  // Drawn again over its own picture, the readout changes nothing.
+  if (!(sameReadout && memo.keyReadoutBox && memo.keyReadoutBox->stillShown(screen))) {
+    if (clears) {
+      const layout::Box box = layout::kKeyReadout;
+      screen.fillBox(box.left, box.top, box.right, box.bottom, 0);
+    }
+    const layout::Point label = layout::kKeyLabelOrigin;
+    const layout::Point key = layout::kKeyOrigin;
+    drawText(screen, kKeyLabel, label.x, label.y, kReadoutColour, kReadoutAdvance);
+    drawText(screen, state.LastKey, key.x, key.y, kReadoutColour, kReadoutAdvance);
+    // Kept only once the same readout comes twice, as the status line is.
+    if (sameReadout) {
+      memo.keyReadoutBox = keyReadoutBox(state.LastKey);
+      memo.keyReadoutBox->keep(screen);
+    } else {
+      memo.keyReadout = std::move(inputs);
+      memo.keyReadoutBox.reset();
+    }
   }
-  const layout::Point label = layout::kKeyLabelOrigin;
-  const layout::Point key = layout::kKeyOrigin;
-  drawText(screen, "CURKEY:", label.x, label.y, kReadoutColour, kReadoutAdvance);
-  drawText(screen, state.LastKey, key.x, key.y, kReadoutColour, kReadoutAdvance);
   state.PrevKey = state.LastKey;
 }
 

@@ -44,6 +44,15 @@ struct ScreenMemo {
     bool operator==(const StripInputs&) const = default;
   };
   std::optional<StripInputs> strip;
+
+  // The key readout: the key shown and whether its box was cleared first.
+  struct KeyReadoutInputs {
+    std::string key;
+    bool cleared = false;
+    bool operator==(const KeyReadoutInputs&) const = default;
+  };
+  std::optional<KeyReadoutInputs> keyReadout;
+  std::optional<DrawnBox> keyReadoutBox;
   DrawnBox stripRows{0, layout::kStrip.top, Screen::kWidth - 1, layout::kShortRow.bottom};
 };
 

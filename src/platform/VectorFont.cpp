@@ -204,6 +204,28 @@ std::string_view glyphStrokes(char character) {
   return row ? kGlyphTable[*row].strokes : kFallbackGlyph;
 }
 
+TextBounds textBounds(std::string_view text, int originX, int topY, int advance) {
+  const GlyphRasters& glyphs = glyphRasters();
+  TextBounds bounds;
+  int glyphNumber = 1;
+  for (std::size_t i = 0; i < text.size(); ++i, ++glyphNumber) {
+    const PixelPicture* glyph = &glyphs.of(text[i]);
+    if (text[i] == kColourMarkup) {
+      i += kMarkupDigits + 1;
+      glyph = i < text.size() ? &glyphs.of(text[i]) : &glyphs.fallback();
+    }
+    const int x = originX + advance * glyphNumber;
+    const TextBounds own{x + glyph->topLeft.dx, topY + glyph->topLeft.dy, x + glyph->bottomRight.dx,
+                         topY + glyph->bottomRight.dy};
+    const bool first = bounds.right < bounds.left;
+    bounds =
+        first ? own
+              : TextBounds{std::min(bounds.left, own.left), std::min(bounds.top, own.top),
+                           std::max(bounds.right, own.right), std::max(bounds.bottom, own.bottom)};
+  }
+  return bounds;
+}
+
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
               int advance) {
   const GlyphRasters& glyphs = glyphRasters();

@@ -11,6 +11,16 @@ namespace qw {
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
               int advance);
 
+// The box, corners included, that drawing the text may touch: every pixel of its glyphs. An
+// empty text touches nothing (left above right).
+struct TextBounds {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+};
+TextBounds textBounds(std::string_view text, int originX, int topY, int advance);
+
 // The stroke string drawn for a character, the fallback block for characters without a glyph.
 std::string_view glyphStrokes(char character);
 
