@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/VectorFont.h"
 #include "support/ScreenChecks.h"
 
@@ -108,6 +112,36 @@ TEST(DrawText, IsCutOffAtTheRightEdge) {
   EXPECT_GT(countPixels(screen, 300, 20, 319, 25, 15), 0);
   // Every drawn pixel lies in the glyph row from the first glyph on: nothing came round.
   EXPECT_EQ(countPixels(screen, 267, 20, 319, 25, 15), countPixels(screen, 0, 0, 319, 199, 15));
+}
+
+// Every pixel a text draws lies in its bounds, which stay within a pixel of what it draws: a memo
+// of the screen may then hold just that box.
+TEST(TextBounds, HoldEveryPixelTheTextDraws) {
+  const std::vector<std::string> texts = {"CURKEY:", "W", std::string("\0M", 2), "AZ09?",
+                                          std::string("\xDB") + "012X"};
+  for (const std::string& text : texts) {
+    Screen screen;
+    drawText(screen, text, 15, 100, 15, 7);
+    const TextBounds bounds = textBounds(text, 15, 100, 7);
+    int left = Screen::kWidth, top = Screen::kHeight, right = -1, bottom = -1;
+    for (int y = 0; y < Screen::kHeight; ++y) {
+      for (int x = 0; x < Screen::kWidth; ++x) {
+        if (screen.readPixel(x, y) == 0) continue;
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, 0) << text << " drew nothing";
+    EXPECT_LE(bounds.left, left) << text;
+    EXPECT_LE(bounds.top, top) << text;
+    EXPECT_GE(bounds.right, right) << text;
+    EXPECT_GE(bounds.bottom, bottom) << text;
+    EXPECT_LE(left - bounds.left + top - bounds.top + bounds.right - right + bounds.bottom - bottom,
+              4)
+        << text;
+  }
+  const TextBounds none = textBounds("", 15, 100, 7);
+  EXPECT_LT(none.right, none.left);
 }
 
 }  // namespace
