@@ -10,11 +10,14 @@
 #include "editor/Keys.h"
 #include "files/FileByteReader.h"
 #include "files/FilePicker.h"
+#include "files/PieceChooserLayout.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
 
 namespace qw {
 namespace {
+
+using namespace chooser;
 
 constexpr std::string_view kPattern = "*.gif";
 constexpr std::string_view kTitle = "IMPORT FILE:?";
@@ -33,22 +36,10 @@ constexpr int kComponentShift = 2;  // 8-bit colour-map components to the 6-bit 
 
 static_assert(kGifCanvasWidth == Screen::kWidth && kGifCanvasHeight == Screen::kHeight);
 
-constexpr int kBoxSpan = TileGrid::kSize - 1;
 constexpr float kLastBoxX = Screen::kWidth - TileGrid::kSize;   // 305
 constexpr float kLastBoxY = Screen::kHeight - TileGrid::kSize;  // 185
 constexpr float kMaxStep = 14;
 constexpr float kMinStep = 1;
-constexpr int kBoxColour = 30;
-constexpr int kDotsColour = 4;
-constexpr int kInfoColour = 15;
-constexpr int kInfoColourOnWhite = 24;  // the line would vanish on a white picture
-constexpr int kWhite = 15;
-constexpr int kProbeX = 0;
-constexpr int kProbeY = 185;
-constexpr int kInfoTop = 190;
-constexpr int kInfoAdvance = 7;
-constexpr int kDotsTop = 180;
-constexpr int kDotsAdvance = 3;
 constexpr int kTextColour = 15;
 
 // The picture as decoded, to wipe the box and the text off it.

@@ -11,12 +11,15 @@
 #include "editor/Keys.h"
 #include "files/FilePicker.h"
 #include "files/PictureView.h"
+#include "files/PieceChooserLayout.h"
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
 
 namespace qw {
 namespace {
+
+using namespace chooser;
 
 constexpr std::array<std::string_view, 3> kPatterns{"*.png", "*.gif", "*.bmp"};
 constexpr std::string_view kTitle = "IMPORT PICTURE:?";
@@ -28,20 +31,8 @@ constexpr std::array<std::string_view, 3> kMappingNote{
 };
 
 constexpr PictureWindow kScreenWindow{0, 0, Screen::kWidth, Screen::kHeight};
-constexpr int kBoxSpan = TileGrid::kSize - 1;
 constexpr int kMaxStep = 14;
 constexpr int kMinStep = 1;
-constexpr int kBoxColour = 30;
-constexpr int kDotsColour = 4;
-constexpr int kInfoColour = 15;
-constexpr int kInfoColourOnWhite = 24;  // the line would vanish on a white picture
-constexpr int kWhite = 15;
-constexpr int kProbeX = 0;
-constexpr int kProbeY = 185;
-constexpr int kInfoTop = 190;
-constexpr int kInfoAdvance = 7;
-constexpr int kDotsTop = 180;
-constexpr int kDotsAdvance = 3;
 
 // Every picture of the folder, in the listing's order.
 std::vector<std::string> listPictures(Files& files) {
