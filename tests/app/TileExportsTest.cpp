@@ -16,8 +16,8 @@
 #include "app/SheetExport.h"
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
-#include "support/ChildProcess.h"
 #include "support/PngReadBack.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -345,17 +345,17 @@ TEST(Exports, TheProgramWritesHeaderAndTileset) {
   folder.write("CAVE.TSV", tileText(0));
   const auto run = [&folder](std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), QUILTWORKS_BINARY);
-    return testing::runChild(folder.path(), folder.path(), arguments);
+    return testing::runCommand(folder.path(), arguments);
   };
   EXPECT_EQ(run({"--export-c", "cave.h", "cave"}).status, 0);
   EXPECT_THAT(folder.read("cave.h"), HasSubstr("static const unsigned char cave[15][15]"));
   EXPECT_EQ(run({"--export-sheet", "sheet.png", "--spacing", "2"}).status, 0);
   EXPECT_EQ(readPng(folder / "sheet.png").width, 15);
   EXPECT_EQ(attributeOf(folder.read("sheet.tsx"), "tileset", "spacing"), "2");
-  const testing::ChildResult refused = run({"--export-c", "Cave.tsv", "cave"});
+  const testing::ProgramResult refused = run({"--export-c", "Cave.tsv", "cave"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "quiltworks: the header Cave.tsv would replace a tile\n");
-  const testing::ChildResult bad = run({"--export-c", "x.h", "--name", "for", "cave"});
+  const testing::ProgramResult bad = run({"--export-c", "x.h", "--name", "for", "cave"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_THAT(bad.err, HasSubstr("--name takes a C identifier, not \"for\""));
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/CHeader.h"
-#include "support/ChildProcess.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -62,8 +62,8 @@ class CompiledHeader : public ::testing::Test {
  protected:
   TempFolder folder;
 
-  testing::ChildResult run(std::vector<std::string> arguments) {
-    return testing::runChild(folder.path(), folder.path(), std::move(arguments));
+  testing::ProgramResult run(std::vector<std::string> arguments) {
+    return testing::runCommand(folder.path(), std::move(arguments));
   }
 
   // Compiles the C file with the flags, links it and runs it; its output.
@@ -72,11 +72,11 @@ class CompiledHeader : public ::testing::Test {
     std::vector<std::string> command = {"cc"};
     command.insert(command.end(), flags.begin(), flags.end());
     command.insert(command.end(), {"-o", "main", "main.c"});
-    const testing::ChildResult compiled = run(command);
+    const testing::ProgramResult compiled = run(command);
     EXPECT_EQ(compiled.status, 0) << compiled.err;
     EXPECT_EQ(compiled.err, "");
     if (compiled.status != 0) return {};
-    const testing::ChildResult ran = run({(folder / "main").string()});
+    const testing::ProgramResult ran = run({(folder / "main").string()});
     EXPECT_EQ(ran.status, 0);
     return ran.out;
   }

@@ -54,15 +54,13 @@ inline std::vector<std::string> programEnvironment(const ProgramSetting& setting
   return environment;
 }
 
-// The built program in a folder, never through a shell, with standard input from /dev/null;
-// killed if it outlives the timeout.
-inline ProgramResult runProgram(const std::filesystem::path& folder,
-                                std::vector<std::string> arguments,
+// A program (found in PATH unless the first word is a path) with its arguments, in a folder,
+// never through a shell, with standard input from /dev/null; killed if it outlives the timeout.
+inline ProgramResult runCommand(const std::filesystem::path& folder,
+                                std::vector<std::string> command,
                                 const ProgramSetting& setting = {}) {
   std::vector<char*> argv;
-  std::string program = QUILTWORKS_BINARY;
-  argv.push_back(program.data());
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment = programEnvironment(setting);
   std::vector<char*> envp;
@@ -81,8 +79,7 @@ inline ProgramResult runProgram(const std::filesystem::path& folder,
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ProgramResult run;
   if (spawned != 0) return run;
@@ -95,7 +92,7 @@ inline ProgramResult runProgram(const std::filesystem::path& folder,
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end";
+      ADD_FAILURE() << command.front() << " did not end";
       return run;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -104,6 +101,14 @@ inline ProgramResult runProgram(const std::filesystem::path& folder,
   run.out = outputs.read("stdout");
   run.err = outputs.read("stderr");
   return run;
+}
+
+// The built program in a folder, as runCommand runs any.
+inline ProgramResult runProgram(const std::filesystem::path& folder,
+                                std::vector<std::string> arguments,
+                                const ProgramSetting& setting = {}) {
+  arguments.insert(arguments.begin(), QUILTWORKS_BINARY);
+  return runCommand(folder, std::move(arguments), setting);
 }
 
 inline ProgramResult runProgram(const TempFolder& folder, std::vector<std::string> arguments,
