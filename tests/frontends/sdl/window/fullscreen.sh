@@ -42,8 +42,7 @@ if [ "$window_manager" = openbox ]; then
 fi
 press alt+Return
 expect_root_shows "$work/editor-f9.png" 4 fullscreen-again
-kill "$program_pid"
-wait "$program_pid" || true
+stop_program
 
 headless_shot ' <idle>' "$work/empty-editor.png"
 start_program --fullscreen
@@ -52,8 +51,7 @@ expect_root_shows "$work/empty-editor.png" 4 started-fullscreen
 press alt+Return
 expect_window_shows "$work/empty-editor.png" 3 left-fullscreen
 echo "--fullscreen starts in full screen and Alt+Enter leaves it"
-kill "$program_pid"
-wait "$program_pid" || true
+stop_program
 
 # The scale is lowered to fit the screen: 1280 x 1024 takes 4 times 320 x 200, not 5.
 start_program --scale 5

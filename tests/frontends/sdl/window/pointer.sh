@@ -65,9 +65,7 @@ for mode in 1 3 fullscreen; do
     expect_window_shows "$work/pointer.png" "$mode" "pointer-$mode"
   fi
   echo "$mode: the clicks, the drag and the wheel give the headless picture (scale $window_scale)"
-  kill "$program_pid"
-  wait "$program_pid" || true
-  program_pid=""
+  stop_program
 done
 
 # The drag set every cell of its row in the drawing colour of then, white.

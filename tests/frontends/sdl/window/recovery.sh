@@ -11,13 +11,13 @@ records="$XDG_STATE_HOME/quiltworks"
 reference="$work/reference"
 mkdir -p "$reference"
 headless() {
-  (cd "$reference" && XDG_STATE_HOME="$reference/state" "$program" --headless --recovery --keys "$1") ||
+  (cd "$reference" && XDG_STATE_HOME="$reference/state" limited "$program" --headless --recovery --keys "$1") ||
     fail "the headless run of $1 failed"
 }
 headless 'x<right> '
 headless 'x<shot:question.png>'
 headless 'xy<right><right><down><shot:recovered.png>'
-(cd "$reference" && "$program" --headless --keys 'x<right> aSAVED<enter>n') || fail "no reference tile"
+(cd "$reference" && limited "$program" --headless --keys 'x<right> aSAVED<enter>n') || fail "no reference tile"
 
 records_kept() {
   [ -n "$(ls -A "$records" 2>/dev/null)" ]

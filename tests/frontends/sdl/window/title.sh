@@ -20,8 +20,7 @@ press s
 expect_title "MYTILE - Quiltworks"
 press n y
 expect_title "UNTITLED - Quiltworks"
-kill "$program_pid"
-wait "$program_pid" || true
+stop_program
 
 start_program cave
 press x

@@ -21,12 +21,28 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool xprop import convert compare timeout; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 if [ "$window_manager" = openbox ]; then
   command -v openbox >/dev/null || skip "openbox is not installed"
 fi
+
+# Every command a test runs ends within a limit: a tool waiting on a window that has gone (import
+# of a window that closes while it reads it waits for ever) fails its check instead of holding up
+# the whole run. The tools keep their names; timeout(1) runs the real program, not these functions.
+command_seconds=20
+within() {
+  local seconds=$1
+  shift
+  timeout --kill-after=2 "$seconds" "$@"
+}
+limited() { within "$command_seconds" "$@"; }
+xdotool() { limited xdotool "$@"; }
+xprop() { limited xprop "$@"; }
+import() { limited import "$@"; }
+convert() { limited convert "$@"; }
+compare() { limited compare "$@"; }
 
 work=$(mktemp -d)
 mkdir "$work/tiles"
@@ -93,9 +109,10 @@ wait_until() {
   done
 }
 
-# The window's picture into a file; false while the window cannot be read.
+# The window's picture into a file; false while the window cannot be read. Well within the waits
+# that poll it, so a shot of a window that closed meanwhile leaves them time to see the end.
 window_shot() {
-  import -window "$window" "$1" 2>/dev/null
+  within 3 import -window "$window" "$1" 2>/dev/null
 }
 
 # Whether the window shows anything but black.
@@ -155,7 +172,7 @@ close_window() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key alt+F4
   else
-    "$close_window_tool" "$window"
+    limited "$close_window_tool" "$window"
   fi
 }
 
@@ -169,6 +186,18 @@ close_window_taken() {
 
 running() {
   kill -0 "$program_pid" 2>/dev/null
+}
+
+# Ends the program with SIGTERM, or with SIGKILL when it has not ended 5 s later.
+stop_program() {
+  kill -TERM "$program_pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    running || break
+    sleep 0.1
+  done
+  kill -KILL "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
 }
 
 # Waits up to 5 s for the program to end and checks its exit status.
@@ -202,7 +231,7 @@ expect_title() {
 headless_shot() {
   local keys=$1 out=$2
   mkdir -p "$work/headless"
-  (cd "$work/headless" && "$program" --headless --keys "$keys<shot:shot.png>") ||
+  (cd "$work/headless" && limited "$program" --headless --keys "$keys<shot:shot.png>") ||
     fail "the headless run of $keys failed"
   mv "$work/headless/shot.png" "$out"
 }
@@ -224,7 +253,7 @@ expect_root_shows() {
   local reference=$1 scale=$2 label=$3 difference=""
   letterboxed "$reference" "$scale" "$screen_width" "$screen_height" "$work/expected-$label.png"
   for _ in $(seq 20); do
-    import -window root "$work/root-$label.png"
+    import -window root "$work/root-$label.png" || rm -f "$work/root-$label.png"
     difference=$(differing_pixels "$work/root-$label.png" "$work/expected-$label.png")
     [ "$difference" = "0" ] && return 0
     sleep 0.25
@@ -239,7 +268,7 @@ expect_window_shows() {
   local width=${4:-$((320 * scale))} height=${5:-$((200 * scale))}
   letterboxed "$reference" "$scale" "$width" "$height" "$work/expected-$label.png"
   for _ in $(seq 20); do
-    import -window "$window" "$work/window-$label.png"
+    import -window "$window" "$work/window-$label.png" || rm -f "$work/window-$label.png"
     difference=$(differing_pixels "$work/window-$label.png" "$work/expected-$label.png")
     [ "$difference" = "0" ] && return 0
     sleep 0.25
