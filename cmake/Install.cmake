@@ -21,6 +21,17 @@ add_custom_command(
   DEPENDS quiltworks_make_icons ${CMAKE_CURRENT_SOURCE_DIR}/assets/MakerLogo.txt
   COMMENT "Drawing the icons")
 
+# The window shows the same icon: one size of it, drawn into a source of the window's layer.
+set(QUILTWORKS_WINDOW_ICON_SIZE 64)
+set(QUILTWORKS_WINDOW_ICON_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/frontends/sdl/WindowIconPixels.cpp)
+add_custom_command(
+  OUTPUT ${QUILTWORKS_WINDOW_ICON_SOURCE}
+  COMMAND quiltworks_make_icons ${CMAKE_CURRENT_SOURCE_DIR}/assets/MakerLogo.txt
+          --source ${QUILTWORKS_WINDOW_ICON_SOURCE} ${QUILTWORKS_WINDOW_ICON_SIZE}
+  DEPENDS quiltworks_make_icons ${CMAKE_CURRENT_SOURCE_DIR}/assets/MakerLogo.txt
+  COMMENT "Drawing the window's icon")
+target_sources(quiltworks_sdl PRIVATE ${QUILTWORKS_WINDOW_ICON_SOURCE})
+
 set(QUILTWORKS_MANUAL ${QUILTWORKS_SHARE_BUILD_DIR}/quiltworks.1)
 configure_file(share/quiltworks.1.in ${QUILTWORKS_MANUAL} @ONLY)
 add_custom_command(

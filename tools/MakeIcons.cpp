@@ -1,14 +1,16 @@
 // Draws the desktop icons from the maker logo: the logo centred on a black square, scaled to
 // each size by nearest neighbour so its pixels stay crisp, and written as indexed PNGs in the
-// default palette.
+// default palette; and the same icon of one size as a C++ source of pixels, for the window.
 //
 //   quiltworks_make_icons LOGO.txt FOLDER SIZE...   writes FOLDER/NxN/apps/quiltworks.png
+//   quiltworks_make_icons LOGO.txt --source FILE.cpp SIZE   writes qw::windowIcon() into FILE.cpp
 
 #include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <span>
@@ -90,16 +92,46 @@ void writeIcon(const std::vector<std::uint8_t>& logo, const std::filesystem::pat
   if (!out.flush()) throw std::runtime_error("cannot write " + (apps / "quiltworks.png").string());
 }
 
+// The icon's pixels as opaque 0xAARRGGBB numbers, the form a window takes.
+void writeIconSource(const std::vector<std::uint8_t>& logo, const std::filesystem::path& file,
+                     int size) {
+  const qw::ScreenImage image = icon(logo, size);
+  const auto palette = qw::rgbPalette(qw::defaultPalette());
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << "// Written by quiltworks_make_icons from the maker logo.\n"
+         "#include <cstdint>\n\n#include \"frontends/sdl/WindowIcon.h\"\n\n"
+         "namespace qw {\nnamespace {\n\nconstexpr std::uint32_t kPixels[] = {";
+  constexpr int kPerLine = 6;
+  for (std::size_t at = 0; at < image.pixels.size(); ++at) {
+    const std::size_t colour = image.pixels[at] * std::size_t{3};
+    const std::uint32_t argb = 0xFF000000U | (std::uint32_t{palette[colour]} << 16U) |
+                               (std::uint32_t{palette[colour + 1]} << 8U) | palette[colour + 2];
+    out << (at % kPerLine == 0 ? "\n   " : "") << " 0x" << std::hex << std::setw(8)
+        << std::setfill('0') << argb << ',';
+  }
+  out << std::dec << "\n};\n\n}  // namespace\n\nconst WindowIcon& windowIcon() {\n"
+      << "  static const WindowIcon icon{" << size << ", kPixels};\n  return icon;\n}\n\n"
+      << "}  // namespace qw\n";
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
   if (arguments.size() < 4) {
-    std::cerr << "usage: quiltworks_make_icons LOGO.txt FOLDER SIZE...\n";
+    std::cerr << "usage: quiltworks_make_icons LOGO.txt FOLDER SIZE...\n"
+                 "       quiltworks_make_icons LOGO.txt --source FILE.cpp SIZE\n";
     return 2;
   }
   try {
     const std::vector<std::uint8_t> logo = readLogo(arguments[1]);
+    if (std::string_view(arguments[2]) == "--source") {
+      if (arguments.size() != 5) throw std::invalid_argument("--source takes a file and one size");
+      writeIconSource(logo, arguments[3], iconSize(arguments[4]));
+      return 0;
+    }
     for (const char* size : arguments.subspan(3)) writeIcon(logo, arguments[2], iconSize(size));
   } catch (const std::exception& error) {
     std::cerr << "quiltworks_make_icons: " << error.what() << '\n';

@@ -22,6 +22,7 @@
 #include "frontends/WallClock.h"
 #include "frontends/WindowLayout.h"
 #include "frontends/sdl/SdlKeys.h"
+#include "frontends/sdl/WindowIcon.h"
 #include "platform/ScreenImage.h"
 
 namespace qw {
@@ -217,6 +218,18 @@ void SdlFrontend::openWindow(const WindowOptions& options) {
                                  Screen::kWidth * scale, Screen::kHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) throw DisplayUnavailable(sdlError("window"));
+  showIcon(window_.get());
+}
+
+void SdlFrontend::showIcon(SDL_Window* window) {
+  const WindowIcon& icon = windowIcon();
+  // SDL takes a copy; a window without its icon still works, so a failure goes unmentioned.
+  std::vector<std::uint32_t> pixels(icon.argb.begin(), icon.argb.end());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 void SdlFrontend::openRenderer(WindowRenderer renderer) {

@@ -74,6 +74,7 @@ class SdlFrontend : public Frontend {
   enum class WakeOn { Deadline, Key, Input };
 
   void openWindow(const WindowOptions& options);
+  static void showIcon(SDL_Window* window);
   void openRenderer(WindowRenderer renderer);
   static double secondsOf(Clock::time_point time);
   Clock::time_point nextRetrace() const;
