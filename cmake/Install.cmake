@@ -1,6 +1,6 @@
 # What `cmake --install` lays out under the prefix: the program, its manual page, the desktop
-# entry with its icons drawn from the maker logo, and the example tiles. The Debian package of
-# cmake/Package.cmake holds the same files.
+# entry with its icons drawn from the maker logo, the tile's file type and the example tiles. The
+# Debian package of cmake/Package.cmake holds the same files.
 include(GNUInstallDirs)
 
 set(QUILTWORKS_ICON_SIZES 16 32 48 64 128 256)
@@ -46,6 +46,7 @@ add_custom_target(quiltworks_share ALL DEPENDS ${QUILTWORKS_ICONS} ${QUILTWORKS_
 install(TARGETS quiltworks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QUILTWORKS_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES share/quiltworks.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES share/mime/packages/quiltworks.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(DIRECTORY ${QUILTWORKS_SHARE_BUILD_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quiltworks/examples)
 

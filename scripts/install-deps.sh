@@ -10,9 +10,12 @@ run=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libpng-dev
 )
+# What tells a tile from a spreadsheet on the desktop is checked with the freedesktop.org tools.
+file_types=(shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin)
 package=(
   "${run[@]}"
   dpkg-dev file
+  lintian mailcap desktop-file-utils "${file_types[@]}"
 )
 web=(
   cmake make emscripten python3
@@ -25,7 +28,7 @@ test=(
   xvfb xauth xdotool openbox x11-utils
   clang libclang-rt-14-dev clang-format
   bwbasic imagemagick
-  desktop-file-utils groff-base
+  desktop-file-utils groff-base "${file_types[@]}"
 )
 
 case "${1:-}" in

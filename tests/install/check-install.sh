@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build folder into a temporary DESTDIR and checks what lands there: exactly the
-# expected files, a desktop entry that validates, a manual page that renders without warnings,
-# icons of the right sizes drawn from the logo, and an installed program that runs.
+# expected files, a desktop entry that validates and claims the tile's own file type, a file type
+# that tells tiles from spreadsheets, a manual page that renders without warnings, icons of the
+# right sizes drawn from the logo, and an installed program that runs.
 #   check-install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -27,6 +28,7 @@ expected() {
   echo bin/quiltworks
   echo share/man/man1/quiltworks.1.gz
   echo share/applications/quiltworks.desktop
+  echo share/mime/packages/quiltworks.xml
   for size in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${size}x${size}/apps/quiltworks.png"; done
   for tile in "$source"/examples/*; do echo "share/quiltworks/examples/$(basename "$tile")"; done
 }
@@ -63,6 +65,10 @@ else
   echo "desktop-file-validate is not installed; the desktop entry was not validated"
 fi
 grep -qx 'Icon=quiltworks' "$root/share/applications/quiltworks.desktop" || fail "desktop entry names no icon"
+# The entry claims the tile's own type only, never the spreadsheets' text/tab-separated-values.
+claimed=$(sed -n 's/^MimeType=//p' "$root/share/applications/quiltworks.desktop")
+[ "$claimed" = "image/x-quiltworks-tile;" ] || fail "the desktop entry claims \"$claimed\""
+bash "$source/tests/install/check-file-types.sh" "$root/share" || fail "the file types"
 
 manual="$root/share/man/man1/quiltworks.1.gz"
 warnings=$(zcat "$manual" | groff -man -Tutf8 -ww -z 2>&1)
