@@ -10,9 +10,20 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "standard VGA palette: a magnified grid beside an actual-size preview,\n"
   "pixel, colour and geometric commands, two undo buffers, a clipboard, a\n"
   "256-colour picker and a view that repeats the tile over the screen.\n"
-  "Tiles are plain text files; they can be exported as BASIC DATA lines or\n"
-  "PNG pictures and cut out of GIF87a pictures. It runs in an SDL2 window\n"
-  "or headless from a key script."
+  "Tiles are plain text files; they can be exported as BASIC DATA lines and\n"
+  "cut out of GIF87a pictures.\n"
+  "Beyond the DOS original it has:\n"
+  " * a resizable SDL2 window with full screen, and a headless mode that\n"
+  "   plays key scripts and writes screenshots and the editor's state;\n"
+  " * the mouse and touch beside the keys;\n"
+  " * an undo history of a thousand changes;\n"
+  " * recovery of unsaved tiles after a crash or a lost session;\n"
+  " * import of a piece of any PNG, GIF or BMP picture;\n"
+  " * exports as PNG pictures, C headers, and tilesets for the Tiled map\n"
+  "   editor;\n"
+  " * a file type of its own, so that spreadsheets stay with spreadsheet\n"
+  "   programs.\n"
+  "The same editor also runs as a web page, built from the same sources."
 )
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -22,4 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+# What only the package carries, added to the staged tree by cmake/PackageTree.cmake.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../share/debian/changelog.in
+               ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog @ONLY)
+set(CPACK_QUILTWORKS_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
+set(CPACK_QUILTWORKS_LINTIAN_OVERRIDES ${CMAKE_CURRENT_LIST_DIR}/../share/debian/lintian-overrides)
+set(CPACK_QUILTWORKS_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageTree.cmake)
 include(CPack)
