@@ -112,7 +112,7 @@ wait_until() {
 # The window's picture into a file; false while the window cannot be read. Well within the waits
 # that poll it, so a shot of a window that closed meanwhile leaves them time to see the end.
 window_shot() {
-  within 3 import -window "$window" "$1" 2>/dev/null
+  within 5 import -window "$window" "$1" 2>/dev/null
 }
 
 # Whether the window shows anything but black.
