@@ -268,7 +268,7 @@ expect_window_shows() {
   local width=${4:-$((320 * scale))} height=${5:-$((200 * scale))}
   letterboxed "$reference" "$scale" "$width" "$height" "$work/expected-$label.png"
   for _ in $(seq 20); do
-    import -window "$window" "$work/window-$label.png" || rm -f "$work/window-$label.png"
+    window_shot "$work/window-$label.png" || rm -f "$work/window-$label.png"
     difference=$(differing_pixels "$work/window-$label.png" "$work/expected-$label.png")
     [ "$difference" = "0" ] && return 0
     sleep 0.25
