@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one task needs, only those missing:
 #   install-deps.sh run      building and running the editor
-#   install-deps.sh package  the above and the Debian package tools
+#   install-deps.sh package  the above, the Debian package tools and what checks the package
 #   install-deps.sh web      building the browser version
 #   install-deps.sh test     the above and every test tool
 set -euo pipefail
