@@ -4,7 +4,8 @@
 # shared MIME database: xdg-mime (File::MimeInfo) and GLib's gio.
 #   check-file-types.sh [DATA_DIR]
 # With DATA_DIR (an installed share/ folder), its mime/packages are added to the system's types
-# in a database of their own; without it the installed system's database is asked.
+# in a database of their own; without it the installed system's database is asked. The installed
+# example tiles are among the tiles.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +31,7 @@ unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
 
 tiles="$work/tiles"
 mkdir "$tiles"
-# tile | spreadsheet, file name, content (printf format)
+# tile | spreadsheet, file name, a line (a printf format) the file holds 15 times
 cases=(
   "tile|zeros.tsv|$(printf '0,%.0s' $(seq 14))0\r\n"
   "tile|full.tsv|$(printf '255,%.0s' $(seq 14))255\r\n"
@@ -43,9 +44,16 @@ cases=(
   "spreadsheet|words.tsv|12,Bob,3\t4\n"
   "spreadsheet|short-lines.tsv|1,2\n3,4\n5,6\n7,8\n9,10\n11,12\n13,14\n15,16\n"
 )
+# The example tiles, as installed.
+for example in "${1:-/usr/share}"/quiltworks/examples/*.tsv; do
+  cp "$example" "$tiles/"
+  cases+=("tile|$(basename "$example")|")
+done
 for entry in "${cases[@]}"; do
   IFS='|' read -r kind name line <<<"$entry"
-  for _ in $(seq 15); do printf "$line"; done >"$tiles/$name"
+  if [ -n "$line" ]; then
+    for _ in $(seq 15); do printf "$line"; done >"$tiles/$name"
+  fi
   case "$kind" in
     tile) expected=image/x-quiltworks-tile ;;
     *) expected=text/tab-separated-values ;;
