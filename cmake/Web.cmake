@@ -9,11 +9,13 @@ set(WEB_PNG_DECODER ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/WebPngPictureD
 list(REMOVE_ITEM CODECS_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/codecs/PngPictureDecoder.cpp)
 list(APPEND CODECS_SOURCES ${WEB_PNG_DECODER})
 list(REMOVE_ITEM FRONTENDS_WEB_SOURCES ${WEB_PNG_DECODER})
-list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/Application.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/Application.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/app/WindowLoader.cpp)
 
-# Failures are C++ exceptions, caught at the top.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Failures are C++ exceptions, caught at the top. The page's program is built for size, across
+# the layers: it is downloaded and compiled at every first visit.
+add_compile_options(-fexceptions -Oz -flto)
+add_link_options(-fexceptions -Oz -flto)
 
 quiltworks_layer(quiltworks_codecs codecs SOURCES ${CODECS_SOURCES})
 quiltworks_layer(quiltworks_platform platform SOURCES ${PLATFORM_SOURCES})

@@ -25,7 +25,7 @@ test=(
   "${web[@]}" chromium
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev giflib-tools
-  xvfb xauth xdotool openbox x11-utils
+  xvfb xauth xdotool openbox x11-utils libxtst-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format
   bwbasic imagemagick
   desktop-file-utils groff-base "${file_types[@]}"

@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Measures how long a key or a click takes to show its result: starts the editor under a
-# virtual X server with QUILTWORKS_TRACE set (it then writes a line on standard error for every
-# key event, every mouse button event and every picture put on screen, with the wall-clock
-# time), presses cursor keys (or clicks two cells of the grid in turn, with INPUT=pointer) at
-# uneven intervals with xdotool, and pairs each press with the first picture shown after it.
+# Measures how long a key or a click takes to show its whole result, as the X server sees it:
+# starts the editor under a virtual X server, and latency-probe presses cursor keys (or clicks two
+# cells of the grid in turn, with INPUT=pointer) at uneven intervals through XTest, follows the
+# window's damage reports and times each press to the last report that changed a pixel.
 #   [INPUT=keys|pointer] scripts/measure-latency.sh [PATH-TO-QUILTWORKS] [PRESSES] [OPTIONS...]
-# Prints the median and the largest delay from just before xdotool runs, and from the event
-# reaching the program, to the picture.
+# Prints the median, the 90th percentile and the largest delay, and the pictures put per press.
 set -euo pipefail
-source "$(dirname "$0")/lib/xvfb.bash"
+here=$(dirname "$0")
+source "$here/lib/xvfb.bash"
 
 program=$(realpath "${1:-build/release/quiltworks}")
 presses=${2:-40}
 input=${INPUT:-keys}
 case "$input" in
-  keys) event_name=key ;;
-  pointer) event_name=pointer ;;
+  keys | pointer) ;;
   *) echo "INPUT is keys or pointer, not $input" >&2; exit 2 ;;
 esac
 shift 2 || shift $#
@@ -33,74 +31,45 @@ cleanup() {
 }
 trap cleanup EXIT
 
+cc -O2 -o "$work/latency-probe" "$here/latency-probe.c" -lX11 -lXdamage -lXtst -lXext
 start_xvfb "$work"
 
-mkdir "$work/folder"
-(cd "$work/folder" && QUILTWORKS_TRACE=1 exec "$program" "$@") 2>"$work/trace" &
+mkdir "$work/folder" "$work/home"
+(cd "$work/folder" && HOME="$work/home" exec "$program" "$@") 2>/dev/null &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key x
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+timeout 10 xdotool key x
 sleep 1
 
-# Where the middle of screen pixel (X, Y) lies in the window: the picture at its whole scale,
-# centred.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-scale=$((WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200))
-window_x() { echo $(((WIDTH - 320 * scale) / 2 + $1 * scale + scale / 2)); }
-window_y() { echo $(((HEIGHT - 200 * scale) / 2 + $1 * scale + scale / 2)); }
+if [ "$input" = pointer ]; then
+  # Where the middle of screen pixel (X, Y) lies in the window: the picture at its whole
+  # scale, centred. Cells (2, 2) and (5, 2) of the grid in turn.
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$window")"
+  scale=$((WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200))
+  window_x() { echo $(((WIDTH - 320 * scale) / 2 + $1 * scale + scale / 2)); }
+  window_y() { echo $(((HEIGHT - 200 * scale) / 2 + $1 * scale + scale / 2)); }
+  where=(pointer "$(window_x 97)" "$(window_y 22)" "$(window_x 112)" "$(window_y 22)")
+else
+  where=(keys)
+fi
+timeout $((presses + 30)) "$work/latency-probe" "$window" "$presses" "${where[@]}" >"$work/times"
 
-# Right and Left in turn, or clicks on cells (2, 2) and (5, 2) in turn, so that every press
-# moves the cursor and changes the picture; the pauses fall at every phase of the 70 Hz
-# retrace.
-: >"$work/pressed"
-for i in $(seq "$presses"); do
-  sleep "0.$((RANDOM % 150 + 100))"
-  if [ "$input" = pointer ]; then
-    cell_x=97
-    [ $((i % 2)) -eq 0 ] && cell_x=112
-    xdotool mousemove --window "$window" "$(window_x "$cell_x")" "$(window_y 22)"
-    date +%s%6N >>"$work/pressed"
-    xdotool click 1
-  else
-    key=Right
-    [ $((i % 2)) -eq 0 ] && key=Left
-    date +%s%6N >>"$work/pressed"
-    xdotool key "$key"
-  fi
-done
-sleep 0.5
-
-awk -v event_name="$event_name" '
-  FNR == NR { pressed[++presses] = $1; next }
-  $1 == "quiltworks-trace:" && $2 == event_name { keys[++keyCount] = $3 }
-  $1 == "quiltworks-trace:" && $2 == "present" { shown[++shownCount] = $3 }
-  function firstAfter(list, count, time,    i) {
-    for (i = 1; i <= count; ++i) if (list[i] >= time) return list[i]
-    return -1
-  }
-  function sortList(list, n,    i, j, t) {
-    for (i = 2; i <= n; ++i) for (j = i; j > 1 && list[j - 1] > list[j]; --j) {
-      t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
-    }
-  }
-  function median(list, n) {
-    sortList(list, n)
-    return (n % 2) ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
-  }
+awk -v input="$input" '
+  $1 == "none" { ++unchanged; next }
+  { delay[++n] = $1; pictures[$2]++ }
   END {
-    n = 0
-    for (p = 1; p <= presses; ++p) {
-      event = firstAfter(keys, keyCount, pressed[p])
-      picture = firstAfter(shown, shownCount, event)
-      if (event < 0 || picture < 0) continue
-      ++n
-      fromPress[n] = (picture - pressed[p]) / 1000
-      fromEvent[n] = (picture - event) / 1000
+    if (n == 0) { print "no " input " press changed the window"; exit 1 }
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && delay[j - 1] > delay[j]; --j) {
+      t = delay[j]; delay[j] = delay[j - 1]; delay[j - 1] = t
     }
-    if (n == 0) { print "no " event_name " was followed by a picture"; exit 1 }
-    printf "%d presses, %s -> picture on screen:\n", n, event_name
-    m = median(fromPress, n); printf "  from before xdotool:   median %6.2f ms, largest %6.2f ms\n", m, fromPress[n]
-    m = median(fromEvent, n); printf "  from the %s event:  median %6.2f ms, largest %6.2f ms\n", event_name, m, fromEvent[n]
+    median = (n % 2) ? delay[(n + 1) / 2] : (delay[n / 2] + delay[n / 2 + 1]) / 2
+    p90 = delay[int(0.9 * (n - 1)) + 1]
+    printf "%d %s presses, press -> last changed pixel on screen:\n", n, input
+    printf "  median %6.2f ms, p90 %6.2f ms, largest %6.2f ms\n", median, p90, delay[n]
+    printf "  pictures put per press:"
+    for (k in pictures) printf " %d x %d", pictures[k], k
+    printf "\n"
+    if (unchanged) printf "  %d presses changed nothing on screen\n", unchanged
   }
-' "$work/pressed" "$work/trace"
+' "$work/times"

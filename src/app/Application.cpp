@@ -16,9 +16,9 @@
 #include "app/MenuStart.h"
 #include "app/PngExport.h"
 #include "app/SheetExport.h"
+#include "app/WindowLoader.h"
 #include "editor/Editor.h"
 #include "frontends/headless/HeadlessFrontend.h"
-#include "frontends/sdl/WindowFrontend.h"
 #include "platform/Platform.h"
 #include "script/KeyScript.h"
 #include "script/ScriptSource.h"
@@ -53,8 +53,9 @@ Platform::FrontendFactory headlessFactory(std::optional<KeyScript> script,
 Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
                                         const std::filesystem::path& folder,
                                         const WindowOptions& window) {
-  return withScript(std::move(script), folder,
-                    [window](const Screen& screen) { return openWindow(screen, window); });
+  return withScript(std::move(script), folder, [window](const Screen& screen) {
+    return openWindowFromModule(screen, window);
+  });
 }
 
 // The display failed under the window: the run cannot unwind, so it ends here.

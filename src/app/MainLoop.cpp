@@ -122,7 +122,6 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
   printStatusLine(editor, CurColEnding::TwoBlanks);
-  editor.platform.waitRetrace();
   if (state.TraceOn == 1) {
     editor.currentCell() = state.CurCol;
     redrawEditor(editor);
@@ -130,6 +129,9 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   drawCursor(editor, kCursorColour, toInt(state.CurCol));
   screen.setTextColour(15);
   editor.platform.setCrosshairAreas(editorCrosshairAreas());
+  // The retrace shows the pass's whole picture, the cursor box included, so a key's change
+  // reaches the display in one frame.
+  editor.platform.waitRetrace();
   const Input input = session ? session->pollInput() : editor.platform.pollInput();
   state.LastKey = keys::upperCased(input.key);
   if (!input.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -154,9 +155,11 @@ class GlyphRasters {
                          formatNumber(kInk));
     scratch.drawCommands(strokes);
     const std::size_t first = pixels_.size();
+    // Read straight from the screen memory: every glyph is taken at each start.
+    const std::span<const std::uint8_t> memory = scratch.pixels();
     for (int y = 0; y < 2 * kOrigin; ++y) {
       for (int x = 0; x < 2 * kOrigin; ++x) {
-        if (scratch.readPixel(x, y) != kInk) continue;
+        if (memory[static_cast<std::size_t>(y * Screen::kWidth + x)] != kInk) continue;
         pixels_.push_back({x - kOrigin, y - kOrigin});
         scratch.plotPixel(x, y, 0);
       }

@@ -28,6 +28,7 @@ namespace {
 
 using testing::DecodedPng;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::ProgramResult;
 using testing::readPng;
 using testing::runProgram;
@@ -284,6 +285,22 @@ TEST(ProgramRun, HelpAndVersionGoToStandardOutput) {
   const ProgramResult version = runProgram(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("quiltworks ") + QUILTWORKS_VERSION + "\n");
+}
+
+// The window's module, and SDL with it, is loaded only when a window opens: the dynamic loader's
+// own account of the files it opened names none of them for a headless run or an export.
+TEST(ProgramRun, HeadlessRunsAndExportsLoadNoWindowLibrary) {
+  TempFolder folder;
+  testing::ProgramSetting setting;
+  setting.environment = {"LD_DEBUG=files"};
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--keys", " <right> "}, {"--export-png", "tile.png", "ABSENT"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    const ProgramResult run = runProgram(folder.path(), arguments, setting);
+    EXPECT_THAT(run.err, HasSubstr("libpng")) << "the loader said nothing of what it opened";
+    EXPECT_THAT(run.err, Not(HasSubstr("SDL"))) << arguments[0];
+    EXPECT_THAT(run.err, Not(HasSubstr("quiltworks-window"))) << arguments[0];
+  }
 }
 
 TEST(ProgramRun, MinusHIsHelpUnlessOptionsHaveEnded) {

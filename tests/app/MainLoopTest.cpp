@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/MainLoop.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
@@ -40,6 +43,30 @@ TEST(MainLoopPass, DrawsTheCursorAndErasesItWhenAKeyComes) {
   EXPECT_EQ(countPixels(harness.screen(), 85, 10, 90, 15, 21), 20);
   EXPECT_EQ(harness.screen().readPixel(198, 61), 21);
   EXPECT_EQ(harness.frontend->retraces, 2);
+}
+
+// What a retrace puts out is the pass's whole picture: a key's change, the cursor box at its new
+// cell included, reaches the display in one frame, and the frames after it change nothing.
+TEST(MainLoopPass, AKeysWholeChangeIsShownByTheNextRetrace) {
+  EditorHarness harness;
+  harness.start();
+  std::vector<std::vector<std::uint8_t>> frames;
+  harness.frontend->atRetrace = [&] {
+    const auto pixels = harness.screen().pixels();
+    frames.emplace_back(pixels.begin(), pixels.end());
+  };
+  harness.queue({"", std::string{'\0', 'M'}, "", "", ""});
+  for (int pass = 0; pass < 5; ++pass) runMainLoopPass(harness.editor);
+  ASSERT_EQ(frames.size(), 5U);
+  EXPECT_NE(frames[2], frames[1]);
+  EXPECT_EQ(frames[3], frames[2]);
+  EXPECT_EQ(frames[4], frames[2]);
+  constexpr int kCursorColour = 4;
+  int boxPixels = 0;
+  for (int y = 10; y <= 15; ++y)
+    for (int x = 90; x <= 95; ++x)
+      boxPixels += frames[2][y * Screen::kWidth + x] == kCursorColour ? 1 : 0;
+  EXPECT_EQ(boxPixels, 20);
 }
 
 TEST(MainLoopPass, StatusLineNumberIsFollowedByTwoErasingBlanks) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -33,10 +34,12 @@ class QueuedFrontend : public Frontend {
   int retraces = 0;
   int beeps = 0;
   std::vector<std::pair<std::string, bool>> tileStatuses;  // as the title would show them
+  std::function<void()> atRetrace;                         // what a display would put out then
 
   void waitRetrace() override {
     clock += 1.0 / 70;
     ++retraces;
+    if (atRetrace) atRetrace();
   }
   std::string pollKey() override {
     if (next() == kCloseRequest) return {};

@@ -28,7 +28,6 @@
 namespace qw {
 namespace {
 
-constexpr const char* kTraceVariable = "QUILTWORKS_TRACE";
 constexpr int kBellSampleRate = 22050;
 constexpr int kBellFrequency = 800;
 constexpr double kBellSeconds = 0.2;
@@ -179,8 +178,7 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
     : screen_(screen),
       session_(options.displayLost),
       frames_(secondsOf(Clock::now())),
-      changes_(screen),
-      tracing_(std::getenv(kTraceVariable) != nullptr) {
+      changes_(screen) {
   openWindow(options);
   openRenderer(options.renderer);
   // After the renderer: an OpenGL one makes the window anew, without its size limits.
@@ -274,16 +272,11 @@ std::string SdlFrontend::pollKey() {
   pumpEvents();
   if (keyboard_.empty() && !waited) showOrSleep(WakeOn::Key);
   if (!keyboard_.keyWaits()) return {};
-  keyTakenSincePresent_ = true;
   return keyboard_.take();
 }
 
-// A pointer event taken shows its result as a key does, even when the picture looks the same at
-// the next retrace: the cursor box is drawn again only after it.
 std::optional<PointerEvent> SdlFrontend::takePointerEvent() {
-  std::optional<PointerEvent> event = keyboard_.takePointerEvent();
-  if (event) keyTakenSincePresent_ = true;
-  return event;
+  return keyboard_.takePointerEvent();
 }
 
 bool SdlFrontend::waitKey(std::optional<double> seconds) {
@@ -381,7 +374,6 @@ bool SdlFrontend::handleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      trace("key");
       if (!pressKey(keyboard_, event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat)
         setFullscreen(!isFullscreen());
       break;
@@ -436,7 +428,6 @@ void SdlFrontend::pressOrReleaseButton(const SDL_MouseButtonEvent& button) {
   if (button.state == SDL_PRESSED) {
     const std::optional<ScreenPixel> pixel = pixelInPicture(button.x, button.y);
     if (heldButton_ || !pixel) return;
-    trace("pointer");
     heldButton_ = which;
     addPointerEvent(PointerEvent::Kind::Press, which, *pixel);
   } else if (heldButton_ == which) {
@@ -501,8 +492,8 @@ void SdlFrontend::setFullscreen(bool on) {
 }
 
 bool SdlFrontend::presentIfChanged() {
-  // A key taken shows its result even when it drew the same picture, so F9 repaints.
-  if (!windowDamaged_ && !keyTakenSincePresent_ && !changes_.changed()) return false;
+  // An event that left the picture as it was shows nothing.
+  if (!windowDamaged_ && !changes_.changed()) return false;
   present();
   return true;
 }
@@ -528,9 +519,7 @@ void SdlFrontend::present() {
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
   SDL_RenderPresent(renderer_.get());
-  trace("present");
   windowDamaged_ = false;
-  keyTakenSincePresent_ = false;
   changes_.presented();
 }
 
@@ -564,15 +553,6 @@ void SdlFrontend::beep() {
 
 void SdlFrontend::showTileStatus(const std::string& name, bool unsaved) {
   SDL_SetWindowTitle(window_.get(), windowTitle(name, unsaved).c_str());
-}
-
-// One line on standard error with the wall-clock time in microseconds, for the latency script.
-void SdlFrontend::trace(const char* what) const {
-  if (!tracing_) return;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(
-      stderr, "quiltworks-trace: %s %lld\n", what,
-      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
 // A key, a close or the end of the session ends the hold; the report's own exit status stands.

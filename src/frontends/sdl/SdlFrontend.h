@@ -101,7 +101,6 @@ class SdlFrontend : public Frontend {
   void present();
   SDL_Texture* textureFor(int width, int height);
   bool openAudio();
-  void trace(const char* what) const;
 
   const Screen& screen_;
   SdlSession session_;
@@ -129,8 +128,6 @@ class SdlFrontend : public Frontend {
 
   ScreenChanges changes_;
   bool windowDamaged_ = false;
-  bool keyTakenSincePresent_ = false;
-  bool tracing_ = false;
 
   SDL_AudioDeviceID audio_ = 0;
   bool audioFailed_ = false;

@@ -93,9 +93,10 @@ double WebFrontend::nextRetrace() const {
          kMillisecondsPerSecond;
 }
 
+// Shows the frame first, so a key's whole change is on the page without waiting for the next.
 void WebFrontend::waitRetrace() {
-  sleepUntil(nextRetrace(), false);
   presentIfChanged();
+  sleepUntil(nextRetrace(), false);
   waitedSincePoll_ = true;
 }
 

@@ -3,7 +3,7 @@
     measure_page.py PAGE_FOLDER [IDLE_SECONDS]
 
 Prints the size of the program (raw and gzip), the time from the page's start to its first
-picture, and the CPU time of the page's renderer process while the editor screen waits for a key,
+picture beside an empty canvas page's, and the CPU time of the page's renderer process while the editor screen waits for a key,
 beside an empty page's renderer measured the same way in the same run (per-thread schedstat, so
 the resolution is far below a clock tick).
 """
@@ -12,6 +12,7 @@ import gzip
 import os
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -39,19 +40,44 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-def first_frames(server):
+# The yardstick: a page from a server of its own that draws one picture on a canvas of the
+# screen's size as soon as it can.
+EMPTY_CANVAS_PAGE = (
+    "<!doctype html><canvas id=c width=320 height=200></canvas><script>"
+    "c.getContext('2d').fillRect(0,0,320,200);"
+    "requestAnimationFrame(()=>{window.firstFrameAt=performance.now()})</script>")
+
+
+def median_first_frame(address, done, what):
     times = []
     for _ in range(LOADS):
         browser = Browser(find_chromium())
         try:
             browser.open_page()
-            browser.navigate(server.origin + "/index.html")
-            browser.wait_for("typeof Module === 'object' && Module.qw && Module.qw.firstFrameAt")
-            times.append(browser.evaluate("Module.qw.firstFrameAt"))
+            browser.navigate(address)
+            browser.wait_for(done)
+            times.append(browser.evaluate(done))
         finally:
             browser.close()
-    print(f"page start to first picture: median {statistics.median(times):.0f} ms of {LOADS} "
+    print(f"{what} start to first picture: median {statistics.median(times):.0f} ms of {LOADS} "
           f"fresh browsers (each {', '.join(f'{t:.0f}' for t in times)} ms)")
+    return statistics.median(times)
+
+
+def first_frames(server):
+    page = median_first_frame(server.origin + "/index.html",
+                              "typeof Module === 'object' && Module.qw && Module.qw.firstFrameAt",
+                              "page")
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "empty.html"), "w") as file:
+            file.write(EMPTY_CANVAS_PAGE)
+        empty_server = PageServer(folder)
+        try:
+            empty = median_first_frame(empty_server.origin + "/empty.html", "window.firstFrameAt",
+                                       "empty canvas page")
+        finally:
+            empty_server.close()
+    print(f"first picture: {page / empty:.2f} x the empty canvas page's")
 
 
 def idle_cpu(server, seconds):
