@@ -44,8 +44,9 @@ add_custom_command(
 add_custom_target(quiltworks_share ALL DEPENDS ${QUILTWORKS_ICONS} ${QUILTWORKS_MANUAL}.gz)
 
 install(TARGETS quiltworks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Where the program looks for it: ../lib/quiltworks/ from its own folder.
-install(TARGETS quiltworks_window LIBRARY DESTINATION lib/quiltworks)
+# Where the program looks for it: ../lib/quiltworks/frontends/ from its own folder. A private
+# module, in a folder of its own below the package's, which the library cache need not know.
+install(TARGETS quiltworks_window LIBRARY DESTINATION lib/quiltworks/frontends)
 install(FILES ${QUILTWORKS_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES share/quiltworks.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES share/mime/packages/quiltworks.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

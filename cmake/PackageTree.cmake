@@ -1,5 +1,5 @@
 # Run by CPack on the staged tree before it becomes the Debian package: adds what only the package
-# carries (the changelog, lintian's overrides) and strips the program as Debian strips its own,
+# carries (the changelog, lintian's overrides) and strips the program and its window module as Debian strips its own,
 # without the compiler's notes.
 set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 
@@ -20,4 +20,4 @@ endif()
 file(COPY_FILE ${CPACK_QUILTWORKS_LINTIAN_OVERRIDES}
      ${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME})
 run(${CPACK_QUILTWORKS_STRIP} --remove-section=.comment --remove-section=.note --strip-unneeded
-    ${root}/bin/quiltworks)
+    ${root}/bin/quiltworks ${root}/lib/quiltworks/frontends/quiltworks-window.so)

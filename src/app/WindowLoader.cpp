@@ -20,8 +20,9 @@ QuiltworksWindowOpener loadOpener() {
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) throw DisplayUnavailable("the program's own folder cannot be read");
   const fs::path folder = program.parent_path();
-  const std::array<fs::path, 2> places{folder.parent_path() / "lib" / "quiltworks" / kWindowModuleName,
-                                       folder / kWindowModuleName};
+  const std::array<fs::path, 2> places{
+      folder.parent_path() / "lib" / "quiltworks" / "frontends" / kWindowModuleName,
+      folder / kWindowModuleName};
   std::string reasons;
   for (const fs::path& place : places) {
     void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);

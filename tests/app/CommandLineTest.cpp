@@ -293,8 +293,8 @@ TEST(ProgramRun, HeadlessRunsAndExportsLoadNoWindowLibrary) {
   TempFolder folder;
   testing::ProgramSetting setting;
   setting.environment = {"LD_DEBUG=files"};
-  const std::vector<std::vector<std::string>> runs = {
-      {"--headless", "--keys", " <right> "}, {"--export-png", "tile.png", "ABSENT"}};
+  const std::vector<std::vector<std::string>> runs = {{"--headless", "--keys", " <right> "},
+                                                      {"--export-png", "tile.png", "ABSENT"}};
   for (const std::vector<std::string>& arguments : runs) {
     const ProgramResult run = runProgram(folder.path(), arguments, setting);
     EXPECT_THAT(run.err, HasSubstr("libpng")) << "the loader said nothing of what it opened";

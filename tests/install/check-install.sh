@@ -26,7 +26,7 @@ icon_sizes=(16 32 48 64 128 256)
 
 expected() {
   echo bin/quiltworks
-  echo lib/quiltworks/quiltworks-window.so
+  echo lib/quiltworks/frontends/quiltworks-window.so
   echo share/man/man1/quiltworks.1.gz
   echo share/applications/quiltworks.desktop
   echo share/mime/packages/quiltworks.xml
