@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -269,6 +270,18 @@ void changeStoneOnDisk(EditorHarness& harness) {
   std::filesystem::last_write_time(stone, loaded + std::chrono::seconds(2));
 }
 
+// Rewritten in place with the same size, its time then set back as touch -r or cp -p do.
+void rewriteStoneKeepingSizeAndTime(EditorHarness& harness) {
+  const std::filesystem::path stone = harness.folder / "STONE.tsv";
+  const auto loaded = std::filesystem::last_write_time(stone);
+  std::string text = harness.folder.read("STONE.tsv");
+  text[0] = text[0] == '9' ? '8' : '9';
+  // Past the clock tick of the load, so the change time can differ at all.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(stone, std::ios::binary | std::ios::in | std::ios::out) << text;
+  std::filesystem::last_write_time(stone, loaded);
+}
+
 class OverwriteQuestion : public ::testing::TestWithParam<Overwrite> {};
 
 TEST_P(OverwriteQuestion, ComesBeforeAnotherFileIsWritten) {
@@ -361,6 +374,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"y"},
                                 "STONE.tsv",
                                 true},
+                      Overwrite{"SaveOverTheLoadedFileRewrittenKeepingSizeAndTime",
+                                "",
+                                [](EditorHarness& harness) {
+                                  loadStone(harness);
+                                  rewriteStoneKeepingSizeAndTime(harness);
+                                },
+                                "S",
+                                {"n"},
+                                "STONE.tsv",
+                                false},
                       Overwrite{"SaveOverTheLoadedFileReplacedByAnother",
                                 "",
                                 [](EditorHarness& harness) {
