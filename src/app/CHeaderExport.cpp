@@ -1,6 +1,7 @@
 #include "app/CHeaderExport.h"
 
 #include <string>
+#include <vector>
 
 #include "app/ExportChecks.h"
 #include "editor/EditorState.h"
@@ -22,6 +23,18 @@ std::string tileNameOf(std::string_view tileArgument) {
   return upperCasedAscii(name.substr(0, name.find('.')));
 }
 
+// The identifier the tile gets when none is given: one that no other tile of its folder gets.
+std::string identifierOf(const std::filesystem::path& tilePath) {
+  std::vector<std::string> tiles;
+  try {
+    Files folder(tilePath.has_parent_path() ? tilePath.parent_path() : std::filesystem::path("."));
+    tiles = folder.listFiles("*.tsv");
+  } catch (const Failure&) {
+    // A folder that can be read from but not listed: its other tiles cannot be known.
+  }
+  return cIdentifierAmong(tilePath.filename().string(), tiles);
+}
+
 }  // namespace
 
 int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
@@ -41,9 +54,9 @@ int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileA
     return kExportRefused;
   }
   const std::string tileName = tileNameOf(tileArgument);
+  const std::string identifier = options.identifier ? *options.identifier : identifierOf(tiles[0]);
   try {
-    writeCHeader(folder / options.header, tile, tileName,
-                 options.identifier.value_or(cIdentifierFor(tileName)));
+    writeCHeader(folder / options.header, tile, tileName, identifier);
   } catch (const Failure& failure) {
     errors << "quiltworks: writing " << options.header << ": " << failureText(failure) << '\n';
     return kCannotExport;

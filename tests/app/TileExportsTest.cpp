@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -128,6 +129,8 @@ TEST(ExportOptions, BadCombinationsAndValuesAreNamed) {
       {{"--export-c", "t.h"}, "--export-c needs a TILE"},
       {{"--export-c", "a.h", "--export-c", "b.h", "t"}, "--export-c given twice"},
       {{"--export-c", "t.h", "--name", "int", "t"}, "--name takes a C identifier, not \"int\""},
+      {{"--export-c", "t.h", "--name", "class", "t"}, "not \"class\""},
+      {{"--export-c", "t.h", "--name", "nullptr", "t"}, "not \"nullptr\""},
       {{"--export-c", "t.h", "--name", "9lives", "t"}, "not \"9lives\""},
       {{"--export-c", "t.h", "--name", "a-b", "t"}, "not \"a-b\""},
       {{"--name", "cave", "t"}, "--name needs --export-c"},
@@ -170,6 +173,43 @@ TEST(ExportHeader, TheArrayIsNamedAfterTheTileUnlessANameIsGiven) {
   const Outcome unnamed = headerIn(folder, {"g.h", std::nullopt}, "sub.d\\GRASS.TSV");
   EXPECT_EQ(unnamed.status, 0) << unnamed.errors;
   EXPECT_THAT(folder.read("g.h"), HasSubstr("unsigned char grass[15][15]"));
+}
+
+// The identifier and the guard of a header, by what precedes them.
+std::pair<std::string, std::string> identifierAndGuard(const std::string& header) {
+  const auto wordAfter = [&header](const std::string& lead) {
+    const std::size_t at = header.find(lead);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + lead.size();
+    return header.substr(start, header.find_first_of("[\n", start) - start);
+  };
+  return {wordAfter("unsigned char "), wordAfter("#define ")};
+}
+
+// Headers of all the tiles of a folder go into one program: no two share an identifier or a
+// guard, whichever tile is exported, and a tile alone keeps its plain identifier.
+TEST(ExportHeader, TilesOfOneFolderNeverShareAnIdentifierOrAGuard) {
+  TempFolder folder;
+  const std::vector<std::string> tiles = {"hero-1.tsv", "hero 1.tsv",  "Hero_1.TSV", "hero_1_2.tsv",
+                                          "hero.tsv",   "hero.v2.tsv", "Class.tsv",  "cave.tsv"};
+  for (std::size_t i = 0; i < tiles.size(); ++i) folder.write(tiles[i], tileText(int(i)));
+  std::set<std::string> identifiers;
+  std::set<std::string> guards;
+  for (const std::string& tile : tiles) {
+    const Outcome run = headerIn(folder, {"out.h", std::nullopt}, tile);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto [identifier, guard] = identifierAndGuard(folder.read("out.h"));
+    EXPECT_NE(identifier, "class") << tile;
+    identifiers.insert(identifier);
+    guards.insert(guard);
+  }
+  EXPECT_EQ(identifiers.size(), tiles.size());
+  EXPECT_EQ(guards.size(), tiles.size());
+  EXPECT_TRUE(identifiers.contains("cave"));
+  EXPECT_TRUE(identifiers.contains("hero_1_2"));  // the tile of that name keeps it
+  ASSERT_EQ(headerIn(folder, {"out.h", std::nullopt}, "cave").status, 0);
+  const std::pair<std::string, std::string> alone{"cave", "TILE_CAVE_H"};
+  EXPECT_EQ(identifierAndGuard(folder.read("out.h")), alone);
 }
 
 TEST(ExportHeader, FailuresAreStatusOneWithOneLineAndWriteNothing) {

@@ -30,10 +30,10 @@ TEST(CHeader, DefaultIdentifiersAreTheTilesNameMadeValid) {
 }
 
 TEST(CHeader, OnlyCIdentifiersThatAreNoKeywordsAreTaken) {
-  for (const char* valid : {"cave", "Cave", "_x", "x9", "tile_int", "class", "INT"})
+  for (const char* valid : {"cave", "Cave", "_x", "x9", "tile_int", "Class", "INT"})
     EXPECT_TRUE(isCIdentifier(valid)) << valid;
-  for (const char* invalid :
-       {"", "9x", "a-b", "a b", "int", "while", "static", "_Bool", "typeof", "\xC3\xA9t\xC3\xA9"})
+  for (const char* invalid : {"", "9x", "a-b", "a b", "int", "while", "static", "_Bool", "typeof",
+                              "class", "namespace", "\xC3\xA9t\xC3\xA9"})
     EXPECT_FALSE(isCIdentifier(invalid)) << invalid;
 }
 
