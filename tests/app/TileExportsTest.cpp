@@ -241,11 +241,12 @@ TEST(Exports, NeverWriteOverATileWhateverTheCase) {
   folder.write("Other.tsv", tileText(2));
   std::filesystem::create_symlink("Other.tsv", folder / "link.out");
   std::filesystem::create_hard_link(folder / "CAVE.TSV", folder / "hard.out");
+  std::filesystem::create_hard_link(folder / "Other.tsv", folder / "other.png");
   std::filesystem::create_symlink("Other.tsv", folder / "s.tsx");
   const auto before = contentsOf(folder);
   const std::vector<std::string> outputs = {
       "CAVE.TSV",  "cave.tsv", "./Cave.Tsv", (folder / "cave.TSV").string(),
-      "OTHER.TSV", "link.out", "hard.out"};
+      "OTHER.TSV", "link.out", "hard.out",   "other.png"};
   for (const std::string& output : outputs) {
     for (const Outcome& run :
          {pictureIn(folder, output, "cave"), headerIn(folder, {output, std::nullopt}, "cave"),
