@@ -46,7 +46,7 @@ std::string smallFileText(const fs::path& path) {
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat status {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > kMaxUserDirsBytes)
+      static_cast<std::size_t>(status.st_size) > kMaxUserDirsBytes)
     return {};
   std::string text(kMaxUserDirsBytes + 1, '\0');
   std::size_t length = 0;
