@@ -10,6 +10,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -45,12 +46,12 @@ int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileA
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    errors << "quiltworks: reading " << name << ": " << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: reading " + name + ": " + failureText(failure));
     return kCannotExport;
   }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.header, tiles)) {
-    errors << "quiltworks: the header " << options.header << " would replace a tile\n";
+    writeErrorLine(errors, "quiltworks: the header " + options.header + " would replace a tile");
     return kExportRefused;
   }
   const std::string tileName = tileNameOf(tileArgument);
@@ -58,7 +59,7 @@ int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileA
   try {
     writeCHeader(folder / options.header, tile, tileName, identifier);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << options.header << ": " << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: writing " + options.header + ": " + failureText(failure));
     return kCannotExport;
   }
   return kExported;

@@ -19,6 +19,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileNames.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -163,8 +164,10 @@ fs::path workFolder(const fs::path& current, std::string_view tile,
   try {
     addMissingExamples(own, menu->examples);
   } catch (const Failure& failure) {
-    errors << "quiltworks: cannot make " << own.string() << ": " << failureMessage(failure.code())
-           << " (" << failure.code() << "); working in " << current.string() << '\n';
+    writeErrorLine(errors, "quiltworks: cannot make " + own.string() + ": " +
+                               std::string(failureMessage(failure.code())) + " (" +
+                               std::to_string(failure.code()) + "); working in " +
+                               current.string());
     return current;
   }
   return own;
