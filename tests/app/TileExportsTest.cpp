@@ -349,6 +349,59 @@ TEST(ExportSheet, NamesAreEscapedForXml) {
   EXPECT_THAT(xml, HasSubstr("value=\"a&amp;b&lt;&quot;c&quot;&gt;\""));
 }
 
+// Whether the text is UTF-8 of characters XML 1.0 holds: no control characters but line ends
+// and tabs, no surrogate or overlong form.
+bool isXmlText(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0x80) {
+      if (lead < 0x20 && lead != '\n' && lead != '\t' && lead != '\r') return false;
+    } else if (lead < 0xC2 || lead > 0xF4 || at + length > text.size()) {
+      return false;
+    } else {
+      char32_t code = lead & (0x7F >> length);
+      for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return false;
+        code = code << 6 | (next & 0x3F);
+      }
+      if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+          (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+        return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// A file name may be any bytes; the tileset file stays well-formed XML, each byte that is no
+// UTF-8 shown as \xHH and real UTF-8 kept.
+TEST(ExportSheet, NamesThatAreNotUtf8AreEscapedForXml) {
+  TempFolder folder;
+  const std::vector<std::pair<std::string, std::string>> tiles = {
+      {"latin\xE9.tsv", "latin\\xE9"},
+      {"cut\xC3.tsv", "cut\\xC3"},
+      {"surrogate\xED\xA0\x80.tsv", "surrogate\\xED\\xA0\\x80"},
+      {"overlong\xC0\xAF.tsv", "overlong\\xC0\\xAF"},
+      {"nonchar\xEF\xBF\xBE.tsv", "nonchar\\xEF\\xBF\\xBE"},
+      {"ok\xC3\xA9\xF0\x9F\x99\x82.tsv", "ok\xC3\xA9\xF0\x9F\x99\x82"},
+  };
+  for (const auto& [file, shown] : tiles) folder.write(file, tileText(0));
+  const Outcome run = sheetIn(folder, {"p\xFF.png", std::nullopt, 0});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string xml = folder.read("p\xFF.tsx");
+  EXPECT_TRUE(isXmlText(xml)) << xml;
+  EXPECT_EQ(attributeOf(xml, "tileset", "name"), "p\\xFF");
+  EXPECT_EQ(attributeOf(xml, "image", "source"), "p\\xFF.png");
+  std::vector<std::string> expected;
+  for (const auto& [file, shown] : tiles) expected.push_back(shown);
+  std::vector<std::string> names = tileNamesOf(xml);
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
 // Whatever fails, the old picture and tileset stay as they were and nothing is added.
 TEST(ExportSheet, FailuresAreStatusOneAndChangeNeitherFile) {
   const std::vector<std::pair<std::string, std::string>> table = {
