@@ -1,6 +1,7 @@
 #include "app/CHeaderExport.h"
 
 #include <string>
+#include <vector>
 
 #include "app/ExportChecks.h"
 #include "editor/EditorState.h"
@@ -9,6 +10,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -22,6 +24,18 @@ std::string tileNameOf(std::string_view tileArgument) {
   return upperCasedAscii(name.substr(0, name.find('.')));
 }
 
+// The identifier the tile gets when none is given: one that no other tile of its folder gets.
+std::string identifierOf(const std::filesystem::path& tilePath) {
+  std::vector<std::string> tiles;
+  try {
+    Files folder(tilePath.has_parent_path() ? tilePath.parent_path() : std::filesystem::path("."));
+    tiles = folder.listFiles("*.tsv");
+  } catch (const Failure&) {
+    // A folder that can be read from but not listed: its other tiles cannot be known.
+  }
+  return cIdentifierAmong(tilePath.filename().string(), tiles);
+}
+
 }  // namespace
 
 int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
@@ -32,20 +46,20 @@ int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileA
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    errors << "quiltworks: reading " << name << ": " << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: reading " + name + ": " + failureText(failure));
     return kCannotExport;
   }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.header, tiles)) {
-    errors << "quiltworks: the header " << options.header << " would replace a tile\n";
+    writeErrorLine(errors, "quiltworks: the header " + options.header + " would replace a tile");
     return kExportRefused;
   }
   const std::string tileName = tileNameOf(tileArgument);
+  const std::string identifier = options.identifier ? *options.identifier : identifierOf(tiles[0]);
   try {
-    writeCHeader(folder / options.header, tile, tileName,
-                 options.identifier.value_or(cIdentifierFor(tileName)));
+    writeCHeader(folder / options.header, tile, tileName, identifier);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << options.header << ": " << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: writing " + options.header + ": " + failureText(failure));
     return kCannotExport;
   }
   return kExported;

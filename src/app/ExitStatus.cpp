@@ -26,7 +26,7 @@ int exitStatus(RunEnd end) {
 int endOfRun(const ProgramExit& end) {
   const std::string_view message = end.what();
   // Messages name files and echo arguments, which may hold any byte.
-  if (!message.empty()) std::cerr << "quiltworks: " << escapeControlCharacters(message) << '\n';
+  if (!message.empty()) writeErrorLine(std::cerr, "quiltworks: " + std::string(message));
   return exitStatus(end.reason);
 }
 

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/Failure.h"
 #include "platform/FileNames.h"
+#include "platform/Files.h"
 
 namespace qw {
 namespace {
@@ -17,12 +21,37 @@ bool isTileFileName(const std::filesystem::path& path) {
                               kExtension);
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// Whether the file is one of the tile files of the folder under another name: a hard link.
+bool isLinkToATileIn(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  try {
+    names = Files(folder).listFiles("*.tsv");
+  } catch (const Failure&) {
+    return false;  // a folder that cannot be listed holds no tile the editor can reach
+  }
+  std::error_code unknown;
+  for (const std::string& name : names)
+    if (std::filesystem::equivalent(file, folder / name, unknown)) return true;
+  return false;
+}
+
 bool replaces(const std::filesystem::path& output, std::span<const std::filesystem::path> tiles) {
   std::error_code unknown;
   for (const std::filesystem::path& tile : tiles)
     if (std::filesystem::equivalent(output, tile, unknown)) return true;
   const std::filesystem::path file = std::filesystem::canonical(output, unknown);
-  return !unknown && std::filesystem::is_regular_file(file, unknown) && isTileFileName(file);
+  if (unknown || !std::filesystem::is_regular_file(file, unknown)) return false;
+  if (isTileFileName(file)) return true;
+  // Written in place, a file with more than one name changes every one of them.
+  if (std::filesystem::hard_link_count(file, unknown) < 2 || unknown) return false;
+  if (isLinkToATileIn(file, folderOf(file))) return true;
+  for (const std::filesystem::path& tile : tiles)
+    if (isLinkToATileIn(file, folderOf(tile))) return true;
+  return false;
 }
 
 }  // namespace

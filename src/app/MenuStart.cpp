@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/Failure.h"
 #include "platform/FileErrors.h"
 #include "platform/FileNames.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -26,6 +29,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kOwnFolderName = "Quiltworks";
 constexpr std::string_view kDocumentsKey = "XDG_DOCUMENTS_DIR=";
 constexpr std::string_view kHomeVariable = "$HOME";
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;  // the real one holds a few hundred bytes
 
 std::optional<fs::path> passwordHome() {
   std::vector<char> buffer(16 * 1024);
@@ -37,9 +41,25 @@ std::optional<fs::path> passwordHome() {
   return fs::path(found->pw_dir);
 }
 
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The text of a small regular file, or nothing: a FIFO would hold up the start, and a device
+// such as /dev/zero never ends.
+std::string smallFileText(const fs::path& path) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::size_t>(status.st_size) > kMaxUserDirsBytes)
+    return {};
+  std::string text(kMaxUserDirsBytes + 1, '\0');
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const ssize_t count = ::read(file.get(), text.data() + length, text.size() - length);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    length += static_cast<std::size_t>(count);
+  }
+  if (length > kMaxUserDirsBytes) return {};  // it grew while being read
+  text.resize(length);
+  return text;
 }
 
 // The value between the quotes, with its backslash escapes taken.
@@ -117,7 +137,7 @@ std::optional<fs::path> documentsFolderIn(std::string_view userDirs, const fs::p
 
 fs::path ownFolder(const fs::path& home) {
   const std::optional<fs::path> documents =
-      documentsFolderIn(fileText(home / ".config" / "user-dirs.dirs"), home);
+      documentsFolderIn(smallFileText(home / ".config" / "user-dirs.dirs"), home);
   std::error_code error;
   if (documents && fs::is_directory(*documents, error)) return *documents / kOwnFolderName;
   return home / kOwnFolderName;
@@ -144,8 +164,10 @@ fs::path workFolder(const fs::path& current, std::string_view tile,
   try {
     addMissingExamples(own, menu->examples);
   } catch (const Failure& failure) {
-    errors << "quiltworks: cannot make " << own.string() << ": " << failureMessage(failure.code())
-           << " (" << failure.code() << "); working in " << current.string() << '\n';
+    writeErrorLine(errors, "quiltworks: cannot make " + own.string() + ": " +
+                               std::string(failureMessage(failure.code())) + " (" +
+                               std::to_string(failure.code()) + "); working in " +
+                               current.string());
     return current;
   }
   return own;

@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> documentsFolderIn(std::string_view userDirs
                                                        const std::filesystem::path& home);
 
 // Quiltworks/ in the documents folder of ~/.config/user-dirs.dirs when that folder exists,
-// else ~/Quiltworks/.
+// else ~/Quiltworks/. The file counts only as a small regular file.
 std::filesystem::path ownFolder(const std::filesystem::path& home);
 
 // Makes the folder when it is missing and copies in each example it lacks; a file that has an

@@ -22,24 +22,21 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    errors << "quiltworks: reading " << escapeControlCharacters(name) << ": "
-           << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: reading " + name + ": " + failureText(failure));
     return kCannotExport;
   }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.picture, tiles)) {
-    errors << "quiltworks: the picture " << escapeControlCharacters(options.picture)
-           << " would replace a tile\n";
+    writeErrorLine(errors, "quiltworks: the picture " + options.picture + " would replace a tile");
     return kExportRefused;
   }
   try {
     writeTilePng(picture, tile, options.repeat, options.zoom);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << escapeControlCharacters(options.picture) << ": "
-           << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: writing " + options.picture + ": " + failureText(failure));
     return kCannotExport;
   } catch (const PngEncodeError& error) {
-    errors << "quiltworks: " << escapeControlCharacters(error.what()) << '\n';
+    writeErrorLine(errors, std::string("quiltworks: ") + error.what());
     return kCannotExport;
   }
   return kExported;

@@ -9,6 +9,7 @@
 #include "files/TileSheet.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -40,27 +41,27 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
   try {
     files.emplace(folder / folderArgument);
   } catch (const Failure& failure) {
-    errors << "quiltworks: listing " << shownFolder(folderArgument) << ": " << failureText(failure)
-           << '\n';
+    writeErrorLine(
+        errors, "quiltworks: listing " + shownFolder(folderArgument) + ": " + failureText(failure));
     return kCannotExport;
   }
   TileSheet sheet;
   try {
     sheet = readTileSheet(*files, {options.columns.value_or(0), options.spacing});
   } catch (const Failure& failure) {
-    errors << "quiltworks: " << failedStep(failure, folderArgument) << ": " << failureText(failure)
-           << '\n';
+    writeErrorLine(
+        errors, "quiltworks: " + failedStep(failure, folderArgument) + ": " + failureText(failure));
     return kCannotExport;
   }
   if (sheet.fileNames.empty()) {
-    errors << "quiltworks: no tiles in " << shownFolder(folderArgument) << '\n';
+    writeErrorLine(errors, "quiltworks: no tiles in " + shownFolder(folderArgument));
     return kCannotExport;
   }
   const std::filesystem::path tileset = tilesetPathFor(options.picture);
   const std::vector<std::filesystem::path> tiles = tilePaths(*files, sheet);
   for (const std::string& output : {options.picture, tileset.string()}) {
     if (wouldReplaceATile(folder, output, tiles)) {
-      errors << "quiltworks: the tileset file " << output << " would replace a tile\n";
+      writeErrorLine(errors, "quiltworks: the tileset file " + output + " would replace a tile");
       return kExportRefused;
     }
   }
@@ -68,11 +69,12 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     writeTileSheet(sheet, folder / options.picture, folder / tileset);
   } catch (const Failure& failure) {
     const bool atTileset = failure.fileName() == (folder / tileset).string();
-    errors << "quiltworks: writing " << (atTileset ? tileset.string() : options.picture) << ": "
-           << failureText(failure) << '\n';
+    writeErrorLine(errors, "quiltworks: writing " +
+                               (atTileset ? tileset.string() : options.picture) + ": " +
+                               failureText(failure));
     return kCannotExport;
   } catch (const PngEncodeError& error) {
-    errors << "quiltworks: " << error.what() << '\n';
+    writeErrorLine(errors, std::string("quiltworks: ") + error.what());
     return kCannotExport;
   }
   return kExported;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/EditorRun.h"
 #include "app/KeyTable.h"
@@ -127,13 +128,26 @@ std::string tileNameOf(std::string argument) {
   return {};
 }
 
+// The header's identifier: the tile's, as --export-c gives it among the folder's tiles.
+std::string headerIdentifier(const qw::Editor& editor) {
+  std::vector<std::string> tiles;
+  std::string file = editor.tileFileName();
+  try {
+    tiles = qw::Files(kFolder).listFiles("*.tsv");
+    file = editor.platform.files.resolve(file).filename().string();  // as the folder has it
+  } catch (const qw::Failure&) {
+    // Without the listing the tile's own identifier stands.
+  }
+  return qw::cIdentifierAmong(file, tiles);
+}
+
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
   const qw::TileGrid& tile = editor.state.Tile;
   const std::string& name = editor.state.FileName;
   if (kind == "tsv") return qw::WebDownload{name + ".tsv", qw::tileFileText(tile)};
   if (kind == "bas") return qw::WebDownload{name + ".bas", qw::dataFileText(tile)};
   if (kind == "h")
-    return qw::WebDownload{name + ".h", qw::cHeaderText(tile, name, qw::cIdentifierFor(name))};
+    return qw::WebDownload{name + ".h", qw::cHeaderText(tile, name, headerIdentifier(editor))};
   try {
     if (kind == "png") return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
     if (kind == "sheet" || kind == "tsx") return sheetDownload(kind);

@@ -15,6 +15,7 @@
 #include "platform/Failure.h"
 #include "platform/Numbers.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -224,7 +225,7 @@ bool RecoveryStore::write(const RecoveryRecord& record) {
   }
   // Once for a run of failures: the next change would only repeat it.
   if (!writeFailing_)
-    messages_ << "quiltworks: cannot keep the unsaved tile in " << problem << '\n';
+    writeErrorLine(messages_, "quiltworks: cannot keep the unsaved tile in " + problem);
   writeFailing_ = true;
   return false;
 }
@@ -244,15 +245,15 @@ std::optional<RecoveryRecord> RecoveryStore::read(std::string_view key) {
 }
 
 void RecoveryStore::reportIgnored(std::string_view key, std::string_view reason) {
-  messages_ << "quiltworks: recovery record " << fileFor(key).string() << " ignored: " << reason
-            << '\n';
+  writeErrorLine(messages_, "quiltworks: recovery record " + fileFor(key).string() +
+                                " ignored: " + std::string(reason));
 }
 
 void RecoveryStore::remove(std::string_view key) {
   const std::filesystem::path path = fileFor(key);
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    messages_ << "quiltworks: cannot remove the recovery record " << path.string() << ": "
-              << std::error_code(errno, std::generic_category()).message() << '\n';
+    writeErrorLine(messages_, "quiltworks: cannot remove the recovery record " + path.string() +
+                                  ": " + std::error_code(errno, std::generic_category()).message());
   }
 }
 

@@ -8,7 +8,7 @@
 namespace qw {
 
 // The file the tile was loaded from or last saved to. S writes that very file ("v1.2.tsv",
-// "../tiles/CAVE.TSV") while FileName is still the name it came with, and asks first when the
+// "cave.TSV") while FileName is still the name it came with, and asks first when the
 // file it is about to write is another one, or this one changed on disk since. EditorState,
 // whose dump is fixed, does not carry it.
 struct TileOrigin {

@@ -1,11 +1,14 @@
 #include "files/CHeader.h"
 
 #include <algorithm>
+#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/TilePng.h"
 #include "platform/AsciiCase.h"
+#include "platform/FileNames.h"
 #include "platform/ReplacementFile.h"
 
 namespace qw {
@@ -167,7 +170,7 @@ std::string rowText(const TileGrid& tile, int y) {
 
 bool isCIdentifier(std::string_view text) {
   return !text.empty() && isIdentifierStart(text[0]) &&
-         std::all_of(text.begin(), text.end(), isIdentifierCharacter) && !isIn(text, kCKeywords);
+         std::all_of(text.begin(), text.end(), isIdentifierCharacter) && !isAnyKeyword(text);
 }
 
 std::string cIdentifierFor(std::string_view tileName) {
@@ -177,6 +180,30 @@ std::string cIdentifierFor(std::string_view tileName) {
   if (identifier.empty() || !isIdentifierStart(identifier[0]) || isAnyKeyword(identifier))
     identifier = "tile_" + identifier;
   return identifier;
+}
+
+std::string cIdentifierAmong(std::string_view fileName, std::span<const std::string> folderFiles) {
+  std::vector<std::string> names(folderFiles.begin(), folderFiles.end());
+  if (std::find(names.begin(), names.end(), fileName) == names.end()) names.emplace_back(fileName);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return nameLess(a, b); });
+  const auto baseOf = [](std::string_view name) {
+    return cIdentifierFor(upperCasedAscii(name.substr(0, name.find('.'))));
+  };
+  std::set<std::string> bases;
+  for (const std::string& name : names) bases.insert(baseOf(name));
+  std::set<std::string> taken;
+  for (const std::string& name : names) {
+    const std::string base = baseOf(name);
+    std::string identifier = base;
+    // A suffixed one never takes what is another tile's own.
+    for (int suffix = 2;
+         taken.contains(identifier) || (identifier != base && bases.contains(identifier)); ++suffix)
+      identifier = base + "_" + std::to_string(suffix);
+    if (name == fileName) return identifier;
+    taken.insert(identifier);
+  }
+  return baseOf(fileName);  // not reached: the file is among the names
 }
 
 std::string cHeaderText(const TileGrid& tile, std::string_view tileName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,13 +9,20 @@
 
 namespace qw {
 
-// Whether the text is a C identifier that is not a keyword of C (up to C23).
+// Whether the text is a C identifier that is not a keyword of C (up to C23) or of C++: a
+// header for a game engine is often included from C++.
 bool isCIdentifier(std::string_view text);
 
 // The tile's name as a C identifier, for when none is given: lower-cased, every character that
 // cannot stand in one as "_", and "tile_" in front of a name that would start with a digit, be
 // empty or be a keyword of C or C++.
 std::string cIdentifierFor(std::string_view tileName);
+
+// The identifier of the tile file `fileName` among the tile files of its folder, so that no two
+// of them share an identifier, nor the include guard made from it: each takes cIdentifierFor
+// its tile's name (its name up to the first dot), and where several would take the same one,
+// the first in the picker's order keeps it and each later one takes the first free "_2", "_3".
+std::string cIdentifierAmong(std::string_view fileName, std::span<const std::string> folderFiles);
 
 // A C header holding the tile as `static const unsigned char IDENTIFIER[15][15]`, row by row
 // from the top, each cell as the screen shows its colour, with an include guard and a comment

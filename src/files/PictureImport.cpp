@@ -14,6 +14,7 @@
 #include "files/PieceChooserLayout.h"
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
+#include "platform/TerminalText.h"
 #include "platform/VectorFont.h"
 
 namespace qw {
@@ -70,7 +71,7 @@ void reportBadPicture(Editor& editor, const std::string& name, const PictureResu
   screen.printText(problem, true);
   screen.printText("", true);
   screen.printText("Press a key to return to the editor.", true);
-  std::cerr << "quiltworks: importing " << name << ": " << problem << '\n';
+  writeErrorLine(std::cerr, "quiltworks: importing " + name + ": " + problem);
   editor.platform.readKeyChar();
   screen.setGraphicsMode();
 }

@@ -66,16 +66,15 @@ void writeTile(Editor& editor, const std::string& name) {
   editor.markTileSaved();
 }
 
-// The file read becomes the tile's own. S writes a ".tsv" file back as it is, and one of
-// another extension as FileName + ".tsv" beside it.
-void loadTile(Editor& editor, std::string_view folder, std::string_view fileName) {
-  const std::string path = std::string(folder) + std::string(fileName);
+// The file read becomes the tile's own, named `tileName`. S writes a ".tsv" file back as it
+// is, and one of another extension as FileName + ".tsv" beside it.
+void loadTile(Editor& editor, std::string_view fileName, std::string tileName) {
   // Taken before the read, so a change made while it reads still counts as a change.
-  const std::optional<FileStamp> stamp = stampOf(editor.files(), path);
-  readTileFile(editor.files(), path, editor.state.Tile);
-  editor.state.FileName = upToFirstDot(fileName);
+  const std::optional<FileStamp> stamp = stampOf(editor.files(), fileName);
+  readTileFile(editor.files(), fileName, editor.state.Tile);
+  editor.state.FileName = std::move(tileName);
   const std::string saveName =
-      hasTileExtension(fileName) ? path : std::string(folder) + editor.state.FileName + ".tsv";
+      hasTileExtension(fileName) ? std::string(fileName) : editor.state.FileName + ".tsv";
   editor.tileOrigin = {editor.state.FileName, saveName, stamp};
 }
 
@@ -192,7 +191,7 @@ void loadCommand(Editor& editor) {
       screen.clearScreen();
       return;
     case PickedFile::Outcome::Chosen:
-      loadTile(editor, "", picked.name);  // a listed name is never a path
+      loadTile(editor, picked.name, upToFirstDot(picked.name));  // a listed name is no path
       editor.markTileSaved();
       screen.clearScreen();
       return;
@@ -202,8 +201,20 @@ void loadCommand(Editor& editor) {
 void loadFromCommandLine(Editor& editor, std::string_view typedName) {
   const std::string_view name = editor.state.CommandLine;
   const std::size_t folderEnd = name.find_last_of("/\\") + 1;  // 0 for a bare name
-  // Only the file's own name is the program's, upper-cased; the folder keeps its letters.
-  loadTile(editor, typedName.substr(0, folderEnd), name.substr(folderEnd));
+  // The folder keeps its letters as typed, and every file command works in it from now on.
+  if (folderEnd > 0) {
+    try {
+      editor.files().enterFolder(typedName.substr(0, folderEnd));
+    } catch (Failure& failure) {
+      failure.setContext("opening", std::string(typedName.substr(0, folderEnd)) +
+                                        std::string(name.substr(folderEnd)));
+      throw;
+    }
+  }
+  // The file's own name is the program's, upper-cased, unless a file has it exactly as typed.
+  const std::string_view upperCased = name.substr(folderEnd);
+  const std::string_view typed = typedName.substr(folderEnd);
+  loadTile(editor, editor.files().hasEntry(typed) ? typed : upperCased, upToFirstDot(upperCased));
 }
 
 }  // namespace qw

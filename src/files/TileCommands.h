@@ -27,8 +27,10 @@ void saveAsDialog(Editor& editor);
 void loadCommand(Editor& editor);
 
 // Start-up: reads the tile file named by CommandLine, which may be a path: the tile's name is its
-// last component up to the first ".", and its folder is where S writes the tile back. The folder
-// is taken with its letters as typed, from typedName, the same name before upper-casing.
+// last component up to the first ".", and its folder becomes the folder every file command works
+// in (S, A, L, Alt+I, the GIF import). The folder is taken with its letters as typed, from
+// typedName, the same name before upper-casing; so is the file's own name when a file has it
+// exactly (sky.TSV beside SKY.tsv), else it is matched upper-cased and without case.
 void loadFromCommandLine(Editor& editor, std::string_view typedName);
 
 }  // namespace qw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "codecs/PngEncoder.h"
 #include "files/TileFile.h"
@@ -39,11 +40,62 @@ void placeTile(ScreenImage& sheet, int index, SheetLayout layout, const TileGrid
   }
 }
 
+// The length of the UTF-8 sequence at the start of the text that encodes a character XML 1.0
+// can hold (no surrogate, no U+FFFE or U+FFFF, nothing past U+10FFFF, no overlong form); 0 when
+// there is none.
+std::size_t xmlCharacterLength(std::string_view text) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t at = 1; at < length; ++at) {
+    if ((byte(at) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(at) & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+      code == 0xFFFE || code == 0xFFFF)
+    return 0;
+  return length;
+}
+
+// A byte of a name that is no UTF-8, as standard error shows it.
+std::string escapedByte(unsigned char byte) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  return {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+}
+
 // An attribute value: the characters XML gives a meaning escaped, control characters (which
-// XML 1.0 cannot hold) as "?".
+// XML 1.0 cannot hold) as "?", and each byte of a name that is not UTF-8 (a file name may be
+// any bytes) as "\xHH", so the file stays well-formed.
 std::string xmlAttribute(std::string_view text) {
   std::string escaped;
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = xmlCharacterLength(text.substr(at));
+    if (length == 0) {
+      escaped += escapedByte(static_cast<unsigned char>(text[at++]));
+      continue;
+    }
+    if (length > 1) {
+      escaped += text.substr(at, length);
+      at += length;
+      continue;
+    }
+    const char c = text[at++];
     switch (c) {
       case '&':
         escaped += "&amp;";

@@ -33,7 +33,7 @@ bool isDotComponent(std::string_view component) {
 
 // The components of a name. "." and ".." are kept for the file system to apply: a name typed
 // by the user may reach beyond the folder, as a path on the command line does.
-std::vector<std::string> nameComponents(std::string_view name) {
+std::vector<std::string> splitComponents(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) throw Failure(kBadFileName);
   std::vector<std::string> components;
   std::size_t start = 0;
@@ -43,6 +43,11 @@ std::vector<std::string> nameComponents(std::string_view name) {
     if (!component.empty()) components.emplace_back(component);
     start = static_cast<std::size_t>(end) + 1;
   }
+  return components;
+}
+
+std::vector<std::string> nameComponents(std::string_view name) {
+  std::vector<std::string> components = splitComponents(name);
   if (components.empty() || isDotComponent(components.back())) throw Failure(kBadFileName);
   return components;
 }
@@ -127,9 +132,11 @@ FolderEntries readFolder(int from, const fs::path& folder) {
   return entries;
 }
 
-fs::path resolveName(int folder, std::string_view name) {
-  if (isEntryOf(folder, name)) return fs::path(name);
-  const std::vector<std::string> components = nameComponents(name);
+namespace {
+
+// The components matched one by one, from the root when the name starts with a separator.
+fs::path resolveComponents(int folder, std::string_view name,
+                           const std::vector<std::string>& components) {
   fs::path resolved = isSeparator(name.front()) ? fs::path("/") : fs::path();
   bool existing = true;  // once a component matches nothing, no later one can match
   for (const std::string& component : components) {
@@ -143,6 +150,21 @@ fs::path resolveName(int folder, std::string_view name) {
     resolved /= entry.value_or(component);
   }
   return resolved;
+}
+
+}  // namespace
+
+fs::path resolveName(int folder, std::string_view name) {
+  if (isEntryOf(folder, name)) return fs::path(name);
+  return resolveComponents(folder, name, nameComponents(name));
+}
+
+fs::path resolveFolderName(int folder, std::string_view name) {
+  return resolveComponents(folder, name, splitComponents(name));
+}
+
+bool hasEntryNamed(int folder, std::string_view name) {
+  return isEntryOf(folder, name);
 }
 
 std::vector<std::string> listMatchingNames(int folder, std::string_view suffix) {

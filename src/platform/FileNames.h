@@ -21,6 +21,13 @@ bool nameLess(std::string_view a, std::string_view b);
 // name as given. A name that is empty, holds a NUL byte or ends in "." or ".." fails with 64.
 std::filesystem::path resolveName(int folder, std::string_view name);
 
+// The same for a folder's name, which may end in a separator, "." or "..": "tiles/", "../",
+// "/" (the root).
+std::filesystem::path resolveFolderName(int folder, std::string_view name);
+
+// Whether the folder has an entry of exactly this name (no path).
+bool hasEntryNamed(int folder, std::string_view name);
+
 // The regular, non-hidden files of the folder whose names end in the suffix (without case),
 // sorted by nameLess.
 std::vector<std::string> listMatchingNames(int folder, std::string_view suffix);

@@ -13,6 +13,7 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path) {
       .inode = status.st_ino,
       .size = status.st_size,
       .modifiedNanoseconds = status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec,
+      .changedNanoseconds = status.st_ctim.tv_sec * kNanosecondsPerSecond + status.st_ctim.tv_nsec,
   };
 }
 

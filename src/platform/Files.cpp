@@ -98,8 +98,9 @@ void Files::openForReading(std::string_view name) {
 void Files::openForWriting(std::string_view name) {
   closeAllFiles();
   refreshFromStore();  // the name may match, in another case, a file another user has just made
-  naming("writing", name, [&] {
-    open_ = std::make_unique<OpenFile>(name, folder_.get(), resolveName(folder_.get(), name));
+  naming("writing", shown(name), [&] {
+    open_ =
+        std::make_unique<OpenFile>(shown(name), folder_.get(), resolveName(folder_.get(), name));
   });
 }
 
@@ -109,8 +110,9 @@ void Files::openForBytes(std::string_view name) {
 
 void Files::openToRead(Mode mode, std::string_view name) {
   closeAllFiles();
-  naming("opening", name, [&] {
-    open_ = std::make_unique<OpenFile>(mode, name, folder_.get(), resolveName(folder_.get(), name));
+  naming("opening", shown(name), [&] {
+    open_ = std::make_unique<OpenFile>(mode, shown(name), folder_.get(),
+                                       resolveName(folder_.get(), name));
   });
 }
 
@@ -146,11 +148,34 @@ void Files::closeAllFiles() {
 }
 
 std::vector<std::string> Files::listFiles(std::string_view pattern) {
-  return naming("listing", pattern, [&] {
+  return naming("listing", shown(pattern), [&] {
     if (!pattern.starts_with('*')) throw Failure(kBadFileName);
     refreshFromStore();
     return listMatchingNames(folder_.get(), pattern.substr(1));
   });
+}
+
+void Files::enterFolder(std::string_view name) {
+  closeAllFiles();
+  const std::filesystem::path path = resolveFolderName(folder_.get(), name);
+  Descriptor entered(
+      ::openat(folder_.get(), pathFromFolder(path), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!entered.isOpen()) {
+    if (errno == ENOENT) throw Failure(kPathNotFound);
+    raiseFileError(errno, folder_.get(), path);
+  }
+  folder_ = std::move(entered);
+  folderPath_ = path.is_absolute() ? path : folderPath_ / path;
+  shownFolder_ += name;
+}
+
+bool Files::hasEntry(std::string_view name) const {
+  return hasEntryNamed(folder_.get(), name);
+}
+
+std::string Files::shown(std::string_view name) const {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return std::string(name);
+  return shownFolder_ + std::string(name);
 }
 
 std::filesystem::path Files::resolve(std::string_view name) const {

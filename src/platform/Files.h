@@ -42,6 +42,15 @@ class Files {
 
   const std::filesystem::path& folder() const { return folderPath_; }
 
+  // Works from now on in the folder of that name, found from the one worked in so far as names
+  // are (each component without case), as a tile opened by a path asks. Failures then name their
+  // files with the folder in front, as given. Fails (76 for a missing folder) without naming
+  // the file: the caller knows which file it was after.
+  void enterFolder(std::string_view name);
+
+  // Whether the folder has an entry of exactly this name, in this case.
+  bool hasEntry(std::string_view name) const;
+
   // From now on the folder is refreshed from the store before every listing and every write,
   // and each file written is kept there before the operation ends.
   void keepIn(std::unique_ptr<FolderStore> store) { store_ = std::move(store); }
@@ -72,8 +81,12 @@ class Files {
   void refreshFromStore();
   void keepInStore(const std::filesystem::path& path);
 
+  // A name as failures show it.
+  std::string shown(std::string_view name) const;
+
   std::filesystem::path folderPath_;
   Descriptor folder_;
+  std::string shownFolder_;  // what enterFolder was given, in front of every name failures show
   std::unique_ptr<OpenFile> open_;
   std::unique_ptr<FolderStore> store_;
 };

@@ -47,4 +47,8 @@ std::string escapeControlCharacters(std::string_view text) {
   return out;
 }
 
+void writeErrorLine(std::ostream& errors, std::string_view line) {
+  errors << escapeControlCharacters(line) << '\n';
+}
+
 }  // namespace qw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,9 @@ namespace qw {
 // The C0 controls, DEL and the C1 controls in their UTF-8 form are escaped; every other byte,
 // the rest of UTF-8 included, is kept.
 std::string escapeControlCharacters(std::string_view text);
+
+// Writes one line on standard error (or the stream standing for it), escaped as above, and its
+// line end: every line the program writes there goes through here.
+void writeErrorLine(std::ostream& errors, std::string_view line);
 
 }  // namespace qw

@@ -25,9 +25,8 @@ std::vector<std::string> reportLines(const Failure& failure) {
 
 // "quiltworks: opening CAVE.TSV: File not found (53)", for a failure of a file operation.
 std::string contextLine(const Failure& failure) {
-  return "quiltworks: " + failure.operation() + " " + escapeControlCharacters(failure.fileName()) +
-         ": " + std::string(failureMessage(failure.code())) + " (" +
-         std::to_string(failure.code()) + ")";
+  return "quiltworks: " + failure.operation() + " " + failure.fileName() + ": " +
+         std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
 }
 
 void showReport(Platform& platform, const Failure& failure) {
@@ -39,9 +38,9 @@ void showReport(Platform& platform, const Failure& failure) {
   const auto lines = reportLines(failure);
   for (const std::string& line : lines) {
     screen.printText(line, true);
-    std::cerr << line << '\n';
+    writeErrorLine(std::cerr, line);
   }
-  if (!failure.operation().empty()) std::cerr << contextLine(failure) << '\n';
+  if (!failure.operation().empty()) writeErrorLine(std::cerr, contextLine(failure));
   std::cerr.flush();
 }
 
@@ -82,7 +81,7 @@ void runFileCommand(Editor& editor, Command command) {
 }
 
 void reportFailedReport(const Failure& failure) {
-  std::cerr << "quiltworks: " << failure.what() << '\n';
+  writeErrorLine(std::cerr, std::string("quiltworks: ") + failure.what());
 }
 
 }  // namespace qw

@@ -371,7 +371,21 @@ TEST(ProgramRun, FailureReportNamesTheOperationAndTheFile) {
 TEST(ProgramRun, ControlCharactersOfFileNamesAreEscapedOnStandardError) {
   TempFolder folder;
   folder.write("CAVE.TSV", std::string(224, ',') + "\r\n");
+  folder.write("a\x1B[2J.png", "not a picture");
+  fs::create_symlink("CAVE.TSV", folder / "l\x1B[1m.h");
   const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{"--headless", "--keys", "x<alt-i><enter>x"},
+       "quiltworks: importing a\\x1B[2J.png: It is not a PNG, GIF or BMP picture.\n"},
+      {{"--export-c", "out.h", "\x1B[31m"},
+       "quiltworks: reading \\x1B[31m.TSV: File not found (53)\n"},
+      {{"--export-c", "no\x1B[1mdir/out.h", "cave"},
+       "quiltworks: writing no\\x1B[1mdir/out.h: Path not found (76)\n"},
+      {{"--export-c", "l\x1B[1m.h", "cave"},
+       "quiltworks: the header l\\x1B[1m.h would replace a tile\n"},
+      {{"--export-sheet", "out.png", "no\x1B[1mwhere"},
+       "quiltworks: listing no\\x1B[1mwhere: File not found (53)\n"},
+      {{"--export-sheet", "no\x1B[1mdir/out.png"},
+       "quiltworks: writing no\\x1B[1mdir/out.png: Path not found (76)\n"},
       {{"--headless", "--keys", "x", "\x1B[2J"},
        "quiltworks: opening \\x1B[2J.TSV: File not found (53)\n"},
       {{"--headless", "--keys-file", "a\x1B]0;title\a"},

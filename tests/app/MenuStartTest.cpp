@@ -1,14 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/MenuStart.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -54,6 +57,40 @@ TEST(MenuStart, TheOwnFolderIsInTheDocumentsFolderOnlyWhenThatExists) {
   EXPECT_EQ(ownFolder(home.path()), home / "Quiltworks");  // named, but not there
   fs::create_directory(home / "Dokumente");
   EXPECT_EQ(ownFolder(home.path()), home / "Dokumente" / "Quiltworks");
+}
+
+// The start reads user-dirs.dirs only as a small regular file: a FIFO would hold it up, a link
+// to /dev/zero never end, and a huge file is no file the desktop wrote.
+TEST(MenuStartProgram, PassesOverAUserDirsFileThatIsNoSmallRegularFile) {
+  const std::string documents = "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+  const std::vector<std::pair<std::string, std::function<void(const TempFolder&)>>> table = {
+      {"fifo",
+       [](const TempFolder& home) {
+         ASSERT_EQ(::mkfifo((home / ".config/user-dirs.dirs").c_str(), 0600), 0);
+       }},
+      {"device",
+       [](const TempFolder& home) {
+         fs::create_symlink("/dev/zero", home / ".config/user-dirs.dirs");
+       }},
+      {"huge",
+       [&documents](const TempFolder& home) {
+         home.write(".config/user-dirs.dirs", documents + std::string(1 << 20, '#'));
+       }},
+  };
+  for (const auto& [kind, make] : table) {
+    TempFolder home;
+    fs::create_directories(home / ".config");
+    fs::create_directory(home / "Dokumente");
+    make(home);
+    testing::ProgramSetting setting;
+    setting.environment = {"HOME=" + home.path().string()};
+    setting.addressSpace = 256 << 20;
+    const testing::ProgramResult run =
+        testing::runProgram(home.path(), {"--headless", "--keys", "x"}, setting);
+    EXPECT_EQ(run.status, 0) << kind << ": " << run.err;
+    EXPECT_TRUE(fs::is_directory(home / "Quiltworks")) << kind;
+    EXPECT_FALSE(fs::exists(home / "Dokumente" / "Quiltworks")) << kind;
+  }
 }
 
 // A home folder with a fake installation: the examples, and the start of the program in it.

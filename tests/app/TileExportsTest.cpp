@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -128,6 +129,8 @@ TEST(ExportOptions, BadCombinationsAndValuesAreNamed) {
       {{"--export-c", "t.h"}, "--export-c needs a TILE"},
       {{"--export-c", "a.h", "--export-c", "b.h", "t"}, "--export-c given twice"},
       {{"--export-c", "t.h", "--name", "int", "t"}, "--name takes a C identifier, not \"int\""},
+      {{"--export-c", "t.h", "--name", "class", "t"}, "not \"class\""},
+      {{"--export-c", "t.h", "--name", "nullptr", "t"}, "not \"nullptr\""},
       {{"--export-c", "t.h", "--name", "9lives", "t"}, "not \"9lives\""},
       {{"--export-c", "t.h", "--name", "a-b", "t"}, "not \"a-b\""},
       {{"--name", "cave", "t"}, "--name needs --export-c"},
@@ -172,6 +175,43 @@ TEST(ExportHeader, TheArrayIsNamedAfterTheTileUnlessANameIsGiven) {
   EXPECT_THAT(folder.read("g.h"), HasSubstr("unsigned char grass[15][15]"));
 }
 
+// The identifier and the guard of a header, by what precedes them.
+std::pair<std::string, std::string> identifierAndGuard(const std::string& header) {
+  const auto wordAfter = [&header](const std::string& lead) {
+    const std::size_t at = header.find(lead);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + lead.size();
+    return header.substr(start, header.find_first_of("[\n", start) - start);
+  };
+  return {wordAfter("unsigned char "), wordAfter("#define ")};
+}
+
+// Headers of all the tiles of a folder go into one program: no two share an identifier or a
+// guard, whichever tile is exported, and a tile alone keeps its plain identifier.
+TEST(ExportHeader, TilesOfOneFolderNeverShareAnIdentifierOrAGuard) {
+  TempFolder folder;
+  const std::vector<std::string> tiles = {"hero-1.tsv", "hero 1.tsv",  "Hero_1.TSV", "hero_1_2.tsv",
+                                          "hero.tsv",   "hero.v2.tsv", "Class.tsv",  "cave.tsv"};
+  for (std::size_t i = 0; i < tiles.size(); ++i) folder.write(tiles[i], tileText(int(i)));
+  std::set<std::string> identifiers;
+  std::set<std::string> guards;
+  for (const std::string& tile : tiles) {
+    const Outcome run = headerIn(folder, {"out.h", std::nullopt}, tile);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto [identifier, guard] = identifierAndGuard(folder.read("out.h"));
+    EXPECT_NE(identifier, "class") << tile;
+    identifiers.insert(identifier);
+    guards.insert(guard);
+  }
+  EXPECT_EQ(identifiers.size(), tiles.size());
+  EXPECT_EQ(guards.size(), tiles.size());
+  EXPECT_TRUE(identifiers.contains("cave"));
+  EXPECT_TRUE(identifiers.contains("hero_1_2"));  // the tile of that name keeps it
+  ASSERT_EQ(headerIn(folder, {"out.h", std::nullopt}, "cave").status, 0);
+  const std::pair<std::string, std::string> alone{"cave", "TILE_CAVE_H"};
+  EXPECT_EQ(identifierAndGuard(folder.read("out.h")), alone);
+}
+
 TEST(ExportHeader, FailuresAreStatusOneWithOneLineAndWriteNothing) {
   TempFolder folder;
   folder.write("SHORT.TSV", "1,2,3\r\n");
@@ -201,11 +241,12 @@ TEST(Exports, NeverWriteOverATileWhateverTheCase) {
   folder.write("Other.tsv", tileText(2));
   std::filesystem::create_symlink("Other.tsv", folder / "link.out");
   std::filesystem::create_hard_link(folder / "CAVE.TSV", folder / "hard.out");
+  std::filesystem::create_hard_link(folder / "Other.tsv", folder / "other.png");
   std::filesystem::create_symlink("Other.tsv", folder / "s.tsx");
   const auto before = contentsOf(folder);
   const std::vector<std::string> outputs = {
       "CAVE.TSV",  "cave.tsv", "./Cave.Tsv", (folder / "cave.TSV").string(),
-      "OTHER.TSV", "link.out", "hard.out"};
+      "OTHER.TSV", "link.out", "hard.out",   "other.png"};
   for (const std::string& output : outputs) {
     for (const Outcome& run :
          {pictureIn(folder, output, "cave"), headerIn(folder, {output, std::nullopt}, "cave"),
@@ -306,6 +347,59 @@ TEST(ExportSheet, NamesAreEscapedForXml) {
   EXPECT_THAT(xml, HasSubstr(" name=\"x&amp;y\" "));
   EXPECT_THAT(xml, HasSubstr("<image source=\"x&amp;y.png\" "));
   EXPECT_THAT(xml, HasSubstr("value=\"a&amp;b&lt;&quot;c&quot;&gt;\""));
+}
+
+// Whether the text is UTF-8 of characters XML 1.0 holds: no control characters but line ends
+// and tabs, no surrogate or overlong form.
+bool isXmlText(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0x80) {
+      if (lead < 0x20 && lead != '\n' && lead != '\t' && lead != '\r') return false;
+    } else if (lead < 0xC2 || lead > 0xF4 || at + length > text.size()) {
+      return false;
+    } else {
+      char32_t code = lead & (0x7F >> length);
+      for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return false;
+        code = code << 6 | (next & 0x3F);
+      }
+      if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+          (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+        return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// A file name may be any bytes; the tileset file stays well-formed XML, each byte that is no
+// UTF-8 shown as \xHH and real UTF-8 kept.
+TEST(ExportSheet, NamesThatAreNotUtf8AreEscapedForXml) {
+  TempFolder folder;
+  const std::vector<std::pair<std::string, std::string>> tiles = {
+      {"latin\xE9.tsv", "latin\\xE9"},
+      {"cut\xC3.tsv", "cut\\xC3"},
+      {"surrogate\xED\xA0\x80.tsv", "surrogate\\xED\\xA0\\x80"},
+      {"overlong\xC0\xAF.tsv", "overlong\\xC0\\xAF"},
+      {"nonchar\xEF\xBF\xBE.tsv", "nonchar\\xEF\\xBF\\xBE"},
+      {"ok\xC3\xA9\xF0\x9F\x99\x82.tsv", "ok\xC3\xA9\xF0\x9F\x99\x82"},
+  };
+  for (const auto& [file, shown] : tiles) folder.write(file, tileText(0));
+  const Outcome run = sheetIn(folder, {"p\xFF.png", std::nullopt, 0});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string xml = folder.read("p\xFF.tsx");
+  EXPECT_TRUE(isXmlText(xml)) << xml;
+  EXPECT_EQ(attributeOf(xml, "tileset", "name"), "p\\xFF");
+  EXPECT_EQ(attributeOf(xml, "image", "source"), "p\\xFF.png");
+  std::vector<std::string> expected;
+  for (const auto& [file, shown] : tiles) expected.push_back(shown);
+  std::vector<std::string> names = tileNamesOf(xml);
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 // Whatever fails, the old picture and tileset stay as they were and nothing is added.

@@ -29,11 +29,25 @@ TEST(CHeader, DefaultIdentifiersAreTheTilesNameMadeValid) {
   }
 }
 
+// Among the tiles of a folder, in the picker's order: the first of those that would share an
+// identifier keeps it, each later one takes the first free suffix, never another tile's own.
+TEST(CHeader, TilesOfAFolderGetIdentifiersOfTheirOwn) {
+  const std::vector<std::string> folder = {"hero_1_2.tsv", "Hero_1.TSV", "hero-1.tsv", "hero 1.tsv",
+                                           "cave.tsv"};
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"hero 1.tsv", "hero_1"},     {"hero-1.tsv", "hero_1_3"}, {"Hero_1.TSV", "hero_1_4"},
+      {"hero_1_2.tsv", "hero_1_2"}, {"cave.tsv", "cave"},       {"cave.v2.txt", "cave_2"},
+      {"int.tsv", "tile_int"},
+  };
+  for (const auto& [file, identifier] : table)
+    EXPECT_EQ(cIdentifierAmong(file, folder), identifier) << file;
+}
+
 TEST(CHeader, OnlyCIdentifiersThatAreNoKeywordsAreTaken) {
-  for (const char* valid : {"cave", "Cave", "_x", "x9", "tile_int", "class", "INT"})
+  for (const char* valid : {"cave", "Cave", "_x", "x9", "tile_int", "Class", "INT"})
     EXPECT_TRUE(isCIdentifier(valid)) << valid;
-  for (const char* invalid :
-       {"", "9x", "a-b", "a b", "int", "while", "static", "_Bool", "typeof", "\xC3\xA9t\xC3\xA9"})
+  for (const char* invalid : {"", "9x", "a-b", "a b", "int", "while", "static", "_Bool", "typeof",
+                              "class", "namespace", "\xC3\xA9t\xC3\xA9"})
     EXPECT_FALSE(isCIdentifier(invalid)) << invalid;
 }
 

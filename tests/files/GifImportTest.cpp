@@ -497,18 +497,21 @@ TEST(GifImportScripts, ImportsAtTheOriginAndTheFarCornerThenSaves) {
   EXPECT_FALSE(std::filesystem::exists(folder / "bsvtemp.tmp"));
 }
 
-// The imported tile belongs to the folder of its picture, even when a tile of the same name had
-// been opened from elsewhere.
-TEST(GifImportScripts, ATileImportedAfterOneOpenedByAPathIsSavedInTheCurrentFolder) {
+// After a tile opened by a path the import lists that tile's folder, and the imported tile is
+// saved there; the folder the program was started in is left alone.
+TEST(GifImportScripts, ATileImportedAfterOneOpenedByAPathIsSavedInThatTilesFolder) {
   testing::TempFolder folder;
   std::filesystem::create_directory(folder / "tiles");
   std::string blackTile;
   for (int row = 0; row < 15; ++row) blackTile += "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
   folder.write("tiles/CAVE.TSV", blackTile);
-  folder.write("CAVE.GIF", testing::encodeWithGiflib(placePicture()));
+  folder.write("tiles/PIC.GIF", testing::encodeWithGiflib(placePicture()));
+  folder.write("OTHER.GIF", testing::encodeWithGiflib(placePicture()));
   ASSERT_EQ(runHeadless(folder.path(), " i<enter><enter>s", "TILES/CAVE.TSV"), 0);
   EXPECT_EQ(folder.read("tiles/CAVE.TSV"), blackTile);
-  EXPECT_TRUE(std::filesystem::exists(folder / "CAVE.tsv"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "tiles/PIC.tsv"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "OTHER.tsv"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "PIC.tsv"));
 }
 
 // The imported tile has no file yet: S over an existing tile file of its name asks first.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -269,6 +270,18 @@ void changeStoneOnDisk(EditorHarness& harness) {
   std::filesystem::last_write_time(stone, loaded + std::chrono::seconds(2));
 }
 
+// Rewritten in place with the same size, its time then set back as touch -r or cp -p do.
+void rewriteStoneKeepingSizeAndTime(EditorHarness& harness) {
+  const std::filesystem::path stone = harness.folder / "STONE.tsv";
+  const auto loaded = std::filesystem::last_write_time(stone);
+  std::string text = harness.folder.read("STONE.tsv");
+  text[0] = text[0] == '9' ? '8' : '9';
+  // Past the clock tick of the load, so the change time can differ at all.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(stone, std::ios::binary | std::ios::in | std::ios::out) << text;
+  std::filesystem::last_write_time(stone, loaded);
+}
+
 class OverwriteQuestion : public ::testing::TestWithParam<Overwrite> {};
 
 TEST_P(OverwriteQuestion, ComesBeforeAnotherFileIsWritten) {
@@ -361,6 +374,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"y"},
                                 "STONE.tsv",
                                 true},
+                      Overwrite{"SaveOverTheLoadedFileRewrittenKeepingSizeAndTime",
+                                "",
+                                [](EditorHarness& harness) {
+                                  loadStone(harness);
+                                  rewriteStoneKeepingSizeAndTime(harness);
+                                },
+                                "S",
+                                {"n"},
+                                "STONE.tsv",
+                                false},
                       Overwrite{"SaveOverTheLoadedFileReplacedByAnother",
                                 "",
                                 [](EditorHarness& harness) {
@@ -538,7 +561,7 @@ TEST(FailedSave, ReturnsToTheEditorWhichSavesUnderANewName) {
   EXPECT_NE(folder.read("after.json").find("\"FileName\": \"CAVE\""), std::string::npos);
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
-  EXPECT_EQ(folder.read("NEW.tsv"), tileFileText(expected));
+  EXPECT_EQ(folder.read("Tiles/NEW.tsv"), tileFileText(expected));
   EXPECT_EQ(folder.read("Tiles/CAVE.TSV"), original);
 }
 
@@ -650,23 +673,42 @@ INSTANTIATE_TEST_SUITE_P(
                       PathRun{"BareName", "cave.tsv", "", "cave"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// The save-as dialogue writes into the current folder, and S after it too, even under the name
-// of a tile that was opened by a path.
-TEST(SaveAs, WritesIntoTheCurrentFolderAfterATileOpenedByAPath) {
+// A tile opened by a path, as a file manager opens it from anywhere, makes its folder the one
+// every file command works in: the save-as dialogue and S after it write there, L lists it,
+// and the folder the program was started in is left alone.
+TEST(TileOpenedByAPath, MakesItsFolderTheFolderOfEveryFileCommand) {
   TempFolder top;
-  std::filesystem::create_directories(top / "tiles");
-  std::filesystem::create_directories(top / "work");
-  const std::string original = tileFileText(patternTile());
-  top.write("tiles/cave.tsv", original);
-  ASSERT_EQ(runHeadless(top / "work", "xAcave<enter>n<space>S", "../tiles/cave.tsv"), 0);
-  EXPECT_EQ(top.read("tiles/cave.tsv"), original);
-  EXPECT_EQ(folderNames(top / "work"), std::vector<std::string>{"CAVE.tsv"});
+  std::filesystem::create_directories(top / "Tiles");
+  std::filesystem::create_directories(top / "home");
+  top.write("Tiles/cave.tsv", tileFileText(patternTile()));
+  top.write("Tiles/STONE.tsv", tileFileText(TileGrid()));
+  top.write("home/OTHER.tsv", "1,2,3\r\n");
+  const std::string state = (top / "state.json").string();
+  ASSERT_EQ(runHeadless(top / "home", "xAnew<enter>n<space>SL<down><enter><state:" + state + ">",
+                        (top / "tiles/cave.tsv").string()),
+            0);
+  EXPECT_EQ(folderNames(top / "home"), std::vector<std::string>{"OTHER.tsv"});
+  EXPECT_EQ(folderNames(top / "Tiles"),
+            (std::vector<std::string>{"NEW.tsv", "STONE.tsv", "cave.tsv"}));
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
-  Files files(top / "work");
-  TileGrid saved;
-  readTileFile(files, "CAVE.tsv", saved);
-  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(top.read("Tiles/NEW.tsv"), tileFileText(expected));
+  EXPECT_EQ(top.read("Tiles/cave.tsv"), tileFileText(patternTile()));
+  // L listed CAVE, NEW, STONE: the second is the one just saved.
+  EXPECT_NE(top.read("state.json").find("\"FileName\": \"NEW\""), std::string::npos);
+}
+
+// The name as typed wins when a file has it exactly; otherwise names match without case.
+TEST(TileOpenedByAPath, AFileOfExactlyTheTypedNameWinsOverOneOfAnotherCase) {
+  TempFolder folder;
+  folder.write("SKY.tsv", tileFileText(TileGrid()));
+  folder.write("sky.TSV", tileFileText(patternTile()));
+  ASSERT_EQ(runHeadless(folder.path(), "x<space>S<state:state.json>", "sky.TSV"), 0);
+  EXPECT_EQ(folder.read("SKY.tsv"), tileFileText(TileGrid())) << "the other file was written";
+  TileGrid expected = patternTile();
+  expected(0, 0) = 15;
+  EXPECT_EQ(folder.read("sky.TSV"), tileFileText(expected));
+  EXPECT_NE(folder.read("state.json").find("\"FileName\": \"SKY\""), std::string::npos);
 }
 
 // A listed name is the name of a file in the folder, backslash and all, never a path.

@@ -97,6 +97,7 @@ struct FileFailure {
   std::string key;
   std::vector<std::string> answers;  // the command's own keys before it fails
   std::string contextLine;
+  bool folderRemains = true;  // A can write NEW.tsv afterwards
 };
 void PrintTo(const FileFailure& param, std::ostream* out) {
   *out << param.name;
@@ -153,9 +154,13 @@ TEST_P(FileFailureInTheEditor, IsReportedAndItsKeyBringsTheEditorBackAsItWas) {
   EXPECT_TRUE(std::equal(shown.begin(), shown.end(), harness.screen().pixels().begin()))
       << "the editor screen was not drawn again";
 
+  if (!failing.folderRemains) return;
   harness.queue({"n", "e", "w", kEnter, "n"});
   harness.press("A");
-  EXPECT_EQ(harness.folder.read("NEW.tsv"), tileFileText(harness.state().Tile));
+  // Into the folder of a tile opened by a path, as every file command.
+  const std::string folder =
+      failing.commandLine.substr(0, failing.commandLine.find_last_of("/\\") + 1);
+  EXPECT_EQ(harness.folder.read(folder + "NEW.tsv"), tileFileText(harness.state().Tile));
   EXPECT_FALSE(harness.editor.tileHasUnsavedChanges());
 }
 
@@ -169,7 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
             [](EditorHarness& harness) { std::filesystem::remove_all(harness.folder / "Sub"); },
             "S",
             {},
-            "quiltworks: writing Sub/CAVE.TSV: Path not found (76)"},
+            "quiltworks: writing Sub/CAVE.TSV: Path/File access error (75)",
+            false},
+        FileFailure{"SaveOntoAFolderPutWhereTheTileWas",
+                    "Sub/cave",
+                    [](EditorHarness& harness) {
+                      std::filesystem::remove(harness.folder / "Sub/CAVE.TSV");
+                      std::filesystem::create_directory(harness.folder / "Sub/CAVE.TSV");
+                    },
+                    "S",
+                    {"y"},
+                    "quiltworks: writing Sub/CAVE.TSV: Path/File access error (75)"},
         FileFailure{"SaveAsOverAFileWithoutWritePermission",
                     "",
                     [](EditorHarness& harness) {
@@ -190,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "quiltworks: writing D.bas: Path/File access error (75)"},
         FileFailure{"LoadOfAShortFile",
                     "Sub/cave",
-                    [](EditorHarness& harness) { harness.folder.write("SHORT.tsv", "1,2,3"); },
+                    [](EditorHarness& harness) { harness.folder.write("Sub/SHORT.tsv", "1,2,3"); },
                     "L",
-                    {"y", kEnter},
-                    "quiltworks: reading SHORT.tsv: Input past end of file (62)"}),
+                    {"y", keys::kDown, kEnter},  // the second name, after CAVE.TSV
+                    "quiltworks: reading Sub/SHORT.tsv: Input past end of file (62)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FileFailureInTheEditor, TheEndOfTheKeysOnTheReportEndsTheRunWithStatusOne) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "frontends/sdl/SdlKeys.h"
 #include "frontends/sdl/WindowIcon.h"
 #include "platform/ScreenImage.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -90,7 +92,7 @@ int passOverGoneWindows(Display* display, XErrorEvent* error) {
   const std::string message = std::string("X error: ") + text.data() + " (request " +
                               std::to_string(static_cast<int>(error->request_code)) + ")";
   if (displayLostReport != nullptr) displayLostReport(message);
-  std::fprintf(stderr, "quiltworks: %s\n", message.c_str());
+  writeErrorLine(std::cerr, "quiltworks: " + message);
   std::exit(1);
 }
 #endif
@@ -208,8 +210,10 @@ void SdlFrontend::openWindow(const WindowOptions& options) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = fittingScale(options.scale, usable.w, usable.h, Screen::kWidth, Screen::kHeight);
     if (scale < options.scale) {
-      std::cerr << "quiltworks: --scale " << options.scale << " does not fit the screen ("
-                << usable.w << " x " << usable.h << "); using " << scale << '\n';
+      writeErrorLine(std::cerr, "quiltworks: --scale " + std::to_string(options.scale) +
+                                    " does not fit the screen (" + std::to_string(usable.w) +
+                                    " x " + std::to_string(usable.h) + "); using " +
+                                    std::to_string(scale));
     }
   }
   window_.reset(SDL_CreateWindow("Quiltworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
