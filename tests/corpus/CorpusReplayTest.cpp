@@ -12,6 +12,7 @@
 
 #include "fuzz/GifReaderTarget.h"
 #include "fuzz/PictureDecodersTarget.h"
+#include "fuzz/QuiltReaderTarget.h"
 #include "fuzz/TileReaderTarget.h"
 #include "support/TempFolder.h"
 
@@ -62,6 +63,16 @@ TEST(CorpusReplay, TheTileReaderReadsOrRaisesAFailureForEveryInput) {
     int outcome = -1;
     EXPECT_NO_THROW(outcome = fuzz::readTileBytes(scratch.path(), bytesOf(file))) << file;
     EXPECT_GE(outcome, 0) << file;
+  }
+}
+
+TEST(CorpusReplay, TheQuiltReaderReadsWhatWritesBackTheSameOrSaysWhyNot) {
+  const auto files = corpusOf("quilt_reader");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    bool clean = false;
+    EXPECT_NO_THROW(clean = fuzz::quiltReadsCleanly(bytesOf(file))) << file;
+    EXPECT_TRUE(clean) << file;
   }
 }
 
