@@ -18,11 +18,11 @@ struct QuiltSession {
   int cursorY = 0;
   int viewX = 0;  // the cell at the screen's top left
   int viewY = 0;
-  bool wrapView = false;  // the quilt repeated around its edges, as F4 left it
-  QuiltCell current;      // what SPACE puts; an empty name before any tile is chosen
-  std::string fileName;   // what S writes; empty while the quilt has no name
+  bool wrapView = false;           // the quilt repeated around its edges, as F4 left it
+  QuiltCell current;               // what SPACE puts; an empty name before any tile is chosen
+  std::string fileName;            // what S writes; empty while the quilt has no name
   std::optional<FileStamp> stamp;  // the file as the load or save left it
-  Quilt savedQuilt;       // as last loaded, saved or started
+  Quilt savedQuilt;                // as last loaded, saved or started
   QuiltHistory history;
   // The screen cell a drag with the left button last reached, while the button is held.
   std::optional<layout::GridCell> stroke;

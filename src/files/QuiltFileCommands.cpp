@@ -74,8 +74,8 @@ void reportBadQuilt(Editor& editor, std::string_view name, const std::string& pr
   screen.printText(problem, true);
   screen.printText("", true);
   screen.printText("Press a key to return to the quilt.", true);
-  std::cerr << "quiltworks: opening " << escapeControlCharacters(name) << ": " << escapeControlCharacters(problem)
-            << '\n';
+  std::cerr << "quiltworks: opening " << escapeControlCharacters(name) << ": "
+            << escapeControlCharacters(problem) << '\n';
   editor.platform.readKeyChar();
   screen.setGraphicsMode();
 }

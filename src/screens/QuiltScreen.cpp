@@ -41,8 +41,7 @@ enum class Leave { Stay, ToEditor };
 
 class QuiltScreen {
  public:
-  explicit QuiltScreen(Editor& editor)
-      : editor_(editor), session_(*editor.quilt), tiles_(editor) {}
+  explicit QuiltScreen(Editor& editor) : editor_(editor), session_(*editor.quilt), tiles_(editor) {}
 
   void run();
 
@@ -150,7 +149,8 @@ void QuiltScreen::drawStatus() {
   std::string first = session_.fileName.empty() ? "UNTITLED" : session_.fileName;
   if (session_.hasUnsavedChanges()) first += "*";
   first += " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height());
-  first += " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
+  first +=
+      " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
   if (session_.wrapView) first += " WRAP";
   std::string second = message_;
   if (second.empty()) {
@@ -227,8 +227,14 @@ bool QuiltScreen::haveCurrentTile() {
   return true;
 }
 
+// A missing or unreadable tile (one D took from a placeholder) is put nowhere else.
 void QuiltScreen::putCurrentTile() {
-  if (haveCurrentTile()) cursorCell() = session_.current;
+  if (!haveCurrentTile()) return;
+  if (tiles_.tileOf(session_.current.tile) == nullptr) {
+    message_ = "MISSING: " + session_.current.tile;
+    return;
+  }
+  cursorCell() = session_.current;
 }
 
 void QuiltScreen::takeCellTile() {
@@ -242,8 +248,8 @@ Leave QuiltScreen::openCellTile() {
     message_ = "MISSING: " + cell.tile;
     return Leave::Stay;
   }
-  const bool editorsOwn = tiles_.editorTileName() &&
-                          sameNameIgnoringCase(*tiles_.editorTileName(), cell.tile);
+  const bool editorsOwn =
+      tiles_.editorTileName() && sameNameIgnoringCase(*tiles_.editorTileName(), cell.tile);
   if (editorsOwn) return Leave::ToEditor;
   if (editor_.tileHasUnsavedChanges() && !awaitConfirmation(editor_)) return Leave::Stay;
   loadFolderTile(editor_, cell.tile);

@@ -34,9 +34,9 @@ TileGrid placed(const TileGrid& tile, const Placement& placement) {
 
 // A cell's <, , and > show the tile as the editor's same keys would turn the tile itself.
 TEST(QuiltPlacement, ShowsTheTileAsTheEditorsFlipsAndTurnWouldLeaveIt) {
-  const std::vector<std::string> sequences = {"",    "<",   ",",    ">",   ">>",   ">>>",
-                                              "<,",  "<>",  ">< ",  ",>",  "<,>",  "><>,",
-                                              ">>,", "<<",  ",,",   ">>>>", "<>,<>", ",><,"};
+  const std::vector<std::string> sequences = {"",    "<",  ",",   ">",    ">>",    ">>>",
+                                              "<,",  "<>", ">< ", ",>",   "<,>",   "><>,",
+                                              ">>,", "<<", ",,",  ">>>>", "<>,<>", ",><,"};
   for (const std::string& keys : sequences) {
     EditorHarness harness;
     numberCells(harness.state().Tile);

@@ -33,8 +33,8 @@ TEST(QuiltFile, WritesEveryCellThatIsNotEmptyAndReadsItBack) {
 }
 
 TEST(QuiltFile, TakesLineFeedsAloneAndTheLargestSize) {
-  const QuiltReading reading = parseQuiltText(
-      "quiltworks quilt 1\nsize 256 256\ncell 255 255 r90 A.tsv\nend\n");
+  const QuiltReading reading =
+      parseQuiltText("quiltworks quilt 1\nsize 256 256\ncell 255 255 r90 A.tsv\nend\n");
   ASSERT_TRUE(reading.quilt) << reading.problem;
   EXPECT_EQ(reading.quilt->width(), 256);
   EXPECT_EQ(reading.quilt->cell(255, 255), (QuiltCell{"A.tsv", {1, false}}));
@@ -61,8 +61,8 @@ TEST(QuiltFile, RefusesABadFileNamingTheLineAndWhatIsWrong) {
       {"a huge side", "quiltworks quilt 1\r\nsize 99999999999 1\r\nend\r\n", 2, "no size"},
       {"a negative side", "quiltworks quilt 1\r\nsize -3 1\r\nend\r\n", 2, "no size"},
       {"a cell outside", kHead + "cell 3 0 r0 A.tsv\r\nend\r\n", 3, "outside"},
-      {"a second line for a cell", kHead + "cell 1 1 r0 A.tsv\r\ncell 1 1 r0 B.tsv\r\nend\r\n",
-       4, "same cell"},
+      {"a second line for a cell", kHead + "cell 1 1 r0 A.tsv\r\ncell 1 1 r0 B.tsv\r\nend\r\n", 4,
+       "same cell"},
       {"an unknown placement", kHead + "cell 0 0 r45 A.tsv\r\nend\r\n", 3, "placement"},
       {"no name", kHead + "cell 0 0 r0\r\nend\r\n", 3, "not a cell line"},
       {"a path for a name", kHead + "cell 0 0 r0 ../A.tsv\r\nend\r\n", 3, "tile name"},

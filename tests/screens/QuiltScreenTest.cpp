@@ -2,6 +2,7 @@
 // pointer and the command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,10 @@ struct QuiltHarness : EditorHarness {
 
 TEST(QuiltScreen, PutsTakesEmptiesAndPlacesCellsWithTheEditorsKeys) {
   QuiltHarness harness;
-  harness.inQuilt({" ", keys::kRight, kTab, keys::kRight, kEnter, " ", ">", ">", keys::kRight,
-                   "D", keys::kLeft, keys::kLeft, "D", keys::kRight, keys::kRight, " ", "<",
-                   keys::kRight, " ", kBackspace, kEscape});
+  harness.inQuilt({" ", keys::kRight, kTab,         keys::kRight, kEnter,      " ",
+                   ">", ">",          keys::kRight, "D",          keys::kLeft, keys::kLeft,
+                   "D", keys::kRight, keys::kRight, " ",          "<",         keys::kRight,
+                   " ", kBackspace,   kEscape});
   const Quilt& quilt = harness.quilt();
   EXPECT_EQ(quilt.cell(0, 0), (QuiltCell{"A.tsv", {}}));
   EXPECT_EQ(quilt.cell(1, 0), (QuiltCell{"B.tsv", {2, false}}));
@@ -93,14 +95,38 @@ TEST(QuiltScreen, ShowsTheEditorsTileWithItsUnsavedChangesAndMarksMissingTiles) 
 
 TEST(QuiltScreen, AQuiltSavedWithAMissingTileKeepsItsName) {
   QuiltHarness harness;
-  const std::string text =
-      "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 m180 GONE.tsv\r\nend\r\n";
+  const std::string text = "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 m180 GONE.tsv\r\nend\r\n";
   harness.folder.write("MAP.quilt", text);
   harness.inQuilt({"L", kEnter, " ", "S", kEscape});
   EXPECT_EQ(harness.folder.read("MAP.quilt"),
             "quiltworks quilt 1\r\nsize 2 1\r\ncell 0 0 r0 A.tsv\r\ncell 1 0 m180 GONE.tsv\r\n"
             "end\r\n");
   EXPECT_FALSE(harness.editor.quilt->hasUnsavedChanges());
+}
+
+TEST(QuiltScreen, AMissingTileTakenWithDIsPutNowhereElse) {
+  QuiltHarness harness;
+  harness.folder.write("MAP.quilt",
+                       "quiltworks quilt 1\r\nsize 2 1\r\ncell 0 0 r0 GONE.tsv\r\nend\r\n");
+  harness.inQuilt({"L", kEnter, "D", keys::kRight, " ", kEscape});
+  EXPECT_EQ(harness.editor.quilt->current.tile, "GONE.tsv");
+  EXPECT_TRUE(harness.quilt().cell(1, 0).empty());
+}
+
+// The write fails at the file: the report's key goes back to the editor, the file and the
+// quilt's unsaved changes as they were.
+TEST(QuiltScreen, ASaveThatFailsAtTheFileIsReportedAndLosesNothing) {
+  QuiltHarness harness;
+  harness.folder.write("RO.quilt", "read only");
+  std::filesystem::permissions(harness.folder / "RO.quilt", std::filesystem::perms(0444));
+  CapturedErrors errors;
+  harness.inQuilt({" ", "A", "R", "O", kEnter, "Y", "x"});
+  EXPECT_NE(errors.take().find("RO.quilt"), std::string::npos);
+  EXPECT_EQ(harness.folder.read("RO.quilt"), "read only");
+  EXPECT_TRUE(harness.editor.quilt->hasUnsavedChanges());
+  EXPECT_TRUE(harness.editor.quilt->fileName.empty());
+  EXPECT_EQ(harness.quilt().cell(0, 0).tile, "A.tsv");
+  EXPECT_EQ(harness.state().FileName, "A");
 }
 
 TEST(QuiltScreen, AnUntitledTileIsSavedAsADoesBeforeACellNamesIt) {
@@ -214,8 +240,8 @@ TEST(QuiltScreen, ResizesWithinTheLimitAndScrollsWithTheCursor) {
   QuiltHarness harness;
   harness.inQuilt({"R", "3", "0", "0", kEnter, "5", kEnter, kEscape});
   EXPECT_EQ(harness.quilt().width(), Quilt::kNewWidth);
-  std::initializer_list<std::string> toFarCorner = {"R", "2", "5", "6", kEnter, "2", "5", "6",
-                                                    kEnter, keys::kLeft, kEscape};
+  std::initializer_list<std::string> toFarCorner = {"R", "2", "5",    "6",         kEnter, "2",
+                                                    "5", "6", kEnter, keys::kLeft, kEscape};
   harness.inQuilt(toFarCorner);
   EXPECT_EQ(harness.quilt().width(), 256);
   EXPECT_EQ(harness.quilt().height(), 256);
@@ -234,8 +260,8 @@ TEST(QuiltScreen, ResizesWithinTheLimitAndScrollsWithTheCursor) {
 
 TEST(QuiltScreen, TheWrapViewRepeatsTheQuiltAcrossItsEdges) {
   QuiltHarness harness;
-  harness.inQuilt({"R", "2", kEnter, "1", kEnter, " ", keys::kRight, kTab, keys::kRight, kEnter,
-                   " ", kEscape});
+  harness.inQuilt(
+      {"R", "2", kEnter, "1", kEnter, " ", keys::kRight, kTab, keys::kRight, kEnter, " ", kEscape});
   harness.stayInQuilt({keys::kF4});
   // The cursor's cell is in the middle; every other column shows the other tile.
   for (int column = 0; column < quiltLayout::kViewColumns; ++column) {
@@ -262,14 +288,14 @@ TEST(QuiltScreen, ThePointerPutsTakesDrawsLinesAndStepsTheTile) {
   folder.write("A.tsv", tileFileText(solidTile(40)));
   folder.write("B.tsv", tileFileText(solidTile(50)));
   const std::string state =
-      quiltStateAfter(folder, " <alt-q><click:1,1><wheel:+1><drag:16,16;61,16;61,46>"
-                              "<wheel:-1><rclick:61,31><click:200,100><click:300,195>");
+      quiltStateAfter(folder,
+                      " <alt-q><click:1,1><wheel:+1><drag:16,16;61,16;61,46>"
+                      "<wheel:-1><rclick:61,31><click:200,100><click:300,195>");
   EXPECT_NE(state.find("\"CursorX\": 13, \"CursorY\": 6, \"Current\": \"B.tsv\""),
             std::string::npos)
       << state;
-  for (const std::string cell :
-       {"[0, 0, \"A.tsv\"", "[1, 1, \"B.tsv\"", "[2, 1, \"B.tsv\"", "[4, 1, \"B.tsv\"",
-        "[4, 3, \"B.tsv\"", "[13, 6, \"B.tsv\""})
+  for (const std::string cell : {"[0, 0, \"A.tsv\"", "[1, 1, \"B.tsv\"", "[2, 1, \"B.tsv\"",
+                                 "[4, 1, \"B.tsv\"", "[4, 3, \"B.tsv\"", "[13, 6, \"B.tsv\""})
     EXPECT_NE(state.find(cell), std::string::npos) << cell << " in " << state;
   EXPECT_EQ(state.find("[0, 1, "), std::string::npos);  // below the status line's click
 }
@@ -279,8 +305,7 @@ TEST(QuiltScreen, AQuiltNamedOnTheCommandLineOpensInTheQuilt) {
   folder.write("A.tsv", tileFileText(solidTile(40)));
   folder.write("Map.Quilt", "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 r0 A.tsv\r\nend\r\n");
   const std::string state = quiltStateAfter(folder, " ", "map.quilt");
-  EXPECT_NE(state.find("\"File\": \"Map.Quilt\", \"Width\": 2, \"Height\": 1"),
-            std::string::npos)
+  EXPECT_NE(state.find("\"File\": \"Map.Quilt\", \"Width\": 2, \"Height\": 1"), std::string::npos)
       << state;
   EXPECT_TRUE(quiltStateAfter(folder, " ").empty());  // no quilt, no member
 }
