@@ -26,6 +26,11 @@ std::string failedStep(const Failure& failure, std::string_view folderArgument) 
   return failure.operation() + " " + file;
 }
 
+std::string orderFileShown(std::string_view folderArgument) {
+  const std::string name(kTilesetOrderFile);
+  return folderArgument.empty() ? name : std::string(folderArgument) + "/" + name;
+}
+
 std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet& sheet) {
   std::vector<std::filesystem::path> paths;
   for (const std::string& name : sheet.fileNames) paths.push_back(files.folder() / name);
@@ -51,6 +56,10 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     errors << "quiltworks: " << failedStep(failure, folderArgument) << ": " << failureText(failure)
            << '\n';
     return kCannotExport;
+  } catch (const TilesetOrderError& error) {
+    errors << "quiltworks: reading " << orderFileShown(folderArgument) << ": " << error.what()
+           << '\n';
+    return kCannotExport;
   }
   if (sheet.fileNames.empty()) {
     errors << "quiltworks: no tiles in " << shownFolder(folderArgument) << '\n';
@@ -73,6 +82,13 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     return kCannotExport;
   } catch (const PngEncodeError& error) {
     errors << "quiltworks: " << error.what() << '\n';
+    return kCannotExport;
+  }
+  try {
+    keepTilesetOrder(*files, sheet);
+  } catch (const Failure& failure) {
+    errors << "quiltworks: writing " << orderFileShown(folderArgument) << ": "
+           << failureText(failure) << '\n';
     return kCannotExport;
   }
   return kExported;

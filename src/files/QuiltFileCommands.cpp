@@ -73,7 +73,7 @@ void reportBadQuilt(Editor& editor, std::string_view name, const std::string& pr
   screen.printText("The quilt " + std::string(name) + " cannot be opened.", true);
   screen.printText(problem, true);
   screen.printText("", true);
-  screen.printText("Press a key to return to the quilt.", true);
+  screen.printText("Press a key to go on.", true);
   std::cerr << "quiltworks: opening " << escapeControlCharacters(name) << ": "
             << escapeControlCharacters(problem) << '\n';
   editor.platform.readKeyChar();
