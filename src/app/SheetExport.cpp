@@ -40,7 +40,8 @@ std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet
 }  // namespace
 
 int exportTileSheet(const SheetExportOptions& options, std::string_view folderArgument,
-                    const std::filesystem::path& folder, std::ostream& errors) {
+                    const std::filesystem::path& folder, std::ostream& errors,
+                    std::optional<int> transparent) {
   std::optional<Files> files;
   try {
     files.emplace(folder / folderArgument);
@@ -60,6 +61,11 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     errors << "quiltworks: reading " << orderFileShown(folderArgument) << ": " << error.what()
            << '\n';
     return kCannotExport;
+  }
+  if (transparent) {
+    const bool none = *transparent == kNoTransparentColour;
+    setTransparentColour(
+        sheet, none ? std::nullopt : std::optional(static_cast<std::uint8_t>(*transparent)));
   }
   if (sheet.fileNames.empty()) {
     errors << "quiltworks: no tiles in " << shownFolder(folderArgument) << '\n';

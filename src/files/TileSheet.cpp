@@ -1,6 +1,7 @@
 #include "files/TileSheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "codecs/PngEncoder.h"
@@ -78,6 +79,17 @@ std::string tileNameProperty(int id, const std::string& name) {
          attribute("name", "name") + attribute("value", name) + "/>\n  </properties>\n </tile>\n";
 }
 
+// Tiled's "trans": the transparent colour as the picture's palette has it, RRGGBB.
+std::string transparentAttribute(const TileSheet& sheet) {
+  if (!sheet.order.transparent) return {};
+  const auto palette = rgbPalette(defaultPalette());
+  const std::size_t at = static_cast<std::size_t>(*sheet.order.transparent) * 3;
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%02x%02x%02x", palette[at], palette[at + 1],
+                palette[at + 2]);
+  return attribute("trans", colour);
+}
+
 // Every place of the grid the picture holds, the empty ones after the last tile too.
 int placeCount(const TileSheet& sheet) {
   const int places = static_cast<int>(sheet.order.places.size());
@@ -119,6 +131,8 @@ TileSheet readTileSheet(Files& files, SheetLayout layout) {
   const int count = static_cast<int>(order.places.size());
   if (layout.columns == 0) layout.columns = defaultSheetColumns(count);
   TileSheet sheet{layout, names, std::move(order), emptySheet(count, layout)};
+  if (sheet.order.transparent)
+    std::fill(sheet.picture.pixels.begin(), sheet.picture.pixels.end(), *sheet.order.transparent);
   for (int index = 0; index < count; ++index) {
     const std::string& name = sheet.order.places[static_cast<std::size_t>(index)];
     if (name.empty()) continue;
@@ -127,6 +141,22 @@ TileSheet readTileSheet(Files& files, SheetLayout layout) {
     placeTile(sheet.picture, index, layout, tile);
   }
   return sheet;
+}
+
+void setTransparentColour(TileSheet& sheet, std::optional<std::uint8_t> index) {
+  sheet.order.transparent = index;
+  const int step = kTileSide + sheet.layout.spacing;
+  const auto places = static_cast<int>(sheet.order.places.size());
+  ScreenImage& picture = sheet.picture;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int place = y / step * sheet.layout.columns + x / step;
+      const bool tilePixel = x % step < kTileSide && y % step < kTileSide && place < places &&
+                             !sheet.order.places[static_cast<std::size_t>(place)].empty();
+      if (!tilePixel)
+        picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = index.value_or(0);
+    }
+  }
 }
 
 void keepTilesetOrder(Files& files, const TileSheet& sheet) {
@@ -141,8 +171,9 @@ std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
                     attribute("spacing", sheet.layout.spacing) + attribute("margin", 0) +
                     attribute("tilecount", placeCount(sheet)) +
                     attribute("columns", sheet.layout.columns) + ">\n";
-  xml += " <image" + attribute("source", imageSource) + attribute("width", sheet.picture.width) +
-         attribute("height", sheet.picture.height) + "/>\n";
+  xml += " <image" + attribute("source", imageSource) + transparentAttribute(sheet) +
+         attribute("width", sheet.picture.width) + attribute("height", sheet.picture.height) +
+         "/>\n";
   for (std::size_t id = 0; id < sheet.order.places.size(); ++id) {
     const std::string& file = sheet.order.places[id];
     if (!file.empty()) xml += tileNameProperty(static_cast<int>(id), withoutTileExtension(file));
@@ -152,7 +183,7 @@ std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
 
 std::string tileSheetPng(const TileSheet& sheet) {
   return encodeIndexedPng(sheet.picture.width, sheet.picture.height, sheet.picture.pixels,
-                          rgbPalette(defaultPalette()));
+                          rgbPalette(defaultPalette()), sheet.order.transparent);
 }
 
 std::filesystem::path tilesetPathFor(const std::filesystem::path& picture) {

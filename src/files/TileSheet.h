@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,8 @@ int defaultSheetColumns(int tileCount);
 TileSheet readTileSheet(Files& files, SheetLayout layout);
 
 // Tiled's tileset file (TSX) for the sheet, whose picture is `imageSource`, beside it; its
-// tilecount is every place of the picture's grid, as Tiled counts them. Each tile has a property
+// tilecount is every place of the picture's grid, as Tiled counts them, and the picture's
+// transparent colour, if any, is its "trans". Each tile has a property
 // "name": its file's name without the ".tsv", so no two are the same.
 std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
                        const std::string& imageSource);
@@ -57,6 +60,11 @@ std::filesystem::path tilesetPathFor(const std::filesystem::path& picture);
 // and put in place together, or neither is. A failure names the file it met.
 void writeTileSheet(const TileSheet& sheet, const std::filesystem::path& picturePath,
                     const std::filesystem::path& tilesetPath);
+
+// Makes the colour index transparent in the sheet's exports (none for no transparency): the
+// pixels that are no tile's (empty places, spacing, the places after the last tile) take it,
+// and the order keeps it for the next export.
+void setTransparentColour(TileSheet& sheet, std::optional<std::uint8_t> index);
 
 // After an export: the folder keeps the sheet's order for the next one.
 void keepTilesetOrder(Files& files, const TileSheet& sheet);

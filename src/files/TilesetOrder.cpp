@@ -117,6 +117,7 @@ bool naturalLess(std::string_view a, std::string_view b) {
 
 TilesetOrder continuedOrder(const TilesetOrder& kept, std::vector<std::string> names) {
   TilesetOrder order;
+  order.transparent = kept.transparent;
   std::vector<bool> placed(names.size(), false);
   for (const std::string& keptName : kept.places) {
     std::string here;
@@ -147,6 +148,7 @@ TilesetOrder continuedOrder(const TilesetOrder& kept, std::vector<std::string> n
 std::string tilesetOrderText(const TilesetOrder& order) {
   std::string text = std::string(kHeader) + "\r\n";
   text += "places " + std::to_string(order.places.size()) + "\r\n";
+  if (order.transparent) text += "transparent " + std::to_string(*order.transparent) + "\r\n";
   for (std::size_t number = 0; number < order.places.size(); ++number) {
     if (order.places[number].empty()) continue;
     text += "place " + std::to_string(number) + " " + escaped(order.places[number]) + "\r\n";
@@ -172,6 +174,12 @@ TilesetOrder parseTilesetOrder(std::string_view text) {
   order.places.resize(*count);
   std::set<std::string> names;
   std::size_t at = 2;
+  if (at < lines.size() && lines[at].starts_with("transparent ")) {
+    const std::optional<std::size_t> index = numberOf(lines[at].substr(12));
+    if (!index || *index > 255) refuse(3, "a transparent colour outside 0 to 255");
+    order.transparent = static_cast<std::uint8_t>(*index);
+    ++at;
+  }
   for (; at < lines.size() && lines[at] != "end"; ++at) {
     const int line = static_cast<int>(at) + 1;
     const std::string_view entry = lines[at];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,12 +16,14 @@ namespace qw {
 // renamed tiles:
 //   quiltworks tileset 1
 //   places COUNT
+//   transparent INDEX     only when the exports have a transparent colour
 //   place NUMBER NAME     one line for each place that holds a tile, NAME escaped as %XX
 //   end
 inline constexpr std::string_view kTilesetOrderFile = "tileset.order";
 
 struct TilesetOrder {
   std::vector<std::string> places;  // the tile file of each number; empty for an empty place
+  std::optional<std::uint8_t> transparent;  // the colour index the exports make transparent
 
   bool operator==(const TilesetOrder&) const = default;
 };

@@ -5,9 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/SheetExport.h"
 #include "editor/EditorState.h"
 #include "files/TileFile.h"
+#include "platform/Screen.h"
+#include "platform/ScreenImage.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
@@ -44,9 +47,10 @@ struct Export {
   testing::DecodedPng png;
 };
 
-Export exported(const TempFolder& folder) {
+Export exported(const TempFolder& folder, std::optional<int> transparent = std::nullopt) {
   std::ostringstream errors;
-  EXPECT_EQ(exportTileSheet({"out.png", 4, 0}, "", folder.path(), errors), 0) << errors.str();
+  EXPECT_EQ(exportTileSheet({"out.png", 4, 0}, "", folder.path(), errors, transparent), 0)
+      << errors.str();
   return {folder.read("out.tsx"), testing::readPng(folder / "out.png")};
 }
 
@@ -91,6 +95,56 @@ TEST(TilesetNumbers, ADamagedOrderFileStopsTheExportWithoutRenumbering) {
   EXPECT_EQ(errors.str(),
             "quiltworks: reading tileset.order: line 3: a place outside the tileset\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+}
+
+// The alpha table of the PNG's tRNS chunk, empty without one.
+std::string alphasOf(const std::string& png) {
+  const std::size_t type = png.find("tRNS");
+  if (type == std::string::npos || type < 4) return {};
+  std::size_t length = 0;
+  for (std::size_t i = type - 4; i < type; ++i)
+    length = length * 256 + static_cast<unsigned char>(png[i]);
+  return png.substr(type + 4, length);
+}
+
+TEST(TilesetNumbers, ATransparentColourIsKeptForTheFolderUntilItIsTakenBack) {
+  const TempFolder folder;
+  folder.write("a.tsv", tileFileText(solidTile(5)));
+  folder.write("b.tsv", tileFileText(solidTile(9)));
+  exported(folder);
+  std::filesystem::remove(folder / "a.tsv");  // place 0 is empty from now on
+
+  const Export chosen = exported(folder, 5);
+  EXPECT_EQ(alphasOf(folder.read("out.png")), std::string("\xFF\xFF\xFF\xFF\xFF\x00", 6));
+  const auto palette = rgbPalette(defaultPalette());
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%02x%02x%02x", palette[15], palette[16], palette[17]);
+  EXPECT_EQ(attribute(chosen.xml, "trans"), colour);
+  EXPECT_EQ(pixelOfPlace(chosen.png, 0), 5);  // the empty place, and the rest of the row
+  EXPECT_EQ(pixelOfPlace(chosen.png, 1), 9);
+  EXPECT_EQ(pixelOfPlace(chosen.png, 3), 5);
+
+  const Export kept = exported(folder);
+  EXPECT_EQ(attribute(kept.xml, "trans"), colour);
+  EXPECT_EQ(alphasOf(folder.read("out.png")).size(), 6u);
+
+  const Export none = exported(folder, kNoTransparentColour);
+  EXPECT_EQ(none.xml.find(" trans="), std::string::npos);
+  EXPECT_TRUE(alphasOf(folder.read("out.png")).empty());
+  EXPECT_EQ(pixelOfPlace(none.png, 0), 0);
+  EXPECT_EQ(numbersIn(none.xml), (std::map<std::string, int>{{"b", 1}}));
+}
+
+TEST(TilesetNumbers, TheTransparentOptionTakesAnIndexOrNoneWithTheSheetOnly) {
+  const std::vector<const char*> given = {"--export-sheet", "s.png", "--transparent", "255"};
+  EXPECT_EQ(parseProgramOptions(given).transparentColour, 255);
+  const std::vector<const char*> none = {"--transparent", "none", "--export-sheet", "s.png"};
+  EXPECT_EQ(parseProgramOptions(none).transparentColour, kNoTransparentColour);
+  for (const std::vector<const char*>& bad :
+       {std::vector<const char*>{"--export-sheet", "s.png", "--transparent", "256"},
+        std::vector<const char*>{"--export-sheet", "s.png", "--transparent", "-1"},
+        std::vector<const char*>{"--transparent", "3", "cave"}})
+    EXPECT_THROW(parseProgramOptions(bad), UsageError) << bad[2];
 }
 
 }  // namespace

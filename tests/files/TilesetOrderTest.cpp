@@ -10,9 +10,14 @@ namespace {
 
 TEST(TilesetOrder, NaturalOrderTakesDigitRunsByValueAndLettersWithoutCase) {
   const std::vector<std::pair<std::string, std::string>> before = {
-      {"tile2.tsv", "tile10.tsv"}, {"a.tsv", "B.tsv"},       {"v1.2.tsv", "v1.10.tsv"},
-      {"t9", "t010"},              {"x.tsv", "x1.tsv"},      {"A.tsv", "a.tsv"},
-      {"t01", "t1"},               {"99999999999999999999", "100000000000000000000"},
+      {"tile2.tsv", "tile10.tsv"},
+      {"a.tsv", "B.tsv"},
+      {"v1.2.tsv", "v1.10.tsv"},
+      {"t9", "t010"},
+      {"x.tsv", "x1.tsv"},
+      {"A.tsv", "a.tsv"},
+      {"t01", "t1"},
+      {"99999999999999999999", "100000000000000000000"},
   };
   for (const auto& [first, second] : before) {
     EXPECT_TRUE(naturalLess(first, second)) << first << " before " << second;
@@ -25,8 +30,7 @@ TEST(TilesetOrder, KeepsEveryNumberLeavesGapsAndPutsNewTilesAtTheEnd) {
   const TilesetOrder first = continuedOrder({}, {"tile10.tsv", "Tile2.tsv", "rock.tsv"});
   EXPECT_EQ(first.places, (std::vector<std::string>{"rock.tsv", "Tile2.tsv", "tile10.tsv"}));
   // Tile2 deleted, rock renamed to stone (so deleted and added), sand added, tile10 now TILE10.
-  const TilesetOrder next =
-      continuedOrder(first, {"TILE10.tsv", "sand.tsv", "stone.tsv", "a.tsv"});
+  const TilesetOrder next = continuedOrder(first, {"TILE10.tsv", "sand.tsv", "stone.tsv", "a.tsv"});
   EXPECT_EQ(next.places,
             (std::vector<std::string>{"", "", "TILE10.tsv", "a.tsv", "sand.tsv", "stone.tsv"}));
   // A tile back under a deleted name is a new tile: the gap stays.
@@ -35,7 +39,8 @@ TEST(TilesetOrder, KeepsEveryNumberLeavesGapsAndPutsNewTilesAtTheEnd) {
 }
 
 TEST(TilesetOrder, ItsFileReadsBackAndABadOneIsRefused) {
-  const TilesetOrder order{{"a b.tsv", "", "v1.2.tsv", "%.tsv", ""}};
+  TilesetOrder order;
+  order.places = {"a b.tsv", "", "v1.2.tsv", "%.tsv", ""};
   const std::string text = tilesetOrderText(order);
   EXPECT_EQ(text,
             "quiltworks tileset 1\r\nplaces 5\r\nplace 0 a%20b.tsv\r\nplace 2 v1.2.tsv\r\n"
