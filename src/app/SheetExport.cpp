@@ -94,7 +94,7 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     keepTilesetOrder(*files, sheet);
   } catch (const Failure& failure) {
     errors << "quiltworks: writing " << orderFileShown(folderArgument) << ": "
-           << failureText(failure) << '\n';
+           << failureText(failure) << "; the tileset is written, but its numbers are not kept\n";
     return kCannotExport;
   }
   return kExported;

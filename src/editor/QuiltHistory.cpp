@@ -8,6 +8,7 @@ namespace qw {
 void QuiltHistory::start(const Quilt& now) {
   steps_.clear();
   done_ = 0;
+  cellChanges_ = 0;
   last_ = now;
 }
 
@@ -28,10 +29,14 @@ QuiltHistory::Step QuiltHistory::difference(const Quilt& before, const Quilt& af
 
 void QuiltHistory::record(const Quilt& now) {
   if (now == last_) return;
+  for (std::size_t undone = done_; undone < steps_.size(); ++undone)
+    cellChanges_ -= steps_[undone].changes.size();
   steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
   steps_.push_back(difference(last_, now));
+  cellChanges_ += steps_.back().changes.size();
   ++done_;
-  if (steps_.size() > kMaxSteps) {
+  while (steps_.size() > kMaxSteps || (cellChanges_ > kMaxCellChanges && steps_.size() > 1)) {
+    cellChanges_ -= steps_.front().changes.size();
     steps_.pop_front();
     --done_;
   }

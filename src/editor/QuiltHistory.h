@@ -14,6 +14,8 @@ namespace qw {
 class QuiltHistory {
  public:
   static constexpr std::size_t kMaxSteps = 1000;
+  // The most cell changes kept over all steps: the oldest steps go first (the last one stays).
+  static constexpr std::size_t kMaxCellChanges = 1u << 22;
 
   // Forgets every step: undo stops at `now`.
   void start(const Quilt& now);
@@ -43,7 +45,8 @@ class QuiltHistory {
 
   std::deque<Step> steps_;
   std::size_t done_ = 0;  // steps_[0 .. done_) are done, the rest undone
-  Quilt last_;            // the quilt as the last step left it
+  std::size_t cellChanges_ = 0;
+  Quilt last_;  // the quilt as the last step left it
 };
 
 }  // namespace qw

@@ -54,6 +54,8 @@ std::optional<std::string> readQuiltName(Editor& editor) {
   Screen& screen = editor.screen();
   std::string name;
   const std::string backspace(1, keys::kBackspace);
+  screen.locateText(6, 3);
+  screen.printText("_", true);
   for (;;) {
     const std::string key = keys::upperCased(editor.platform.readKey());
     if (isNameCharacter(key) && name.size() < kMaxNameLength) name += key;

@@ -13,7 +13,7 @@ namespace qw {
 namespace {
 
 constexpr std::string_view kHeader = "quiltworks tileset 1";
-constexpr std::size_t kMaxPlaces = 1u << 20;
+constexpr std::size_t kMaxPlaces = 1u << 16;  // a kept order past it is no real one
 constexpr std::size_t kMaxOrderBytes = 64u << 20;
 
 bool isDigit(char c) {

@@ -52,6 +52,7 @@ class QuiltScreen {
   void draw();
   void drawCell(int left, int top, int x, int y);
   void drawStatus();
+  std::string currentTileText() const;
   void keepCursorInView();
 
   Leave handleKey(const std::string& key);
@@ -143,6 +144,13 @@ std::string fitted(std::string text) {
   return text;
 }
 
+// The tile SPACE puts; the editor's own before it has a file in the folder.
+std::string QuiltScreen::currentTileText() const {
+  if (!session_.current.empty()) return "PUT " + session_.current.tile;
+  if (!editor_.tileFolderPath().empty()) return "TAB CHOOSES A TILE";
+  return "PUT " + editor_.state.FileName + ": SPACE SAVES IT";
+}
+
 void QuiltScreen::drawStatus() {
   Screen& screen = editor_.screen();
   const Quilt& shown = quilt();
@@ -153,10 +161,7 @@ void QuiltScreen::drawStatus() {
       " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
   if (session_.wrapView) first += " WRAP";
   std::string second = message_;
-  if (second.empty()) {
-    const std::string& current = session_.current.tile;
-    second = "PUT " + (current.empty() ? std::string("UNTITLED TILE") : current);
-  }
+  if (second.empty()) second = currentTileText();
   screen.fillBox(0, kViewBottom + 1, Screen::kWidth - 1, Screen::kHeight - 1, 0);
   screen.setTextColour(kStatusColour);
   screen.locateText(kStatusRow, 1);
