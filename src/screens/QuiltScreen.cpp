@@ -1,8 +1,10 @@
 #include "screens/QuiltScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/Confirmation.h"
@@ -34,6 +36,38 @@ constexpr int kViewBottom = kViewRows * kCellPixels - 1;
 
 int wrapped(int value, int size) {
   return ((value % size) + size) % size;
+}
+
+constexpr std::array<std::string_view, 16> kHelpLines{
+    "The quilt's keys",
+    "",
+    "arrows     move the cell cursor",
+    "SPACE      put the current tile",
+    "D          take the cell's tile",
+    "BACKSPACE  empty the cell",
+    "< , >      flip X, flip Y, rotate",
+    "TAB        choose the current tile",
+    "F4         the wrap view, on and off",
+    "ENTER      open the cell's tile",
+    "R          resize the quilt",
+    "Ctrl+Z, Y  undo, redo",
+    "S A L N    save, save as, load, new",
+    "ESC        back to the editor",
+    "",
+    "Press a key to return to the quilt.",
+};
+
+// F1: the keys above, until a key or a click.
+void showQuiltHelp(Editor& editor) {
+  Screen& screen = editor.screen();
+  screen.clearScreen();
+  screen.setTextColour(15);
+  for (std::size_t line = 0; line < kHelpLines.size(); ++line) {
+    screen.locateText(static_cast<int>(line) + 3, 2);
+    screen.printText(kHelpLines[line], false);
+  }
+  editor.platform.readAnyKey();
+  screen.clearScreen();
 }
 
 // How a visit to the quilt ends.
@@ -336,6 +370,7 @@ Leave QuiltScreen::handleKey(const std::string& key) {
     if (session_.wrapView) moveCursor(0, 0);
   }
   if (key == "R") resizeQuilt();
+  if (key == keys::kF1) showQuiltHelp(editor_);
   if (key == keys::kUndo && !session_.history.undo(quilt())) message_ = "NOTHING TO UNDO";
   if (key == keys::kRedo && !session_.history.redo(quilt())) message_ = "NOTHING TO REDO";
   if (key == "S") saveQuiltCommand(editor_);

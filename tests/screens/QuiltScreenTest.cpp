@@ -236,6 +236,23 @@ TEST(QuiltScreen, UndoAndRedoTakeQuiltStepsLeavingTheTilesHistoryAlone) {
   EXPECT_EQ(harness.editor.history.undoableSteps(), tileSteps);
 }
 
+TEST(QuiltScreen, F1ListsTheQuiltsKeysUntilAKeyThenTheQuiltIsBack) {
+  QuiltHarness harness;
+  harness.stayInQuilt({" ", keys::kF1});
+  Screen help;
+  help.locateText(3, 2);
+  help.printText("The quilt's keys", false);
+  for (int x = 0; x < 200; ++x) EXPECT_EQ(harness.screen().readPixel(x, 19), help.readPixel(x, 19));
+  // Every line fits its row: the last column and the first stay empty.
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    for (const int x : {0, 1, 2, 3, 312, 313, 314, 315, 316, 317, 318, 319})
+      ASSERT_EQ(harness.screen().readPixel(x, y), 0) << x << "," << y;
+  }
+  harness.stayInQuilt({keys::kF1, "x"});  // the key that ends the help is no command
+  EXPECT_EQ(harness.shown(0, 0, 7, 7), 40);
+  EXPECT_EQ(harness.quilt().cell(0, 0).tile, "A.tsv");
+}
+
 TEST(QuiltScreen, ResizesWithinTheLimitAndScrollsWithTheCursor) {
   QuiltHarness harness;
   harness.inQuilt({"R", "3", "0", "0", kEnter, "5", kEnter, kEscape});
