@@ -14,6 +14,7 @@
 #include "fuzz/PictureDecodersTarget.h"
 #include "fuzz/QuiltReaderTarget.h"
 #include "fuzz/TileReaderTarget.h"
+#include "fuzz/TilesetOrderTarget.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -72,6 +73,16 @@ TEST(CorpusReplay, TheQuiltReaderReadsWhatWritesBackTheSameOrSaysWhyNot) {
   for (const auto& file : files) {
     bool clean = false;
     EXPECT_NO_THROW(clean = fuzz::quiltReadsCleanly(bytesOf(file))) << file;
+    EXPECT_TRUE(clean) << file;
+  }
+}
+
+TEST(CorpusReplay, TheTilesetOrderReaderReadsWhatWritesBackTheSameOrSaysWhyNot) {
+  const auto files = corpusOf("tileset_order");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    bool clean = false;
+    EXPECT_NO_THROW(clean = fuzz::tilesetOrderReadsCleanly(bytesOf(file))) << file;
     EXPECT_TRUE(clean) << file;
   }
 }
