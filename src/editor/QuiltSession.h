@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "editor/EditorLayout.h"
 #include "editor/Quilt.h"
@@ -26,6 +27,9 @@ struct QuiltSession {
   QuiltHistory history;
   // The screen cell a drag with the left button last reached, while the button is held.
   std::optional<layout::GridCell> stroke;
+  // The key and text of the recovery record written last, while one is kept.
+  std::optional<std::pair<std::string, std::string>> recoveryKept;
+  bool recoveryFailing = false;  // said once until a write succeeds again
 
   QuiltSession() { history.start(quilt); }
 

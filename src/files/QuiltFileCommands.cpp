@@ -8,6 +8,7 @@
 #include "editor/Keys.h"
 #include "files/FilePicker.h"
 #include "files/QuiltFile.h"
+#include "files/QuiltRecovery.h"
 #include "platform/Failure.h"
 #include "platform/FileStamp.h"
 #include "platform/TerminalText.h"
@@ -127,6 +128,7 @@ bool loadQuiltCommand(Editor& editor) {
 
 void newQuiltCommand(Editor& editor) {
   if (givesUpChanges(editor)) {
+    dropQuiltRecord(editor);
     QuiltSession& session = *editor.quilt;
     session.startOn(Quilt());
     session.fileName.clear();
@@ -143,10 +145,12 @@ bool openQuiltFile(Editor& editor, std::string_view name) {
     reportBadQuilt(editor, name, quiltProblemText(reading));
     return false;
   }
+  dropQuiltRecord(editor);  // the quilt given up
   QuiltSession& session = *editor.quilt;
   session.startOn(std::move(*reading.quilt));
   session.fileName = editor.files().resolve(name).filename().string();
   session.stamp = stamp;
+  offerQuiltRecovery(editor);
   return true;
 }
 

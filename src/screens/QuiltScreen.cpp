@@ -13,6 +13,7 @@
 #include "editor/PointerCommands.h"
 #include "files/QuiltFile.h"
 #include "files/QuiltFileCommands.h"
+#include "files/QuiltRecovery.h"
 #include "files/QuiltTiles.h"
 #include "files/TileCommands.h"
 #include "platform/FileNames.h"
@@ -445,7 +446,10 @@ void QuiltScreen::run() {
       leave = handleKey(keys::upperCased(input.key));
     }
     // Each key that changed the quilt is a step; a drag is one when its button is let go.
-    if (!session_.stroke) session_.history.record(quilt());
+    if (!session_.stroke) {
+      session_.history.record(quilt());
+      keepQuiltRecord(editor_);
+    }
     if (leave == Leave::ToEditor) break;
   }
   editor_.platform.setCrosshairAreas({});
@@ -455,7 +459,10 @@ void QuiltScreen::run() {
 }  // namespace
 
 void quiltCommand(Editor& editor) {
-  if (!editor.quilt) editor.quilt.emplace();
+  if (!editor.quilt) {
+    editor.quilt.emplace();
+    offerQuiltRecovery(editor);
+  }
   QuiltScreen(editor).run();
   editor.state.LastKey = keys::upperCased(keys::kQuilt);
   redrawEditor(editor);
