@@ -46,7 +46,8 @@ std::optional<std::string> recordKey(const Editor& editor) {
   try {
     const fs::path folder = fs::absolute(editor.platform.files.folder());
     const std::string& name = editor.quilt->fileName;
-    const fs::path file = name.empty() ? folder / kUntitledName : editor.platform.files.resolve(name);
+    const fs::path file =
+        name.empty() ? folder / kUntitledName : editor.platform.files.resolve(name);
     return fs::absolute(file).lexically_normal().string();
   } catch (const Failure&) {
     return std::nullopt;

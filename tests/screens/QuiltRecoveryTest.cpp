@@ -30,7 +30,8 @@ struct RecordingHarness : EditorHarness {
     keepRecordsIn(editor);
   }
   void keepRecordsIn(Editor& which) {
-    which.recovery.emplace(TileRecovery{RecoveryStore(folder / "records", std::cerr), std::nullopt});
+    which.recovery.emplace(
+        TileRecovery{RecoveryStore(folder / "records", std::cerr), std::nullopt});
   }
   std::vector<std::filesystem::path> records() const {
     std::vector<std::filesystem::path> found;
@@ -80,11 +81,10 @@ TEST(QuiltRecovery, NDeletesTheRecordAndADamagedOneIsSaidAndLeft) {
   harness.press(keys::kQuilt);
   ASSERT_EQ(harness.records().size(), 1u);
   const std::filesystem::path record = harness.records().front();
-  std::string text = harness.folder.read(std::filesystem::relative(record, harness.folder.path()).string());
+  std::string text =
+      harness.folder.read(std::filesystem::relative(record, harness.folder.path()).string());
   text.resize(text.size() - 6);  // the end line cut off
-  {
-    std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
-  }
+  { std::ofstream(record, std::ios::binary | std::ios::trunc) << text; }
   CapturedErrors errors;
   Editor next(harness.platform);
   harness.inQuiltOfNewRun(next, {kEscape});  // no question: ESC leaves the quilt
