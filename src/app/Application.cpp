@@ -145,7 +145,7 @@ int runApplication(int argc, char** argv) {
     }
     if (options.exportSheet) {
       return exportTileSheet(*options.exportSheet, options.argument,
-                             std::filesystem::current_path(), std::cerr);
+                             std::filesystem::current_path(), std::cerr, options.transparentColour);
     }
     script = scriptOf(options);
   } catch (const UsageError& error) {

@@ -60,6 +60,7 @@ struct ExportArguments {
   std::optional<std::string> sheet;
   std::optional<int> columns;
   std::optional<int> spacing;
+  std::optional<int> transparent;
 };
 
 // Takes one export option and its value; false for any other argument.
@@ -83,6 +84,10 @@ bool takeExportOption(std::string_view argument, ExportArguments& given,
     setOnce(given.columns, argument, countValue(argument, value(), kMaxSheetColumns));
   } else if (argument == "--spacing") {
     setOnce(given.spacing, argument, countValue(argument, value(), kMaxSheetSpacing, 0));
+  } else if (argument == "--transparent") {
+    const std::string index = value();
+    setOnce(given.transparent, argument,
+            index == "none" ? kNoTransparentColour : countValue(argument, index, 255, 0));
   } else {
     return false;
   }
@@ -111,6 +116,8 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
   requireExport(given.header.has_value(), "--export-c", "--name", given.identifier.has_value());
   requireExport(given.sheet.has_value(), "--export-sheet", "--columns", given.columns.has_value());
   requireExport(given.sheet.has_value(), "--export-sheet", "--spacing", given.spacing.has_value());
+  requireExport(given.sheet.has_value(), "--export-sheet", "--transparent",
+                given.transparent.has_value());
   if (!chosen.empty() && !editorOption.empty())
     throw UsageError(std::string(editorOption) + " does not go with " + std::string(chosen));
   return chosen;
@@ -132,6 +139,7 @@ void setExports(ProgramOptions& options, ExportArguments given, std::string_view
       throw UsageError("--export-sheet takes a picture name that does not end in .tsx");
     options.exportSheet =
         SheetExportOptions{std::move(*given.sheet), given.columns, given.spacing.value_or(0)};
+    options.transparentColour = given.transparent;
   }
 }
 
@@ -214,11 +222,14 @@ std::string usageText() {
          "  --export-c OUT.h [--name IDENT]\n"
          "                    write TILE as a C header of one array, IDENT (by default\n"
          "                    the tile's name), and end\n"
-         "  --export-sheet OUT.png [--columns N] [--spacing K] [FOLDER]\n"
+         "  --export-sheet OUT.png [--columns N] [--spacing K] [--transparent C]\n"
+         "                 [FOLDER]\n"
          "                    write every tile of FOLDER (the current one by default)\n"
          "                    into one tileset picture, N to a row (1..256, default as\n"
          "                    many as there are up to 16), K pixels apart (0..15,\n"
-         "                    default 0), with OUT.tsx, its Tiled tileset, and end\n"
+         "                    default 0), with OUT.tsx, its Tiled tileset, and end;\n"
+         "                    colour C (0..255, or none) is transparent, kept for the\n"
+         "                    folder's later exports\n"
          "  --help, -h        show this text\n"
          "  --version         show the version\n"
          "  --                take every later argument as part of TILE (one that\n"

@@ -30,6 +30,8 @@ struct SheetExportOptions {
   std::optional<int> columns;
   int spacing = 0;
 };
+// --transparent "none".
+inline constexpr int kNoTransparentColour = -1;
 
 // What the command line asks for.
 struct ProgramOptions {
@@ -46,6 +48,9 @@ struct ProgramOptions {
   std::optional<PngExportOptions> exportPng;      // the tile named by `argument` out as a picture
   std::optional<CHeaderExportOptions> exportC;    // the tile out as a C header
   std::optional<SheetExportOptions> exportSheet;  // the folder `argument` out as a tileset
+  // With it, --transparent: a colour index 0..255, or kNoTransparentColour; unset keeps the
+  // folder's choice of the last export.
+  std::optional<int> transparentColour;
   std::string argument;  // every non-option argument, joined by single blanks
 };
 

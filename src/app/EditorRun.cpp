@@ -20,7 +20,7 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
   Platform platform(folder, makeFrontend, std::move(commandLine));
   Editor editor(platform);
   platform.frontend().setStateWriter([&editor](const std::filesystem::path& path) {
-    writeScriptFile(path, stateToJson(editor.state));
+    writeScriptFile(path, stateToJson(editor.state, editor.quilt ? &*editor.quilt : nullptr));
   });
   if (prepare) prepare(editor);
   try {

@@ -21,6 +21,7 @@
 #include "screens/ErrorReport.h"
 #include "screens/HelpScreens.h"
 #include "screens/OptionsScreen.h"
+#include "screens/QuiltScreen.h"
 #include "screens/QuitCommand.h"
 
 namespace qw {
@@ -186,6 +187,10 @@ const auto& keyTableRows() {
                  "chooses a .png, .gif or .bmp picture of the folder, any size and colours (mapped "
                  "to the nearest of the palette), then a 15 × 15 piece of it as I does",
                  importPictureCommand, true, Then::Own},  // 48
+      KeyBinding{keys::kQuilt, "Alt+Q", "quiltCommand", "quilt",
+                 "opens the quilt of the folder, a map of its tiles side by side edited in place "
+                 "(see Quilts); ESC or Alt+Q there comes back, and Alt+Q here goes to it again",
+                 quiltCommand, false, Then::Own, true},  // 49
   };
   return kKeyTable;
 }

@@ -10,10 +10,12 @@
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "editor/Recovery.h"
+#include "files/QuiltFile.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"
 #include "platform/Numbers.h"
 #include "platform/VectorFont.h"
+#include "screens/QuiltScreen.h"
 #include "screens/SplashScreen.h"
 
 namespace qw {
@@ -109,13 +111,15 @@ void startEditor(Editor& editor) {
   state.FileName = "UNTITLED";
   editor.screen().clearScreen();
   editor.screen().setGraphicsMode();
-  if (!state.CommandLine.empty())
-    loadFromCommandLine(editor, tileFileNameOf(editor.platform.commandLineAsTyped()));
+  const std::string typedName = tileFileNameOf(editor.platform.commandLineAsTyped());
+  const bool quiltNamed = isQuiltFileName(state.CommandLine);
+  if (!state.CommandLine.empty() && !quiltNamed) loadFromCommandLine(editor, typedName);
   resetCursorAndColours(state);
   editor.markTileSaved();
   editor.history.start(editor.historyPoint());
   redrawEditor(editor);
   offerRecovery(editor);
+  if (quiltNamed) openQuiltFromCommandLine(editor, typedName);
 }
 
 void runMainLoopPass(Editor& editor, WindowSession* session) {

@@ -27,6 +27,11 @@ std::string failedStep(const Failure& failure, std::string_view folderArgument) 
   return failure.operation() + " " + file;
 }
 
+std::string orderFileShown(std::string_view folderArgument) {
+  const std::string name(kTilesetOrderFile);
+  return folderArgument.empty() ? name : std::string(folderArgument) + "/" + name;
+}
+
 std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet& sheet) {
   std::vector<std::filesystem::path> paths;
   for (const std::string& name : sheet.fileNames) paths.push_back(files.folder() / name);
@@ -36,7 +41,8 @@ std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet
 }  // namespace
 
 int exportTileSheet(const SheetExportOptions& options, std::string_view folderArgument,
-                    const std::filesystem::path& folder, std::ostream& errors) {
+                    const std::filesystem::path& folder, std::ostream& errors,
+                    std::optional<int> transparent) {
   std::optional<Files> files;
   try {
     files.emplace(folder / folderArgument);
@@ -52,6 +58,15 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     writeErrorLine(
         errors, "quiltworks: " + failedStep(failure, folderArgument) + ": " + failureText(failure));
     return kCannotExport;
+  } catch (const TilesetOrderError& error) {
+    errors << "quiltworks: reading " << orderFileShown(folderArgument) << ": " << error.what()
+           << '\n';
+    return kCannotExport;
+  }
+  if (transparent) {
+    const bool none = *transparent == kNoTransparentColour;
+    setTransparentColour(
+        sheet, none ? std::nullopt : std::optional(static_cast<std::uint8_t>(*transparent)));
   }
   if (sheet.fileNames.empty()) {
     writeErrorLine(errors, "quiltworks: no tiles in " + shownFolder(folderArgument));
@@ -75,6 +90,13 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
     return kCannotExport;
   } catch (const PngEncodeError& error) {
     writeErrorLine(errors, std::string("quiltworks: ") + error.what());
+    return kCannotExport;
+  }
+  try {
+    keepTilesetOrder(*files, sheet);
+  } catch (const Failure& failure) {
+    errors << "quiltworks: writing " << orderFileShown(folderArgument) << ": "
+           << failureText(failure) << "; the tileset is written, but its numbers are not kept\n";
     return kCannotExport;
   }
   return kExported;

@@ -106,13 +106,18 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
 // The folder's tiles as saved, as --export-sheet lays them out by default.
 std::optional<qw::WebDownload> sheetDownload(std::string_view kind) {
   qw::Files files(kFolder);
+  files.keepIn(std::make_unique<qw::WebFolderStore>());  // the numbers kept are the folder's
   const qw::TileSheet sheet = qw::readTileSheet(files, {});
   if (sheet.fileNames.empty()) {
     qw::complain("the folder holds no tiles for a tileset");
     return std::nullopt;
   }
-  if (kind == "sheet") return qw::WebDownload{kSheetPicture, qw::tileSheetPng(sheet)};
-  return qw::WebDownload{kSheetTileset, qw::tilesetXml(sheet, kSheetName, kSheetPicture)};
+  qw::WebDownload made =
+      kind == "sheet"
+          ? qw::WebDownload{kSheetPicture, qw::tileSheetPng(sheet)}
+          : qw::WebDownload{kSheetTileset, qw::tilesetXml(sheet, kSheetName, kSheetPicture)};
+  qw::keepTilesetOrder(files, sheet);
+  return made;
 }
 
 // Only a tile of the folder, by its plain name: a path could read, and S then write, a file

@@ -16,7 +16,7 @@ WindowSession::~WindowSession() {
 }
 
 void WindowSession::closeRequested() {
-  if (!editor_.tileHasUnsavedChanges() || quitQuestionShows_) throw ProgramExit(RunEnd::Finished);
+  if (!editor_.hasUnsavedWork() || quitQuestionShows_) throw ProgramExit(RunEnd::Finished);
   closeHeld_ = true;
 }
 
@@ -27,7 +27,7 @@ Input WindowSession::pollInput() {
   }
   closeHeld_ = false;
   // The tile may have been saved on the screen where the request came.
-  if (!editor_.tileHasUnsavedChanges()) throw ProgramExit(RunEnd::Finished);
+  if (!editor_.hasUnsavedWork()) throw ProgramExit(RunEnd::Finished);
   return {std::string(1, keys::kEscape), std::nullopt};
 }
 
@@ -39,7 +39,7 @@ void WindowSession::dispatch() {
 
 void WindowSession::showTileStatus() {
   const std::string& name = editor_.state.FileName;
-  const bool unsaved = editor_.tileHasUnsavedChanges();
+  const bool unsaved = editor_.hasUnsavedWork();
   if (statusShown_ && name == shownName_ && unsaved == shownUnsaved_) return;
   editor_.platform.frontend().showTileStatus(name, unsaved);
   statusShown_ = true;

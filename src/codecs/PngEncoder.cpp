@@ -16,7 +16,8 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp /*png*/) {}
 
 // libpng reports errors by longjmp, so everything with a destructor lives in the caller.
-bool encode(std::string& out, int width, int height, png_bytep* rows, const png_color* colours) {
+bool encode(std::string& out, int width, int height, png_bytep* rows, const png_color* colours,
+            const std::vector<png_byte>& alphas) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -29,6 +30,8 @@ bool encode(std::string& out, int width, int height, png_bytep* rows, const png_
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, 256);
+  if (!alphas.empty())
+    png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
@@ -39,7 +42,7 @@ bool encode(std::string& out, int width, int height, png_bytep* rows, const png_
 }  // namespace
 
 std::string encodeIndexedPng(int width, int height, std::span<const std::uint8_t> pixels,
-                             PngPalette palette) {
+                             PngPalette palette, std::optional<std::uint8_t> transparentIndex) {
   if (width < 1 || height < 1 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw PngEncodeError("a picture's pixels do not fill its size");
@@ -50,8 +53,14 @@ std::string encodeIndexedPng(int width, int height, std::span<const std::uint8_t
   auto* first = const_cast<png_bytep>(pixels.data());
   for (std::size_t y = 0; y < rows.size(); ++y)
     rows[y] = first + y * static_cast<std::size_t>(width);
+  // Entries after the last one listed are opaque, so the table ends at the transparent one.
+  std::vector<png_byte> alphas;
+  if (transparentIndex) {
+    alphas.assign(static_cast<std::size_t>(*transparentIndex) + 1, 255);
+    alphas.back() = 0;
+  }
   std::string out;
-  if (!encode(out, width, height, rows.data(), colours.data()))
+  if (!encode(out, width, height, rows.data(), colours.data(), alphas))
     throw PngEncodeError("the PNG encoder failed");
   return out;
 }

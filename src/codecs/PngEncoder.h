@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,10 @@ class PngEncodeError : public std::runtime_error {
 };
 
 // An 8-bit indexed PNG of the pixels (one byte each, row by row), returned as its bytes: the
-// caller decides where they go.
+// caller decides where they go. With a transparent index, a tRNS chunk makes that colour, and
+// only that one, fully transparent.
 std::string encodeIndexedPng(int width, int height, std::span<const std::uint8_t> pixels,
-                             PngPalette palette);
+                             PngPalette palette,
+                             std::optional<std::uint8_t> transparentIndex = std::nullopt);
 
 }  // namespace qw

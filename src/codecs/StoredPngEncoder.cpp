@@ -78,7 +78,7 @@ std::string zlibStored(int width, int height, std::span<const std::uint8_t> pixe
 }  // namespace
 
 std::string encodeIndexedPng(int width, int height, std::span<const std::uint8_t> pixels,
-                             PngPalette palette) {
+                             PngPalette palette, std::optional<std::uint8_t> transparentIndex) {
   if (width < 1 || height < 1 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw PngEncodeError("a picture's pixels do not fill its size");
@@ -90,6 +90,12 @@ std::string encodeIndexedPng(int width, int height, std::span<const std::uint8_t
   std::string png = "\x89PNG\r\n\x1a\n";
   appendChunk(png, "IHDR", header);
   appendChunk(png, "PLTE", colours);
+  if (transparentIndex) {
+    // Entries after the last one listed are opaque, so the table ends at the transparent one.
+    std::string alphas(static_cast<std::size_t>(*transparentIndex) + 1, '\xFF');
+    alphas.back() = '\0';
+    appendChunk(png, "tRNS", alphas);
+  }
   appendChunk(png, "IDAT", zlibStored(width, height, pixels));
   appendChunk(png, "IEND", "");
   return png;

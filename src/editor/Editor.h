@@ -6,6 +6,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorState.h"
 #include "editor/History.h"
+#include "editor/QuiltSession.h"
 #include "editor/RecoveryStore.h"
 #include "editor/ScreenMemo.h"
 #include "editor/TileOrigin.h"
@@ -34,6 +35,8 @@ struct Editor {
   ScreenMemo screenMemo;
   // Off (none) in headless runs unless asked for.
   std::optional<TileRecovery> recovery;
+  // The quilt of the folder, from its first opening on.
+  std::optional<QuiltSession> quilt;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }
@@ -50,6 +53,10 @@ struct Editor {
   // Whether the tile differs from the one last loaded, saved or started with. The copy is kept
   // beside the state, not in it, so the state and its JSON stay as they are.
   bool tileHasUnsavedChanges() const { return state.Tile != savedTile_; }
+  // The tile's changes or the quilt's: what closing must not lose silently.
+  bool hasUnsavedWork() const {
+    return tileHasUnsavedChanges() || (quilt && quilt->hasUnsavedChanges());
+  }
   // The tile now matches its file, or is a new one.
   void markTileSaved() { savedTile_ = state.Tile; }
 

@@ -29,6 +29,7 @@ inline const std::string kF9 = pc::extendedKey(pc::functionKeyScanCode(9));
 inline const std::string kUndo = pc::ctrlLetter('z');
 inline const std::string kRedo = pc::ctrlLetter('y');
 inline const std::string kAltI = pc::altLetter('i');
+inline const std::string kQuilt = pc::altLetter('q');
 
 inline constexpr char kEnter = pc::kEnter;
 inline constexpr char kEscape = pc::kEscape;

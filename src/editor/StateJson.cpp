@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace qw {
@@ -44,6 +45,36 @@ class JsonObject {
       json_ += ']';
     }
     json_ += ']';
+  }
+  // The quilt as an object of its own: cells as [X, Y, "NAME", TURNS, MIRRORED].
+  void quilt(std::string_view name, const QuiltSession& session) {
+    key(name);
+    const Quilt& quilt = session.quilt;
+    json_ += "{\"File\": ";
+    appendString(session.fileName);
+    json_ += ", \"Width\": " + std::to_string(quilt.width());
+    json_ += ", \"Height\": " + std::to_string(quilt.height());
+    json_ += ", \"CursorX\": " + std::to_string(session.cursorX);
+    json_ += ", \"CursorY\": " + std::to_string(session.cursorY);
+    json_ += ", \"Current\": ";
+    appendString(session.current.tile);
+    json_ += ", \"Unsaved\": ";
+    json_ += session.hasUnsavedChanges() ? "true" : "false";
+    json_ += ", \"Cells\": [";
+    bool first = true;
+    for (int y = 0; y < quilt.height(); ++y) {
+      for (int x = 0; x < quilt.width(); ++x) {
+        const QuiltCell& cell = quilt.cell(x, y);
+        if (cell.empty()) continue;
+        json_ += first ? "\n    [" : ",\n    [";
+        first = false;
+        json_ += std::to_string(x) + ", " + std::to_string(y) + ", ";
+        appendString(cell.tile);
+        json_ += ", " + std::to_string(cell.placement.turns);
+        json_ += cell.placement.mirrored ? ", true]" : ", false]";
+      }
+    }
+    json_ += "]}";
   }
   std::string finish() { return json_ + "}\n"; }
 
@@ -91,6 +122,10 @@ class JsonObject {
 }  // namespace
 
 std::string stateToJson(const EditorState& state) {
+  return stateToJson(state, nullptr);
+}
+
+std::string stateToJson(const EditorState& state, const QuiltSession* quilt) {
   JsonObject json;
   json.number("CurX", state.CurX);
   json.number("CurY", state.CurY);
@@ -118,6 +153,7 @@ std::string stateToJson(const EditorState& state) {
   json.grid("BufferTile", state.BufferTile);
   json.grid("AutoUndoTile", state.AutoUndoTile);
   json.clipboard("Clipboard", state.Clipboard);
+  if (quilt) json.quilt("Quilt", *quilt);
   return json.finish();
 }
 

@@ -191,11 +191,15 @@ void loadCommand(Editor& editor) {
       screen.clearScreen();
       return;
     case PickedFile::Outcome::Chosen:
-      loadTile(editor, picked.name, upToFirstDot(picked.name));  // a listed name is no path
-      editor.markTileSaved();
+      loadFolderTile(editor, picked.name);  // a listed name is never a path
       screen.clearScreen();
       return;
   }
+}
+
+void loadFolderTile(Editor& editor, std::string_view fileName) {
+  loadTile(editor, fileName, upToFirstDot(fileName));
+  editor.markTileSaved();
 }
 
 void loadFromCommandLine(Editor& editor, std::string_view typedName) {

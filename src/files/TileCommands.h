@@ -26,6 +26,10 @@ void saveAsDialog(Editor& editor);
 // given up only after "ARE YOU SURE (Y/N)" is answered Y.
 void loadCommand(Editor& editor);
 
+// A tile file of the working folder, by its name, replaces the tile and becomes its own, as L
+// makes a chosen one. Asks nothing: the caller has asked about unsaved changes.
+void loadFolderTile(Editor& editor, std::string_view fileName);
+
 // Start-up: reads the tile file named by CommandLine, which may be a path: the tile's name is its
 // last component up to the first ".", and its folder becomes the folder every file command works
 // in (S, A, L, Alt+I, the GIF import). The folder is taken with its letters as typed, from

@@ -1,6 +1,7 @@
 #include "files/TileSheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "files/TileFile.h"
 #include "files/TilePng.h"
 #include "platform/Failure.h"
+#include "platform/FileNames.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Screen.h"
 
@@ -129,6 +131,35 @@ std::string tileNameProperty(int id, const std::string& name) {
          attribute("name", "name") + attribute("value", name) + "/>\n  </properties>\n </tile>\n";
 }
 
+// Tiled's "trans": the transparent colour as the picture's palette has it, RRGGBB.
+std::string transparentAttribute(const TileSheet& sheet) {
+  if (!sheet.order.transparent) return {};
+  const auto palette = rgbPalette(defaultPalette());
+  const std::size_t at = static_cast<std::size_t>(*sheet.order.transparent) * 3;
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%02x%02x%02x", palette[at], palette[at + 1],
+                palette[at + 2]);
+  return attribute("trans", colour);
+}
+
+// Every place of the grid the picture holds, the empty ones after the last tile too.
+int placeCount(const TileSheet& sheet) {
+  const int places = static_cast<int>(sheet.order.places.size());
+  const int columns = std::max(sheet.layout.columns, 1);
+  return (places + columns - 1) / columns * columns;
+}
+
+// File names are unique, so these are: "v1.2.tsv" is "v1.2", "v1.3.tsv" "v1.3".
+std::string withoutTileExtension(const std::string& file) {
+  constexpr std::string_view kExtension = ".tsv";
+  if (file.size() > kExtension.size()) {
+    const std::string_view end = std::string_view(file).substr(file.size() - kExtension.size());
+    if (sameNameIgnoringCase(end, kExtension))
+      return file.substr(0, file.size() - kExtension.size());
+  }
+  return file;
+}
+
 template <typename Action>
 void writing(const std::filesystem::path& path, Action&& action) {
   try {
@@ -147,16 +178,41 @@ int defaultSheetColumns(int tileCount) {
 
 TileSheet readTileSheet(Files& files, SheetLayout layout) {
   const std::vector<std::string> names = files.listFiles("*.tsv");
-  const int count = static_cast<int>(names.size());
+  TilesetOrder order;
+  if (!names.empty()) order = continuedOrder(readTilesetOrder(files), names);
+  const int count = static_cast<int>(order.places.size());
   if (layout.columns == 0) layout.columns = defaultSheetColumns(count);
-  TileSheet sheet{layout, {}, emptySheet(count, layout)};
+  TileSheet sheet{layout, names, std::move(order), emptySheet(count, layout)};
+  if (sheet.order.transparent)
+    std::fill(sheet.picture.pixels.begin(), sheet.picture.pixels.end(), *sheet.order.transparent);
   for (int index = 0; index < count; ++index) {
+    const std::string& name = sheet.order.places[static_cast<std::size_t>(index)];
+    if (name.empty()) continue;
     TileGrid tile;
-    readTileFile(files, names[static_cast<std::size_t>(index)], tile);
+    readTileFile(files, name, tile);
     placeTile(sheet.picture, index, layout, tile);
   }
-  sheet.fileNames = names;
   return sheet;
+}
+
+void setTransparentColour(TileSheet& sheet, std::optional<std::uint8_t> index) {
+  sheet.order.transparent = index;
+  const int step = kTileSide + sheet.layout.spacing;
+  const auto places = static_cast<int>(sheet.order.places.size());
+  ScreenImage& picture = sheet.picture;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int place = y / step * sheet.layout.columns + x / step;
+      const bool tilePixel = x % step < kTileSide && y % step < kTileSide && place < places &&
+                             !sheet.order.places[static_cast<std::size_t>(place)].empty();
+      if (!tilePixel)
+        picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = index.value_or(0);
+    }
+  }
+}
+
+void keepTilesetOrder(Files& files, const TileSheet& sheet) {
+  writeTilesetOrder(files, sheet.order);
 }
 
 std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
@@ -165,20 +221,21 @@ std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
                     attribute("version", "1.10") + attribute("name", tilesetName) +
                     attribute("tilewidth", kTileSide) + attribute("tileheight", kTileSide) +
                     attribute("spacing", sheet.layout.spacing) + attribute("margin", 0) +
-                    attribute("tilecount", static_cast<int>(sheet.fileNames.size())) +
+                    attribute("tilecount", placeCount(sheet)) +
                     attribute("columns", sheet.layout.columns) + ">\n";
-  xml += " <image" + attribute("source", imageSource) + attribute("width", sheet.picture.width) +
-         attribute("height", sheet.picture.height) + "/>\n";
-  for (std::size_t id = 0; id < sheet.fileNames.size(); ++id) {
-    const std::string& file = sheet.fileNames[id];
-    xml += tileNameProperty(static_cast<int>(id), file.substr(0, file.find('.')));
+  xml += " <image" + attribute("source", imageSource) + transparentAttribute(sheet) +
+         attribute("width", sheet.picture.width) + attribute("height", sheet.picture.height) +
+         "/>\n";
+  for (std::size_t id = 0; id < sheet.order.places.size(); ++id) {
+    const std::string& file = sheet.order.places[id];
+    if (!file.empty()) xml += tileNameProperty(static_cast<int>(id), withoutTileExtension(file));
   }
   return xml + "</tileset>\n";
 }
 
 std::string tileSheetPng(const TileSheet& sheet) {
   return encodeIndexedPng(sheet.picture.width, sheet.picture.height, sheet.picture.pixels,
-                          rgbPalette(defaultPalette()));
+                          rgbPalette(defaultPalette()), sheet.order.transparent);
 }
 
 std::filesystem::path tilesetPathFor(const std::filesystem::path& picture) {

@@ -25,7 +25,7 @@ std::string keyOf(const std::string& name) {
       {"Ctrl+Z", "<ctrl-z>"},  {"Ctrl+Y", "<ctrl-y>"},
       {"Alt+↑", "<alt-up>"},   {"Alt+↓", "<alt-down>"},
       {"Alt+←", "<alt-left>"}, {"Alt+→", "<alt-right>"},
-      {"Alt+I", "<alt-i>"}};
+      {"Alt+I", "<alt-i>"},    {"Alt+Q", "<alt-q>"}};
   const auto token = kTokens.find(name);
   std::string script = token != kTokens.end() ? token->second : name;
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])))

@@ -323,7 +323,9 @@ TEST_P(TileSheetLayout, EveryTileLiesInItsPlaceOfThePickersOrder) {
   EXPECT_EQ(attributeOf(xml, "tileset", "spacing"), std::to_string(sheet.spacing));
   EXPECT_EQ(attributeOf(xml, "tileset", "margin"), "0");
   EXPECT_EQ(attributeOf(xml, "tileset", "columns"), std::to_string(columns));
-  EXPECT_EQ(attributeOf(xml, "tileset", "tilecount"), std::to_string(sheet.tiles));
+  // Tiled counts every place of the picture's grid, the empty ones after the last tile too.
+  const int rows = (sheet.tiles + columns - 1) / columns;
+  EXPECT_EQ(attributeOf(xml, "tileset", "tilecount"), std::to_string(rows * columns));
   EXPECT_EQ(attributeOf(xml, "image", "source"), "sheet.png");
   EXPECT_EQ(attributeOf(xml, "image", "width"), std::to_string(sheet.width));
   EXPECT_EQ(attributeOf(xml, "image", "height"), std::to_string(sheet.height));

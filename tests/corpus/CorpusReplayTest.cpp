@@ -12,7 +12,9 @@
 
 #include "fuzz/GifReaderTarget.h"
 #include "fuzz/PictureDecodersTarget.h"
+#include "fuzz/QuiltReaderTarget.h"
 #include "fuzz/TileReaderTarget.h"
+#include "fuzz/TilesetOrderTarget.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -62,6 +64,26 @@ TEST(CorpusReplay, TheTileReaderReadsOrRaisesAFailureForEveryInput) {
     int outcome = -1;
     EXPECT_NO_THROW(outcome = fuzz::readTileBytes(scratch.path(), bytesOf(file))) << file;
     EXPECT_GE(outcome, 0) << file;
+  }
+}
+
+TEST(CorpusReplay, TheQuiltReaderReadsWhatWritesBackTheSameOrSaysWhyNot) {
+  const auto files = corpusOf("quilt_reader");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    bool clean = false;
+    EXPECT_NO_THROW(clean = fuzz::quiltReadsCleanly(bytesOf(file))) << file;
+    EXPECT_TRUE(clean) << file;
+  }
+}
+
+TEST(CorpusReplay, TheTilesetOrderReaderReadsWhatWritesBackTheSameOrSaysWhyNot) {
+  const auto files = corpusOf("tileset_order");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    bool clean = false;
+    EXPECT_NO_THROW(clean = fuzz::tilesetOrderReadsCleanly(bytesOf(file))) << file;
+    EXPECT_TRUE(clean) << file;
   }
 }
 
