@@ -12,14 +12,15 @@ void History::start(const HistoryPoint& now) {
   last_ = now;
 }
 
-void History::record(const HistoryPoint& now) {
-  if (now.tile == last_.tile) {
+void History::record(const HistoryPoint& now, bool fileReplaced) {
+  const bool fileChanged = fileReplaced && !now.origin.sameFile(last_.origin);
+  if (now.tile == last_.tile && !fileChanged) {
     last_.origin = now.origin;  // a save changes only the file: later steps start from it
     return;
   }
   steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
   Step step{now.tile, std::nullopt};
-  if (!now.origin.sameFile(last_.origin)) step.fileChange = FileChange{last_.origin, now.origin};
+  if (fileChanged) step.fileChange = FileChange{last_.origin, now.origin};
   steps_.push_back(std::move(step));
   ++done_;
   if (steps_.size() > kMaxSteps) dropOldestStep();

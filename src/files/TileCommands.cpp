@@ -77,6 +77,7 @@ void loadTile(Editor& editor, std::string_view folder, std::string_view fileName
   const std::string saveName =
       hasTileExtension(fileName) ? path : std::string(folder) + editor.state.FileName + ".tsv";
   editor.tileOrigin = {editor.state.FileName, saveName, stamp};
+  editor.tileFileReplaced();
 }
 
 bool isNameCharacter(const std::string& key) {
