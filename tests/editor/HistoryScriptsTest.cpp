@@ -183,6 +183,27 @@ struct ScriptCase {
 const std::string kBricks = tileFile(7);
 const std::string kNegative = tileFile(5, -2, true);
 
+void runCase(const ScriptCase& test) {
+  SCOPED_TRACE(test.title);
+  Dumps run;
+  for (const auto& [name, bytes] : test.files) run.folder.write(name, bytes);
+  run.keys(test.keys, "end");
+  ASSERT_EQ(runHeadless(run.folder.path(), run.script, test.commandLine), 0);
+  for (const auto& [name, start] : test.fields) {
+    const std::string value = run.field("end", name);
+    EXPECT_EQ(value.substr(0, start.size()), start) << name;
+  }
+  for (const FileAfter& file : test.filesAfter) {
+    const bool exists = std::filesystem::exists(run.folder / file.name);
+    if (!file.firstLine) {
+      EXPECT_FALSE(exists) << file.name;
+    } else {
+      ASSERT_TRUE(exists) << file.name;
+      EXPECT_EQ(firstLine(run.folder.read(file.name)), *file.firstLine) << file.name;
+    }
+  }
+}
+
 // Undo and redo take back changes of the tile only: never a save, never F4's capitals.
 TEST(HistoryScripts, WhatUndoAndRedoTakeBackAndWhatTheyLeave) {
   const std::vector<ScriptCase> cases = {
@@ -241,26 +262,27 @@ TEST(HistoryScripts, WhatUndoAndRedoTakeBackAndWhatTheyLeave) {
        {{"FileName", "\"UNTITLED\""}, {"Tile", "[[15,0,"}},
        {}},
   };
-  for (const ScriptCase& test : cases) {
-    SCOPED_TRACE(test.title);
-    Dumps run;
-    for (const auto& [name, bytes] : test.files) run.folder.write(name, bytes);
-    run.keys(test.keys, "end");
-    ASSERT_EQ(runHeadless(run.folder.path(), run.script, test.commandLine), 0);
-    for (const auto& [name, start] : test.fields) {
-      const std::string value = run.field("end", name);
-      EXPECT_EQ(value.substr(0, start.size()), start) << name;
-    }
-    for (const FileAfter& file : test.filesAfter) {
-      const bool exists = std::filesystem::exists(run.folder / file.name);
-      if (!file.firstLine) {
-        EXPECT_FALSE(exists) << file.name;
-      } else {
-        ASSERT_TRUE(exists) << file.name;
-        EXPECT_EQ(firstLine(run.folder.read(file.name)), *file.firstLine) << file.name;
-      }
-    }
-  }
+  for (const ScriptCase& test : cases) runCase(test);
+}
+
+// A tile loaded with a negative cell is the tile its file holds as the screen shows it: L
+// finds no unsaved changes to ask about.
+TEST(HistoryScripts, ANegativeCellJustLoadedIsNoUnsavedChange) {
+  const std::vector<ScriptCase> cases = {
+      {"from the command line",
+       {{"AAA.tsv", kBricks}, {"NEG.tsv", kNegative}},
+       "neg",
+       "L<enter>",
+       {{"FileName", "\"AAA\""}},
+       {}},
+      {"by L",
+       {{"AAA.tsv", kNegative}, {"BBB.tsv", kBricks}},
+       "",
+       "L<enter>L<down><enter>",
+       {{"FileName", "\"BBB\""}},
+       {}},
+  };
+  for (const ScriptCase& test : cases) runCase(test);
 }
 
 }  // namespace
