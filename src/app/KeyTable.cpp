@@ -186,6 +186,10 @@ const auto& keyTableRows() {
                  "chooses a .png, .gif or .bmp picture of the folder, any size and colours (mapped "
                  "to the nearest of the palette), then a 15 × 15 piece of it as I does",
                  importPictureCommand, true, Then::Own},  // 48
+      KeyBinding{keys::kSave, "Ctrl+S", "saveCommand", "save",
+                 "saves as S does: to the tile's own file, or by the save-as dialogue while it is "
+                 "untitled",
+                 saveCommand, false, Then::Redraw, true},  // 49
   };
   return kKeyTable;
 }

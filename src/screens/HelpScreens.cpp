@@ -150,6 +150,7 @@ const std::vector<KeyExplanation>& keyExplanations() {
       {keys::kAltUp, 30, {"Shift a tile up"}},
       {keys::kAltDown, 30, {"Shift a tile down"}},
       {keys::kAltI, 25, {"import a piece of any picture"}},
+      {keys::kSave, 25, {"saves current tile, as S does"}},
   };
   return explanations;
 }
