@@ -11,6 +11,8 @@
 #include "app/Application.h"
 #include "app/KeyTable.h"
 #include "editor/Keys.h"
+#include "platform/Screen.h"
+#include "platform/VectorFont.h"
 #include "script/KeyScript.h"
 #include "script/ScriptSource.h"
 #include "support/TempFolder.h"
@@ -64,6 +66,22 @@ TEST(KeyTable, EachKeyAndEachCommandOnce) {
       EXPECT_EQ(first->second->name, row.name) << row.keyName;
       EXPECT_EQ(first->second->goesOnAfterFileFailure, row.goesOnAfterFileFailure) << row.keyName;
       EXPECT_EQ(first->second->then, row.then) << row.keyName;
+    }
+  }
+}
+
+// ? explains each key of the table but those listed: the arrows, which it never explained, and
+// F1, which ends it. Each line stands whole on the screen, under the tile.
+TEST(KeyTable, EachKeyHasItsKeyHelpButTheListedOnes) {
+  const std::set<std::string_view> kWithoutHelp{"↑", "↓", "←", "→", "F1"};
+  for (const KeyBinding& row : keyTable()) {
+    EXPECT_EQ(row.keyHelp.lines.empty(), kWithoutHelp.contains(row.keyName)) << row.keyName;
+    int topY = 120;
+    for (const std::string_view line : row.keyHelp.lines) {
+      const TextBounds bounds = textBounds(line, row.keyHelp.originX, topY, 7);
+      EXPECT_GE(bounds.left, 0) << row.keyName << ": " << line;
+      EXPECT_LE(bounds.right, Screen::kWidth - 1) << row.keyName << ": " << line;
+      topY += 8;
     }
   }
 }
