@@ -131,6 +131,7 @@ void startEditor(Editor& editor) {
   // After the redraw, which sets negative cells to 0: undo goes back to the tile first shown.
   editor.startHistory();
   offerRecovery(editor);
+  editor.recordHistoryStep();  // the tile Y brings back is a step of its own
 }
 
 void runMainLoopPass(Editor& editor, WindowSession* session) {

@@ -71,6 +71,7 @@ class History {
 
   const TileGrid& tileAfterDoneSteps() const;
   void dropOldestStep();
+  void keepFileAsNowRead(const TileIdentity& now);
 
   TileGrid firstTile_;
   std::deque<Step> steps_;

@@ -145,6 +145,33 @@ TEST(History, AFileChangedWithoutReplacingTheTileIsNeverTakenBack) {
   EXPECT_TRUE(back->origin.savedTile == saved.tile);
 }
 
+// A save tells the load before it what the file now holds: redone, the load brings back the
+// stamp and the saved copy of that save, not of the read.
+TEST(History, ASaveReachesTheStepsOfItsFile) {
+  History history;
+  history.start(point(0, "UNTITLED"));
+  HistoryPoint loaded = point(1);
+  loaded.origin.file = {"CAVE", "CAVE.TSV", FileStamp{1, 1, 465, 10}};
+  loaded.origin.savedTile = loaded.tile;
+  history.record(loaded, true);
+  HistoryPoint drawn = loaded;
+  drawn.tile(0, 0) = 2;
+  history.record(drawn);
+  HistoryPoint saved = drawn;
+  saved.origin.file.stamp = FileStamp{1, 2, 465, 20};
+  saved.origin.savedTile = saved.tile;
+  history.record(saved);
+
+  HistoryPoint now = saved;
+  for (int undo = 0; undo < 2; ++undo) now = history.undo(now).value();
+  EXPECT_EQ(now.origin.fileName, "UNTITLED");
+  const auto redone = history.redo(now);
+  ASSERT_TRUE(redone);
+  EXPECT_EQ(redone->tile(0, 0), 1);
+  EXPECT_EQ(redone->origin.file.stamp, saved.origin.file.stamp);
+  EXPECT_TRUE(redone->origin.savedTile == saved.tile);
+}
+
 // L of a file that holds the very tile shown changes only the file, and is still a step.
 TEST(History, AReplacedFileIsAStepEvenWithTheSameTile) {
   History history;
