@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editor/Editor.h"
+#include "screens/HelpScreens.h"
 
 namespace qw {
 
@@ -22,6 +23,7 @@ struct KeyBinding {
   std::string_view name;         // the command's name in the code
   std::string_view title;        // the command as the key reference names it: "set pixel"
   std::string_view explanation;  // what it does, in one line
+  KeyHelpText keyHelp;           // what ? shows for the key; no lines for the keys it has none for
   Command command;
   bool snapshot;  // snapshotTile before the command
   Then then;
@@ -34,6 +36,9 @@ std::span<const KeyBinding> keyTable();
 
 // The command's title as the key reference shows it: "(snapshot)" marks a snapshot first.
 std::string referenceTitle(const KeyBinding& row);
+
+// What ? shows for a key: its row's help, or the help of a key of the colour picker.
+const KeyHelpText* keyHelpOf(const std::string& key);
 
 // Runs the command bound to LastKey, if any.
 void dispatchKey(Editor& editor);

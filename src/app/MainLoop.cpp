@@ -8,6 +8,7 @@
 #include "app/KeyTable.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
+#include "editor/HistoryCommands.h"
 #include "editor/Keys.h"
 #include "editor/Recovery.h"
 #include "files/QuiltFile.h"
@@ -93,6 +94,19 @@ void showKeyReadout(Editor& editor) {
   state.PrevKey = state.LastKey;
 }
 
+// What the trace painted since the last key is a step of its own, ended before the next command
+// runs. Undo and redo leave it out: the next pass paints the cell again, and would make a new
+// step of it that takes the redo away and leaves undo nothing to go back to.
+void endTraceStep(Editor& editor, const Input& input) {
+  if (input.pointer) {
+    if (!strokeUnderWay(editor)) editor.recordHistoryStep();
+  } else if (walksHistory(editor.state.LastKey)) {
+    editor.returnTo(editor.history.current());
+  } else {
+    editor.recordHistoryStep();
+  }
+}
+
 }  // namespace
 
 void startEditor(Editor& editor) {
@@ -116,9 +130,11 @@ void startEditor(Editor& editor) {
   if (!state.CommandLine.empty() && !quiltNamed) loadFromCommandLine(editor, typedName);
   resetCursorAndColours(state);
   editor.markTileSaved();
-  editor.history.start(editor.historyPoint());
   redrawEditor(editor);
+  // After the redraw, which sets negative cells to 0: undo goes back to the tile first shown.
+  editor.startHistory();
   offerRecovery(editor);
+  editor.recordHistoryStep();  // the tile Y brings back is a step of its own
   if (quiltNamed) openQuiltFromCommandLine(editor, typedName);
 }
 
@@ -126,7 +142,8 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
   printStatusLine(editor, CurColEnding::TwoBlanks);
-  if (state.TraceOn == 1) {
+  const bool tracePainted = state.TraceOn == 1;
+  if (tracePainted) {
     editor.currentCell() = state.CurCol;
     redrawEditor(editor);
   }
@@ -142,6 +159,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
     const int lineColour = toInt(state.BackgroundCol);
     drawCursor(editor, lineColour, lineColour);
   }
+  if (tracePainted && !input.empty()) endTraceStep(editor, input);
   if (input.pointer) {
     handleEditorPointer(editor, *input.pointer);
   } else if (session) {
@@ -149,8 +167,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   } else {
     dispatchKey(editor);
   }
-  // Each key that changed the tile is a step, with the trace's painting since the last key; a
-  // drag is one when its button is let go.
+  // Each key that changed the tile is a step; a drag is one when its button is let go.
   const bool stepEnds = !state.LastKey.empty() || (input.pointer && !strokeUnderWay(editor));
   if (stepEnds) editor.recordHistoryStep();
   showKeyReadout(editor);

@@ -1,5 +1,7 @@
 #include "editor/Editor.h"
 
+#include "editor/EditorScreen.h"
+#include "platform/FileNames.h"
 #include "platform/Numbers.h"
 
 namespace qw {
@@ -9,7 +11,8 @@ float& Editor::currentCell() {
 }
 
 std::string Editor::tileFileName() const {
-  if (tileOrigin.tileName == state.FileName && !tileOrigin.fileName.empty())
+  // F4 turns FileName to capitals; the tile still belongs to its file.
+  if (sameNameIgnoringCase(tileOrigin.tileName, state.FileName) && !tileOrigin.fileName.empty())
     return tileOrigin.fileName;
   return state.FileName + ".tsv";
 }
@@ -17,6 +20,11 @@ std::string Editor::tileFileName() const {
 std::string Editor::tileFolderPath() const {
   const std::string file = tileFileName();
   return file.substr(0, file.find_last_of("/\\") + 1);
+}
+
+void Editor::markTileSaved() {
+  savedTile_ = state.Tile;
+  clampNegativeCells(savedTile_);
 }
 
 HistoryPoint Editor::historyPoint() const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorState.h"
@@ -57,15 +58,25 @@ struct Editor {
   bool hasUnsavedWork() const {
     return tileHasUnsavedChanges() || (quilt && quilt->hasUnsavedChanges());
   }
-  // The tile now matches its file, or is a new one.
-  void markTileSaved() { savedTile_ = state.Tile; }
+  // The tile now matches its file, or is a new one. A negative cell is kept as the 0 the next
+  // redraw makes it, so a tile just loaded has no changes.
+  void markTileSaved();
 
   // The tile and its file as the history keeps them, and back.
   HistoryPoint historyPoint() const;
-  // The step a key made, if it changed the tile.
+  // L, N, I and Alt+I put another file's tile in place: the step they make takes the name and
+  // folder back and forth with the tile. Any other change of the file stays when undone.
+  void tileFileReplaced() { tileFileReplaced_ = true; }
+  // The history starts from the tile as it is now.
+  void startHistory() {
+    tileFileReplaced_ = false;
+    history.start(historyPoint());
+  }
+  // The step a key made, if it changed the tile or replaced its file.
   void recordHistoryStep() {
+    const bool replaced = std::exchange(tileFileReplaced_, false);
     if (!history.holds(state.Tile, state.FileName, tileOrigin, savedTile_))
-      history.record(historyPoint());
+      history.record(historyPoint(), replaced);
   }
   void returnTo(const HistoryPoint& point);
 
@@ -80,6 +91,7 @@ struct Editor {
 
  private:
   TileGrid savedTile_;
+  bool tileFileReplaced_ = false;
 };
 
 // A command of the key table: it reads and writes the editor's state.

@@ -7,11 +7,6 @@
 #include "platform/Numbers.h"
 
 namespace qw {
-namespace {
-
-using layout::kCellPitch;
-
-constexpr int kPickerColour = 4;
 
 void clampNegativeCells(TileGrid& tile) {
   for (int j = 0; j < TileGrid::kSize; ++j) {
@@ -20,6 +15,12 @@ void clampNegativeCells(TileGrid& tile) {
     }
   }
 }
+
+namespace {
+
+using layout::kCellPitch;
+
+constexpr int kPickerColour = 4;
 
 void drawPickerMarker(Screen& screen, const EditorState& state) {
   const int x = toInt(state.PickerX);

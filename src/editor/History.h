@@ -29,17 +29,19 @@ struct HistoryPoint {
 };
 
 // Undo and redo over the changes of the tile, one step for each key that changed it. A step
-// that also changed the file (a load, a new tile, an import) takes the file back with the tile,
-// so an undone load never leaves a tile under another file's name for S to write. A change of
-// the file alone (a save) is no step: undoing the drawing before it keeps the name saved to.
+// that put another file's tile in place (a load, a new tile, an import) takes the file back with
+// the tile, so an undone load never leaves a tile under another file's name for S to write. Any
+// other change of the file (a save, F4's capitals) is no step and is never taken back: undoing
+// the drawing before a save keeps the name saved to.
 class History {
  public:
   static constexpr std::size_t kMaxSteps = 1000;
 
   // Forgets every step: undo stops at `now`.
   void start(const HistoryPoint& now);
-  // Ends a step at `now` if the tile changed since the last one, dropping the undone steps.
-  void record(const HistoryPoint& now);
+  // Ends a step at `now` if the tile changed since the last one, or if `fileReplaced` (the key
+  // put another file's tile in place) and the file is another; drops the undone steps.
+  void record(const HistoryPoint& now, bool fileReplaced = false);
   // Whether the tile and its file are still as the last key left them: nothing to record.
   bool holds(const TileGrid& tile, const std::string& fileName, const TileOrigin& file,
              const TileGrid& savedTile) const {
@@ -49,6 +51,9 @@ class History {
   // Where one step back or forward leads from `now` (recorded first), or nothing at either end.
   std::optional<HistoryPoint> undo(const HistoryPoint& now);
   std::optional<HistoryPoint> redo(const HistoryPoint& now);
+
+  // The tile and file as the last step, undo or redo left them.
+  const HistoryPoint& current() const { return last_; }
 
   std::size_t undoableSteps() const { return done_; }
   std::size_t redoableSteps() const { return steps_.size() - done_; }
@@ -66,6 +71,7 @@ class History {
 
   const TileGrid& tileAfterDoneSteps() const;
   void dropOldestStep();
+  void keepFileAsNowRead(const TileIdentity& now);
 
   TileGrid firstTile_;
   std::deque<Step> steps_;

@@ -1,5 +1,7 @@
 #include "editor/HistoryCommands.h"
 
+#include "editor/Keys.h"
+
 namespace qw {
 
 void undoChange(Editor& editor) {
@@ -8,6 +10,10 @@ void undoChange(Editor& editor) {
 
 void redoChange(Editor& editor) {
   if (const auto point = editor.history.redo(editor.historyPoint())) editor.returnTo(*point);
+}
+
+bool walksHistory(std::string_view key) {
+  return key == keys::kUndo || key == keys::kRedo;
 }
 
 }  // namespace qw

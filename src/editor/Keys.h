@@ -28,6 +28,7 @@ inline const std::string kF8 = pc::extendedKey(pc::functionKeyScanCode(8));
 inline const std::string kF9 = pc::extendedKey(pc::functionKeyScanCode(9));
 inline const std::string kUndo = pc::ctrlLetter('z');
 inline const std::string kRedo = pc::ctrlLetter('y');
+inline const std::string kSave = pc::ctrlLetter('s');
 inline const std::string kAltI = pc::altLetter('i');
 inline const std::string kQuilt = pc::altLetter('q');
 

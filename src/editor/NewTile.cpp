@@ -41,6 +41,7 @@ void resetNewTile(Editor& editor) {
   state.TraceOn = 0;
   state.FileName = "UNTITLED";
   editor.tileOrigin = {};  // a new tile has no file yet, so any file S or A meets is another's
+  editor.tileFileReplaced();
   redrawEditor(editor);
 }
 

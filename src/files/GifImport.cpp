@@ -187,6 +187,7 @@ void importPicture(Editor& editor, const std::string& name) {
   // The tile comes from a picture, so S writes FileName + ".tsv" in the current folder, and any
   // file it meets there is another one.
   editor.tileOrigin = {};
+  editor.tileFileReplaced();
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ void importPicture(Editor& editor, const std::string& name) {
   if (!choosePiece(editor, name, std::move(view))) return;
   editor.state.FileName = name.substr(0, name.find('.'));
   editor.tileOrigin = {};  // the picture is a file of the current folder, and so is its tile
+  editor.tileFileReplaced();
 }
 
 }  // namespace

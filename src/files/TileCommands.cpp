@@ -76,6 +76,7 @@ void loadTile(Editor& editor, std::string_view fileName, std::string tileName) {
   const std::string saveName =
       hasTileExtension(fileName) ? std::string(fileName) : editor.state.FileName + ".tsv";
   editor.tileOrigin = {editor.state.FileName, saveName, stamp};
+  editor.tileFileReplaced();
 }
 
 bool isNameCharacter(const std::string& key) {

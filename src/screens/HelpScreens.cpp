@@ -1,6 +1,5 @@
 #include "screens/HelpScreens.h"
 
-#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -93,74 +92,10 @@ void drawRow(Screen& screen, const HelpRow& row) {
   drawText(screen, row.text, row.originX, row.topY, row.colour, kAdvance);
 }
 
-// One key's explanation: lines 8 pixels apart from y 120, all at one origin.
-struct KeyExplanation {
-  std::string key;
-  int originX;
-  std::vector<std::string_view> lines;
-};
-
-const std::vector<KeyExplanation>& keyExplanations() {
-  static const std::vector<KeyExplanation> explanations{
-      {" ", 25, {"Put's a pixel at current location"}},
-      {"\t", 25, {"Goto color picker"}},
-      {"F", 0, {"Change all CL color to current color"}},
-      {"B", 25, {"In color picker: changes background color"}},
-      {"\b", 25, {"deletes the pixel at current location"}},
-      {"S", 25, {"immediately saves current tile"}},
-      {"A", 25, {"openes save-as dialogue"}},
-      {"L", 25, {"Loads a tile"}},
-      {"<", 25, {"Flips tile on X-axis"}},
-      {",", 25, {"Flips tile on y-axis"}},
-      {">", 25, {"Rotate the tile"}},
-      {"\x1B", 25, {"Quits program"}},
-      {"N", 25, {"Start a new tile"}},
-      {"D", 15, {"sets current color to current location"}},
-      {"T", 25, {"Turns trace on/off"}},
-      {"R", 5, {"Slightly randomizes the CL color"}},
-      {"=", 20, {"moves all colors as CL up"}},
-      {"-", 20, {"moves all colors as CL down"}},
-      {keys::kF2, 20, {"buffer the current tile to undo space"}},
-      {keys::kF3, 25, {"undo's tile to last buffer"}},
-      {"?", 25, {"Key by Key help"}},
-      {"E", 25, {"slightly randomize entire tile"}},
-      {"W", 25, {"moves all tiles colors up"}},
-      {"Q", 25, {"moves all tiles colors down"}},
-      {"+", 25, {"moves current location color up"}},
-      {"_", 20, {"moves current location color down"}},
-      {"O", 25, {"Stagger fill entire tile"}},
-      {"Y", 25, {"general comment"}},
-      {"I", 35, {"import a gif"}},
-      {keys::kF4, 35, {"testtile a tile"}},
-      {keys::kF5,
-       1,
-       {"After major operations, saves to a different",
-        "buffer than F2, and this key undoes to last ",
-        "major oeration. ie. E, +, -, >, < and such. "}},
-      {keys::kF6, 35, {"Cut/copy a section of tile"}},
-      {keys::kF7, 35, {"paste a cut section of tile"}},
-      {keys::kF8, 50, {"Options"}},
-      {keys::kF9, 30, {"auto update, in case of error"}},
-      {".", 30, {"Shift a tile left/right"}},
-      {"/", 30, {"Shift a tile up/down"}},
-      {keys::kUndo, 25, {"undo's the last change of the tile"}},
-      {keys::kRedo, 25, {"redo's the last undone change"}},
-      {keys::kAltLeft, 30, {"Shift a tile left"}},
-      {keys::kAltRight, 30, {"Shift a tile right"}},
-      {keys::kAltUp, 30, {"Shift a tile up"}},
-      {keys::kAltDown, 30, {"Shift a tile down"}},
-      {keys::kAltI, 25, {"import a piece of any picture"}},
-      {keys::kQuilt, 25, {"the quilt: tiles side by side"}},
-  };
-  return explanations;
-}
-
-const KeyExplanation& explanationOf(const std::string& key) {
-  static const KeyExplanation kNoHelp{"", 25, {"No help on this key"}};
-  const auto& explanations = keyExplanations();
-  const auto found = std::find_if(explanations.begin(), explanations.end(),
-                                  [&key](const KeyExplanation& e) { return e.key == key; });
-  return found == explanations.end() ? kNoHelp : *found;
+const KeyHelpText& explanationOf(KeyHelpLookup helpOf, const std::string& key) {
+  static const KeyHelpText kNoHelp{25, {"No help on this key"}};
+  const KeyHelpText* found = helpOf(key);
+  return found ? *found : kNoHelp;
 }
 
 constexpr std::string_view kKeyHelpPrompt = "Press key for info,press F1 to end";
@@ -174,7 +109,7 @@ std::string awaitKey(Editor& editor) {
   return keys::upperCased(key);
 }
 
-void drawExplanation(Screen& screen, const KeyExplanation& explanation) {
+void drawExplanation(Screen& screen, const KeyHelpText& explanation) {
   int topY = kKeyHelpTopY;
   for (std::string_view line : explanation.lines) {
     drawText(screen, line, explanation.originX, topY, 15, kAdvance);
@@ -195,7 +130,7 @@ void showHelpPages(Editor& editor) {
   screen.clearScreen();
 }
 
-void showKeyHelp(Editor& editor) {
+void showKeyHelp(Editor& editor, KeyHelpLookup helpOf) {
   Screen& screen = editor.screen();
   for (;;) {
     drawText(screen, kKeyHelpPrompt, 25, kKeyHelpTopY, 15, kAdvance);
@@ -203,7 +138,7 @@ void showKeyHelp(Editor& editor) {
     drawText(screen, kKeyHelpPrompt, 25, kKeyHelpTopY, 0, kAdvance);
     const bool ends = key == keys::kF1;
     if (!ends) {
-      drawExplanation(screen, explanationOf(key));
+      drawExplanation(screen, explanationOf(helpOf, key));
       editor.platform.pause(kKeyHelpPauseSeconds);
     }
     screen.fillBox(0, 110, 320, 190, 0);

@@ -114,6 +114,15 @@ TEST_F(Recovery, YBringsTheChangeBackUnsavedAndNDeletesTheRecord) {
   EXPECT_THAT(stateAfter("x<right>", "cave"), HasSubstr("\"CurX\": 2"));
 }
 
+// The tile Y brings back is a step of its own: undo takes back the change after it first, and
+// then the recovery, back to the file's tile.
+TEST_F(Recovery, UndoAfterYTakesBackTheNextChangeAndThenTheRecovery) {
+  run(kChange, "cave");
+  const std::string firstRow = "\"Tile\": [";
+  EXPECT_THAT(stateAfter("xy<space><ctrl-z>", "cave"), HasSubstr(firstRow + kChangedRow));
+  EXPECT_THAT(stateAfter("xy<space><ctrl-z><ctrl-z>", "cave"), HasSubstr(firstRow + kFileRow));
+}
+
 TEST_F(Recovery, ASaveANewTileALoadAndAQuitWithYRemoveTheRecord) {
   struct Case {
     std::string keys;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -142,6 +144,151 @@ TEST(HistoryScripts, AnUndoneNewTileSavesToTheFileOfTheTileBeforeIt) {
   EXPECT_EQ(file.substr(0, file.find('\r')), "15,7,7,7,7,7,7,7,7,7,7,7,7,7,7");
   EXPECT_FALSE(std::filesystem::exists(run.folder / "CAVE.tsv"));
   EXPECT_FALSE(std::filesystem::exists(run.folder / "UNTITLED.tsv"));
+}
+
+// A tile file of one colour, its first cell told apart when given, and cell (3, 2) at -1 when
+// asked.
+std::string tileFile(int colour, int firstCell = -2, bool negativeCell = false) {
+  std::string file;
+  for (int row = 0; row < 15; ++row) {
+    for (int column = 0; column < 15; ++column) {
+      int value = colour;
+      if (row == 0 && column == 0 && firstCell != -2) value = firstCell;
+      if (negativeCell && row == 2 && column == 3) value = -1;
+      file += (column ? "," : "") + std::to_string(value);
+    }
+    file += "\r\n";
+  }
+  return file;
+}
+
+std::string firstLine(const std::string& file) {
+  return file.substr(0, file.find('\r'));
+}
+
+struct FileAfter {
+  std::string name;
+  std::optional<std::string> firstLine;  // none: the file must not exist
+};
+
+struct ScriptCase {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string commandLine;
+  std::string keys;
+  std::vector<std::pair<std::string, std::string>> fields;  // a field of the last dump, its start
+  std::vector<FileAfter> filesAfter;
+};
+
+const std::string kBricks = tileFile(7);
+const std::string kNegative = tileFile(5, -2, true);
+
+void runCase(const ScriptCase& test) {
+  SCOPED_TRACE(test.title);
+  Dumps run;
+  for (const auto& [name, bytes] : test.files) run.folder.write(name, bytes);
+  run.keys(test.keys, "end");
+  ASSERT_EQ(runHeadless(run.folder.path(), run.script, test.commandLine), 0);
+  for (const auto& [name, start] : test.fields) {
+    const std::string value = run.field("end", name);
+    EXPECT_EQ(value.substr(0, start.size()), start) << name;
+  }
+  for (const FileAfter& file : test.filesAfter) {
+    const bool exists = std::filesystem::exists(run.folder / file.name);
+    if (!file.firstLine) {
+      EXPECT_FALSE(exists) << file.name;
+    } else {
+      ASSERT_TRUE(exists) << file.name;
+      EXPECT_EQ(firstLine(run.folder.read(file.name)), *file.firstLine) << file.name;
+    }
+  }
+}
+
+// Undo and redo take back changes of the tile only: never a save, never F4's capitals.
+TEST(HistoryScripts, WhatUndoAndRedoTakeBackAndWhatTheyLeave) {
+  const std::vector<ScriptCase> cases = {
+      {"the trace paints the cell after the load; undoing that keeps the name saved as",
+       {{"BRICK.tsv", kBricks}},
+       "",
+       "L<enter>t<right>ANEW<enter>N<ctrl-z>S",
+       {{"FileName", "\"NEW\""}},
+       {{"BRICK.tsv", firstLine(kBricks)}, {"NEW.tsv", "15,15,7,7,7,7,7,7,7,7,7,7,7,7,7"}}},
+      {"in trace mode undo takes back the cells behind the cursor",
+       {},
+       "",
+       "t<right><right><ctrl-z>",
+       {{"Tile", "[[15,0,15,0,"}},
+       {}},
+      {"in trace mode a second undo goes one cell further",
+       {},
+       "",
+       "t<right><right><ctrl-z><ctrl-z>",
+       {{"Tile", "[[0,0,15,0,"}},
+       {}},
+      {"in trace mode redo brings the cells back",
+       {},
+       "",
+       "t<right><right><ctrl-z><ctrl-z><ctrl-y><ctrl-y>",
+       {{"Tile", "[[15,15,15,0,"}},
+       {}},
+      {"a negative cell is 0 before the history starts, so the redo stays",
+       {{"NEG.tsv", kNegative}},
+       "neg",
+       "<bs><ctrl-z><ctrl-y>",
+       {{"Tile", "[[0,5,5,"}},
+       {}},
+      {"undone after S, a tile with a negative cell saves again without a question",
+       {{"NEG.tsv", kNegative}},
+       "neg",
+       "S<ctrl-z><space>S",
+       {},
+       {{"NEG.tsv", "15,5,5,5,5,5,5,5,5,5,5,5,5,5,5"}}},
+      {"undo after A keeps the name A gave a tile with a negative cell",
+       {{"NEG.tsv", kNegative}},
+       "neg",
+       "AFOO<enter>N<ctrl-z>",
+       {{"FileName", "\"FOO\""}},
+       {}},
+      {"F4's capitals leave S writing the file loaded",
+       {{"v1.2.tsv", kBricks}},
+       "",
+       "L<enter><space><f4>xS",
+       {{"FileName", "\"V1\""}},
+       {{"v1.2.tsv", "15,7,7,7,7,7,7,7,7,7,7,7,7,7,7"}, {"V1.tsv", std::nullopt}}},
+      {"S after a redone load writes unasked over the program's own save of that file",
+       {{"BRICK.tsv", kBricks}},
+       "",
+       "L<enter><space>S<ctrl-z><ctrl-z><ctrl-y>S",
+       {{"FileName", "\"BRICK\""}},
+       {{"BRICK.tsv", firstLine(kBricks)}}},
+      {"an undone load takes back its name with the tile before it",
+       {{"BRICK.tsv", kBricks}},
+       "",
+       "<space>L<enter><ctrl-z>",
+       {{"FileName", "\"UNTITLED\""}, {"Tile", "[[15,0,"}},
+       {}},
+  };
+  for (const ScriptCase& test : cases) runCase(test);
+}
+
+// A tile loaded with a negative cell is the tile its file holds as the screen shows it: L
+// finds no unsaved changes to ask about.
+TEST(HistoryScripts, ANegativeCellJustLoadedIsNoUnsavedChange) {
+  const std::vector<ScriptCase> cases = {
+      {"from the command line",
+       {{"AAA.tsv", kBricks}, {"NEG.tsv", kNegative}},
+       "neg",
+       "L<enter>",
+       {{"FileName", "\"AAA\""}},
+       {}},
+      {"by L",
+       {{"AAA.tsv", kNegative}, {"BBB.tsv", kBricks}},
+       "",
+       "L<enter>L<down><enter>",
+       {{"FileName", "\"BBB\""}},
+       {}},
+  };
+  for (const ScriptCase& test : cases) runCase(test);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(History, AStepThatChangedTheFileTakesTheFileBackAndForth) {
   HistoryPoint loaded = point(7, "CAVE");
   loaded.origin.file = {"CAVE", "../tiles/CAVE.TSV", std::nullopt};
   loaded.origin.savedTile = loaded.tile;
-  history.record(loaded);
+  history.record(loaded, true);
 
   const auto beforeLoad = history.undo(loaded);
   ASSERT_TRUE(beforeLoad);
@@ -128,6 +128,61 @@ TEST(History, ASaveIsNoStepAndUndoingADrawingKeepsItsFile) {
     EXPECT_TRUE(back->origin.savedTile == saved.tile);
     drawnAgain = *back;
   }
+}
+
+// A save in the same key as a change of the tile (the trace paints before the key runs): undoing
+// the change keeps the file saved to; only a replaced file goes back with its step.
+TEST(History, AFileChangedWithoutReplacingTheTileIsNeverTakenBack) {
+  History history;
+  history.start(point(0, "BRICK"));
+  HistoryPoint saved = point(1, "NEW");
+  saved.origin.savedTile = saved.tile;
+  history.record(saved);
+  const auto back = history.undo(saved);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->tile(0, 0), 0);
+  EXPECT_EQ(back->origin.fileName, "NEW");
+  EXPECT_TRUE(back->origin.savedTile == saved.tile);
+}
+
+// A save tells the load before it what the file now holds: redone, the load brings back the
+// stamp and the saved copy of that save, not of the read.
+TEST(History, ASaveReachesTheStepsOfItsFile) {
+  History history;
+  history.start(point(0, "UNTITLED"));
+  HistoryPoint loaded = point(1);
+  loaded.origin.file = {"CAVE", "CAVE.TSV", FileStamp{1, 1, 465, 10}};
+  loaded.origin.savedTile = loaded.tile;
+  history.record(loaded, true);
+  HistoryPoint drawn = loaded;
+  drawn.tile(0, 0) = 2;
+  history.record(drawn);
+  HistoryPoint saved = drawn;
+  saved.origin.file.stamp = FileStamp{1, 2, 465, 20};
+  saved.origin.savedTile = saved.tile;
+  history.record(saved);
+
+  HistoryPoint now = saved;
+  for (int undo = 0; undo < 2; ++undo) now = history.undo(now).value();
+  EXPECT_EQ(now.origin.fileName, "UNTITLED");
+  const auto redone = history.redo(now);
+  ASSERT_TRUE(redone);
+  EXPECT_EQ(redone->tile(0, 0), 1);
+  EXPECT_EQ(redone->origin.file.stamp, saved.origin.file.stamp);
+  EXPECT_TRUE(redone->origin.savedTile == saved.tile);
+}
+
+// L of a file that holds the very tile shown changes only the file, and is still a step.
+TEST(History, AReplacedFileIsAStepEvenWithTheSameTile) {
+  History history;
+  history.start(point(3, "UNTITLED"));
+  history.record(point(3, "CAVE"), true);
+  EXPECT_EQ(history.undoableSteps(), 1u);
+  const auto back = history.undo(point(3, "CAVE"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->origin.fileName, "UNTITLED");
+  history.record(*back, true);
+  EXPECT_EQ(history.redoableSteps(), 1u) << "the same file again is no step";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/KeyTable.h"
 #include "editor/EditorScreen.h"
 #include "screens/HelpScreens.h"
 #include "support/EditorHarness.h"
@@ -96,7 +97,7 @@ std::pair<std::vector<std::uint8_t>, double> descriptionOf(const std::string& ke
   SnapshotEditor run;
   redrawEditor(run.editor);
   run.frontend->keys = {key, keys::kF1};
-  showKeyHelp(run.editor);
+  showKeyHelp(run.editor, keyHelpOf);
   EXPECT_EQ(run.frontend->shown.size(), 1u) << "one pause for one key";
   if (run.frontend->shown.empty()) return {};
   return {run.frontend->shown[0], run.frontend->clock};
@@ -130,7 +131,7 @@ TEST(KeyHelp, F1FirstEndsAtOnceWithoutAPauseAndRestoresTheEditor) {
   redrawEditor(run.editor);
   const auto editorScreen = pixelsOf(run.platform.screen);
   run.frontend->keys = {"", "", keys::kF1};
-  showKeyHelp(run.editor);
+  showKeyHelp(run.editor, keyHelpOf);
   EXPECT_TRUE(run.frontend->shown.empty());
   EXPECT_EQ(pixelsOf(run.platform.screen), editorScreen);
 }
