@@ -8,6 +8,7 @@ is installed, unless QUILTWORKS_REQUIRE_WEB is set, as CI does.
 """
 
 import os
+import random
 import re
 import shutil
 import struct
@@ -853,6 +854,141 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.browser.evaluate(
             "document.querySelector('link[rel=icon]').getAttribute('href')"), "favicon.png")
         self.assertEqual(read_png_rgb(os.path.join(PAGE, "favicon.png")), read_png_rgb(icon))
+
+    # The browser's storage, which other tabs share and which may be slow, full or silent.
+
+    def stored_records(self):
+        """The tab's records as its folder has them and as the browser's storage keeps them:
+        (name, bytes) pairs, the store's under this tab's key."""
+        return self.browser.evaluate("""new Promise((resolve, reject) => {
+            const local = FS.readdir('/recovery').filter((name) => !name.startsWith('.'))
+                .map((name) => [name, Array.from(FS.readFile('/recovery/' + name))]).sort();
+            const opening = indexedDB.open('/recovery');
+            opening.onerror = () => reject(opening.error);
+            opening.onsuccess = () => {
+              const prefix = '/recovery/' + sessionStorage.getItem('quiltworks-tab') + '/';
+              const range = IDBKeyRange.bound(prefix, prefix + '\\uffff');
+              const files = opening.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+              const records = files.getAll(range);
+              const keys = files.getAllKeys(range);
+              keys.onsuccess = () => resolve([local, keys.result.map((key, i) =>
+                  [key.slice(prefix.length), Array.from(records.result[i].contents)]).sort()]);
+            };
+        })""")
+
+    def test_scripts_of_changes_and_their_undoing_keep_the_records_without_an_error(self):
+        # All up and all down in a random order, as fast as the program takes them: the record
+        # comes and goes while earlier ones are still being stored.
+        for seed in range(6):
+            with self.subTest(seed=seed):
+                keys = "x" + "".join(random.Random(seed).choice("WQ") for _ in range(300))
+                self.open(keys)
+                self.assertNotIn("could not be kept", self.status())
+                local, stored = self.stored_records()
+                self.assertEqual(local, stored)
+
+    def test_each_tab_keeps_its_own_records_of_unsaved_tiles(self):
+        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
+        # A tab's change to BRICK, and a second tab's to its untitled tile; each reload offers
+        # its own tab's record.
+        changes = [("first", "BRICK", " "), ("second", "", "<right><right> ")]
+        for name, tile, change in changes:
+            desktop_screens("x" + change, self.folder, tile, records)
+            desktop_screens(f"xy{SETTLE}<shot:{name}.png>", self.folder, tile, records)
+        self.open("x", "BRICK")
+        tabs = [self.browser.session, self.browser.open_tab_beside()]
+        self.reload("x")
+        for tab, (_, _, change) in zip(tabs, changes):
+            self.browser.session = tab
+            self.press_keys(change)
+        for tab, (name, tile, _) in zip(tabs, changes):
+            with self.subTest(name):
+                self.browser.session = tab
+                self.reload("x", tile)
+                self.press_and_wait(dict(key="y", code="KeyY", text="y", key_code=89))
+                self.assert_canvas_shows(f"{name}.png")
+
+    def test_a_storage_that_refuses_or_never_answers_fails_the_save_and_nothing_waits(self):
+        # A full storage aborts a write only as it commits; a silent one never ends it.
+        failing = {
+            "full": """(() => {
+                const put = IDBObjectStore.prototype.put;
+                IDBObjectStore.prototype.put = function (...values) {
+                  const request = put.apply(this, values);
+                  Object.defineProperty(this.transaction, 'error', {value: new DOMException(
+                      'The quota has been exceeded.', 'QuotaExceededError')});
+                  this.transaction.abort();
+                  return request;
+                };
+            })()""",
+            "silent": """(() => {
+                Module.qw.storeTimeout = 1000;
+                const begin = IDBDatabase.prototype.transaction;
+                IDBDatabase.prototype.transaction = function (...values) {
+                  const transaction = begin.apply(this, values);
+                  if (values[1] === 'readwrite') {
+                    for (const event of ['oncomplete', 'onabort', 'onerror']) {
+                      Object.defineProperty(transaction, event, {set() {}});
+                    }
+                  }
+                  return transaction;
+                };
+            })()""",
+        }
+        told = {"full": "Disk full (61)", "silent": "Device I/O error (57)"}
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        for kind, patch in failing.items():
+            with self.subTest(kind):
+                self.browser.open_page(own_storage=True)
+                self.browser.call("Browser.setDownloadBehavior", behavior="allow",
+                                  downloadPath=downloads, browserContextId=self.browser.context)
+                self.reload("x", "BRICK")
+                self.browser.evaluate(patch)
+                self.press_keys("<right> ")  # the record of the change cannot be kept either
+                self.browser.evaluate("document.getElementById('download-tsv').click()")
+                self.browser.wait_for_file(os.path.join(downloads, "BRICK.tsv"))
+                os.remove(os.path.join(downloads, "BRICK.tsv"))
+                self.press_keys("S")
+                self.assertIn(told[kind], self.status())
+                self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+                if kind == "full":
+                    self.assertEqual(self.folder_file("BRICK.tsv"), self.example("BRICK.tsv"))
+
+    def test_s_and_a_ask_before_writing_over_a_file_another_tab_saved(self):
+        # The second tab saves BRICK, and a new tile as NEWONE, after the first has read the
+        # folder; the first tab's S of BRICK and A as NEWONE then ask, and N keeps the file.
+        saves = [("BRICK", "x", " S", "<right> S"), ("NEWONE.tsv", "x", "ANEWONE<enter>N",
+                                                     "<right> ANEWONE<enter>N")]
+        for name, start, second, first in saves:
+            with self.subTest(name):
+                self.open(start, "BRICK")
+                first_tab = self.browser.session
+                second_tab = self.browser.open_tab_beside()
+                self.reload(start, "BRICK")
+                self.press_keys(second)
+                file = name if name.endswith(".tsv") else name + ".tsv"
+                kept = self.folder_file(file)
+                self.browser.session = first_tab
+                self.press_keys(first + "N")
+                self.assertEqual(self.folder_file(file), kept)
+                self.assertTrue(self.browser.evaluate("Module.qw.unsaved"))
+
+    def test_an_upload_name_the_folder_cannot_list_is_refused(self):
+        self.open("x")
+        for name, kept in (("A" * 300 + ".tsv", False), ("\u00e9" * 123 + "ABCDE.tsv", True),
+                           ("\u00e9" * 124 + "ABCD.tsv", False)):
+            with self.subTest(len(name.encode())):
+                self.browser.evaluate(f"keepFiles([new File([new Uint8Array("
+                                      f"{list(self.example('STONE.tsv'))})], {name!r})])")
+                self.browser.wait_for("!Module.qw.syncing")
+                if kept:
+                    self.assertIn("In the folder now", self.status())
+                    self.assertEqual(self.folder_file(name), self.example("STONE.tsv"))
+                else:
+                    self.assertIn("the name is longer than the 255 bytes", self.status())
+                    self.assertIsNone(self.folder_file(name))
 
 
 def main():
