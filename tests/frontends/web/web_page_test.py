@@ -7,6 +7,7 @@ of the same keys. Exits 77 (a skip for ctest) when the page has not been built o
 is installed, unless QUILTWORKS_REQUIRE_WEB is set, as CI does.
 """
 
+import json
 import os
 import random
 import re
@@ -974,6 +975,85 @@ class PageTest(unittest.TestCase):
                 self.press_keys(first + "N")
                 self.assertEqual(self.folder_file(file), kept)
                 self.assertTrue(self.browser.evaluate("Module.qw.unsaved"))
+
+    # What an address may do.
+
+    def test_address_shots_and_states_only_add_new_files_to_the_folder(self):
+        refused = [("x<shot:QUILT.gif>", "only a new file"), ("x<state:quilt.GIF>", "only a new file"),
+                   ("x<shot:../recovery/junk>", "only a plain name"),
+                   ("x<state:.hidden>", "only a plain name"),
+                   ("x<shot:new.png><idle><shot:NEW.png>", "only a new file")]
+        self.open()
+        for keys, told in refused:
+            with self.subTest(keys):
+                self.reload(keys)
+                self.assertIn(told, self.status())
+                self.assertIn("the keyboard alone is used", self.status())
+        self.assertEqual(self.folder_file("QUILT.gif"), self.example("QUILT.gif"))
+        self.assertIsNone(self.folder_file("new.png"))
+        self.assertFalse(self.browser.evaluate(
+            "FS.readdir('/recovery').some((name) => name.includes('junk'))"))
+        desktop_screens(f"x{SETTLE}<shot:new.png>", self.folder)
+        self.browser.navigate(self.server.origin + "/index.html?" + urllib.parse.urlencode(
+            {"keys": f"x{SETTLE}<shot:new.png>"}))
+        question, _ = self.answer_question(True)
+        self.assertIn("They also write 1 new file into the folder", question)
+        self.wait_for_key()
+        self.browser.wait_for("(() => { try { return FS.stat('/tiles/new.png').size > 0; }"
+                              " catch (error) { return false; } })()")
+        shot = os.path.join(self.folder, "page.png")
+        with open(shot, "wb") as file:
+            file.write(self.folder_file("new.png"))
+        self.assertEqual(read_png_rgb(shot), read_png_rgb(os.path.join(self.folder, "new.png")))
+
+    def test_an_address_script_with_a_nul_is_refused_whole(self):
+        desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        self.open()
+        self.browser.navigate(self.server.origin + "/index.html?keys=x%00%3Cf8%3E")
+        self.wait_for_key()
+        self.assertFalse(self.browser.evaluate("document.getElementById('question').open"))
+        self.assertIn("hold a NUL character", self.status())
+        self.assert_canvas_shows("splash.png")
+
+    def question_seconds(self, keys, padding=0, ends_shown=False):
+        """Seconds from the start of a page whose address holds the keys, and as many characters
+        more of another field, until its question is open. The address is set as the page
+        starts: a server takes no request line so long."""
+        start = self.browser.page("Page.addScriptToEvaluateOnNewDocument", source=f"""
+            history.replaceState(null, '', '?' + new URLSearchParams({{keys: {json.dumps(keys)},
+                                                             padding: {json.dumps("a" * padding)}}}));
+            new MutationObserver(() => {{
+              const question = document.getElementById('question');
+              if (question && question.open && !window.questionOpenedAt) {{
+                window.questionOpenedAt = performance.now();
+              }}
+            }}).observe(document, {{subtree: true, childList: true, attributes: true}});""")
+        try:
+            self.browser.navigate(self.server.origin + "/index.html")
+            self.browser.wait_for("document.getElementById('question').open", timeout=120)
+        finally:
+            self.browser.page("Page.removeScriptToEvaluateOnNewDocument",
+                              identifier=start["identifier"])
+        seconds = self.browser.evaluate("questionOpenedAt") / 1000
+        if ends_shown:  # scrolled to its end, the box shows the script's last blanks too
+            self.browser.wait_for("""(() => {
+                const box = document.querySelector('#question .script');
+                box.scrollTop = box.scrollHeight;
+                return box.lastElementChild.lastElementChild?.textContent === 'SP';
+            })()""", what="the script's end")
+        self.answer_question(False)
+        self.wait_for_key()
+        return seconds
+
+    def test_a_long_address_script_is_asked_about_at_once(self):
+        self.open()
+        # A megabyte of keys, a blank after every seventh character, and one of marks alone,
+        # against a short script in an address as long: a long address alone costs the browser
+        # time.
+        short = self.question_seconds("x", padding=1 << 20)
+        for keys in (("<right> " * 131072), " " * (1 << 20)):
+            with self.subTest(keys[:8]):
+                self.assertLess(self.question_seconds(keys, ends_shown=True) - short, 1.0)
 
     def test_an_upload_name_the_folder_cannot_list_is_refused(self):
         self.open("x")
