@@ -500,6 +500,24 @@ Module.qw = (() => {
     return name;
   }
 
+  // Earlier builds kept the records of every tab in one set, straight in the folder; the first
+  // tab to start takes them as its own, in one transaction, so no two tabs take one record.
+  async function adoptEarlierRecords(folder) {
+    const earlier = IDBKeyRange.bound(kRecoveryFolder + '/tile-', kRecoveryFolder + '/tile-\uffff');
+    try {
+      await inTransaction(folder, 'readwrite', async (files) => {
+        const keys = files.getAllKeys(earlier);
+        const values = await requestDone(files.getAll(earlier));
+        keys.result.forEach((key, i) => {
+          files.put(values[i], folder.keyPrefix + key.slice(kRecoveryFolder.length + 1));
+        });
+        files.delete(earlier);
+      });
+    } catch (error) {
+      // They stay where they are, for the next start.
+    }
+  }
+
   function folderOf(path) {
     if (typeof path !== 'string') return null;
     if (path.startsWith(kFolder + '/')) return tiles;
@@ -596,7 +614,10 @@ Module.qw = (() => {
     const tilesRead = qw.refreshFolder();
     const recordsRead = tabName().then((tab) => {
       keepRecordsOfTab(tab);
-      return queueTask(records, () => refreshFromStore(records));
+      return queueTask(records, async () => {
+        await adoptEarlierRecords(records);
+        await refreshFromStore(records);
+      });
     });
     Promise.all([tilesRead, recordsRead]).then(() => {
       watchFolderChanges();

@@ -910,6 +910,35 @@ class PageTest(unittest.TestCase):
                 self.press_and_wait(dict(key="y", code="KeyY", text="y", key_code=89))
                 self.assert_canvas_shows(f"{name}.png")
 
+    def test_a_record_kept_as_earlier_builds_kept_them_is_offered(self):
+        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
+        desktop_screens("x ", self.folder, "BRICK", records)
+        desktop_screens("x<shot:question.png>", self.folder, "BRICK", records)
+        self.open("x ", "BRICK")
+        # The tab's record, moved to where earlier builds kept every tab's records.
+        self.assertEqual(1, self.browser.evaluate("""new Promise((resolve, reject) => {
+            const opening = indexedDB.open('/recovery');
+            opening.onsuccess = () => {
+              const prefix = '/recovery/' + sessionStorage.getItem('quiltworks-tab') + '/';
+              const range = IDBKeyRange.bound(prefix, prefix + '\\uffff');
+              const transaction = opening.result.transaction(['FILE_DATA'], 'readwrite');
+              const files = transaction.objectStore('FILE_DATA');
+              const keys = files.getAllKeys(range);
+              const values = files.getAll(range);
+              values.onsuccess = () => {
+                keys.result.forEach((key, i) => files.put(
+                    values.result[i], '/recovery/' + key.slice(prefix.length)));
+                files.delete(range);
+              };
+              transaction.oncomplete = () => resolve(keys.result.length);
+              transaction.onabort = () => reject(transaction.error);
+            };
+        })"""))
+        self.browser.open_tab_beside()
+        self.reload("x", "BRICK")
+        self.assert_canvas_shows("question.png")
+
     def test_a_storage_that_refuses_or_never_answers_fails_the_save_and_nothing_waits(self):
         # A full storage aborts a write only as it commits; a silent one never ends it.
         failing = {
