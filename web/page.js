@@ -404,9 +404,15 @@ let startProblem = null;
 async function askAboutAddressKeys() {
   const query = new URLSearchParams(location.search);
   const keys = query.get('keys') || '';
-  programArguments[1] = query.get('tile') || '';
-  if (keys === '') return;
+  const tile = query.get('tile') || '';
   // The program takes its arguments as C strings, which a NUL would cut short.
+  if (tile.includes('\0')) {
+    startProblem = 'The address\'s tile name holds a NUL character (U+0000), which no name ' +
+        'holds; the editor starts without it.';
+  } else {
+    programArguments[1] = tile;
+  }
+  if (keys === '') return;
   if (keys.includes('\0')) {
     startProblem = 'The address\'s keys hold a NUL character (U+0000), which is no key ' +
         '(<chr:0> is one); they are not played, and the keyboard alone is used.';

@@ -1035,14 +1035,22 @@ class PageTest(unittest.TestCase):
             file.write(self.folder_file("new.png"))
         self.assertEqual(read_png_rgb(shot), read_png_rgb(os.path.join(self.folder, "new.png")))
 
-    def test_an_address_script_with_a_nul_is_refused_whole(self):
+    def test_an_address_script_or_tile_with_a_nul_is_refused_whole(self):
+        # Cut at the NUL, the script would play x alone, and the tile would open BRICK.
         desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        desktop_screens(f"x{SETTLE}<shot:untitled.png>", self.folder)
         self.open()
-        self.browser.navigate(self.server.origin + "/index.html?keys=x%00%3Cf8%3E")
-        self.wait_for_key()
-        self.assertFalse(self.browser.evaluate("document.getElementById('question').open"))
-        self.assertIn("hold a NUL character", self.status())
-        self.assert_canvas_shows("splash.png")
+        for query, told, shot in (("keys=x%00%3Cf8%3E", "keys hold a NUL character", "splash.png"),
+                                  ("keys=x&tile=BRICK%00X", "tile name holds a NUL character",
+                                   "untitled.png")):
+            with self.subTest(query):
+                self.browser.navigate(self.server.origin + "/index.html?" + query)
+                if "tile" in query:
+                    self.answer_question(True)
+                self.wait_for_key()
+                self.assertFalse(self.browser.evaluate("document.getElementById('question').open"))
+                self.assertIn(told, self.status())
+                self.assert_canvas_shows(shot)
 
     def question_seconds(self, keys, padding=0, ends_shown=False):
         """Seconds from the start of a page whose address holds the keys, and as many characters
