@@ -910,6 +910,22 @@ class PageTest(unittest.TestCase):
                 self.press_and_wait(dict(key="y", code="KeyY", text="y", key_code=89))
                 self.assert_canvas_shows(f"{name}.png")
 
+    def test_a_duplicated_tab_takes_records_of_its_own(self):
+        desktop_screens(f"x{SETTLE}<shot:untitled.png>", self.folder)
+        self.open("x ")
+        first = self.browser.evaluate("sessionStorage.getItem('quiltworks-tab')")
+        # A duplicate starts with a copy of the tab's session storage, its name included.
+        self.browser.open_tab_beside()
+        copy = self.browser.page("Page.addScriptToEvaluateOnNewDocument", source=(
+            f"if (!sessionStorage.getItem('copied')) {{ sessionStorage.setItem('copied', '1');"
+            f" sessionStorage.setItem('quiltworks-tab', {first!r}); }}"))
+        self.addCleanup(self.browser.page, "Page.removeScriptToEvaluateOnNewDocument",
+                        identifier=copy["identifier"])
+        self.reload("x")  # the first tab's record is not offered here
+        self.assert_canvas_shows("untitled.png")
+        self.assertNotEqual(self.browser.evaluate("sessionStorage.getItem('quiltworks-tab')"),
+                            first)
+
     def test_a_record_kept_as_earlier_builds_kept_them_is_offered(self):
         records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
         self.addCleanup(shutil.rmtree, records, ignore_errors=True)
