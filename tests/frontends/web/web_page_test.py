@@ -1109,7 +1109,13 @@ class PageTest(unittest.TestCase):
                 self.assertLess(self.question_seconds(keys, ends_shown=True) - short, 1.0)
 
     def test_an_upload_name_the_folder_cannot_list_is_refused(self):
-        self.open("x")
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        self.browser.open_page(own_storage=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                          browserContextId=self.browser.context)
+        self.reload("x")
+        # 304 characters, 255 bytes of UTF-8 and 256.
         for name, kept in (("A" * 300 + ".tsv", False), ("\u00e9" * 123 + "ABCDE.tsv", True),
                            ("\u00e9" * 124 + "ABCD.tsv", False)):
             with self.subTest(len(name.encode())):
@@ -1122,7 +1128,12 @@ class PageTest(unittest.TestCase):
                 else:
                     self.assertIn("the name is longer than the 255 bytes", self.status())
                     self.assertIsNone(self.folder_file(name))
-
+        # The name kept is one the program lists: its tile is in the tileset.
+        self.browser.evaluate("document.getElementById('download-tsx').click()")
+        tileset = os.path.join(downloads, "tiles.tsx")
+        self.browser.wait_for_file(tileset)
+        with open(tileset, encoding="utf-8") as file:
+            self.assertIn("\u00e9" * 123 + "ABCDE", file.read())
 
 def main():
     required = bool(os.environ.get("QUILTWORKS_REQUIRE_WEB"))
