@@ -396,8 +396,8 @@ function filesWritten(keys) {
 // quiltworks.js takes this array as it loads and reads it when main starts, which waits for
 // the question below.
 const programArguments = ['', ''];
-// Why the address's keys are not played, shown once the program has started.
-let startProblem = null;
+// Why parts of the address are not taken, shown once the program has started.
+const startProblems = [];
 
 // A link can come from anyone and its keys could save over the user's tiles, so they play only
 // once the user has seen them whole and agreed.
@@ -407,15 +407,15 @@ async function askAboutAddressKeys() {
   const tile = query.get('tile') || '';
   // The program takes its arguments as C strings, which a NUL would cut short.
   if (tile.includes('\0')) {
-    startProblem = 'The address\'s tile name holds a NUL character (U+0000), which no name ' +
-        'holds; the editor starts without it.';
+    startProblems.push('The address\'s tile name holds a NUL character (U+0000), which no name ' +
+        'holds; the editor starts without it.');
   } else {
     programArguments[1] = tile;
   }
   if (keys === '') return;
   if (keys.includes('\0')) {
-    startProblem = 'The address\'s keys hold a NUL character (U+0000), which is no key ' +
-        '(<chr:0> is one); they are not played, and the keyboard alone is used.';
+    startProblems.push('The address\'s keys hold a NUL character (U+0000), which is no key ' +
+        '(<chr:0> is one); they are not played, and the keyboard alone is used.');
     return;
   }
   const length = [...keys].length;
@@ -443,7 +443,7 @@ var Module = {
     console.error(text);
     showStatus(text);
   },
-  onRuntimeInitialized: () => showStatus(startProblem || kStartHint),
+  onRuntimeInitialized: () => showStatus(startProblems.join(' ') || kStartHint),
   onAbort: (what) => showStatus('The editor stopped: ' + what + '. Reload the page to start again.'),
   onScreenSize: fitScreen,
   onStorageProblem: (text) => {
