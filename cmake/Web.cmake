@@ -41,7 +41,7 @@ target_link_libraries(quiltworks PRIVATE quiltworks_app quiltworks_web)
 # Every wait yields to the browser (Asyncify).
 target_link_options(quiltworks PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -sEXIT_RUNTIME=0 -lidbfs.js
+  -sEXIT_RUNTIME=0
   --pre-js ${PROJECT_SOURCE_DIR}/web/runtime.js
   --embed-file ${PROJECT_SOURCE_DIR}/examples@/examples)
 set_target_properties(quiltworks PROPERTIES

@@ -337,42 +337,95 @@ function wirePage() {
 // for any other character that is no printable ASCII (its code), so that nothing in it can hide
 // or pass for something else. The marks are plain ASCII, which every font draws.
 const kMarkNames = new Map([[0x20, 'SP'], [0x0a, 'LF'], [0x0d, 'CR'], [0x09, 'TAB']]);
+const kEscapes = new Map([['&', '&amp;'], ['<', '&lt;'], ['>', '&gt;']]);
+// A long script is shown in pieces of this many characters, each made and laid out only once
+// it is scrolled near: a megabyte of marks made at once takes seconds.
+const kScriptPiece = 8192;
+
+function markedHtml(character) {
+  if (kEscapes.has(character)) return kEscapes.get(character);
+  const code = character.codePointAt(0);
+  return '<span class="mark">' +
+      (kMarkNames.get(code) || 'U+' + code.toString(16).toUpperCase().padStart(4, '0')) + '</span>';
+}
 
 function visibleScript(text) {
   const box = document.createElement('pre');
   box.className = 'script';
-  for (const character of text) {
-    const code = character.codePointAt(0);
-    if (code > 0x20 && code < 0x7f) {
-      box.append(character);
-      continue;
+  const pieces = new Map(); // a piece not yet shown -> its text
+  const show = (piece) => {
+    // One parse for the piece: an element made for each character is slow.
+    piece.innerHTML = pieces.get(piece).replace(/[^\x21-\x7e]|[&<>]/gu, markedHtml);
+    pieces.delete(piece);
+  };
+  const near = new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting || !pieces.has(entry.target)) continue;
+      near.unobserve(entry.target);
+      show(entry.target);
     }
-    const mark = document.createElement('span');
-    mark.className = 'mark';
-    mark.textContent =
-        kMarkNames.get(code) || 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
-    box.append(mark);
+    if (pieces.size === 0) near.disconnect();
+  }, {root: box, rootMargin: '100% 0px'});
+  for (let start = 0; start < text.length;) {
+    let end = Math.min(start + kScriptPiece, text.length);
+    const last = text.charCodeAt(end - 1);
+    if (end < text.length && last >= 0xd800 && last < 0xdc00) end += 1; // a pair stays whole
+    const piece = document.createElement('div');
+    piece.style.contentVisibility = 'auto';
+    piece.style.containIntrinsicSize = 'auto 10em';
+    pieces.set(piece, text.slice(start, end));
+    if (start === 0) show(piece);
+    else near.observe(piece);
+    box.append(piece);
+    start = end;
   }
-  box.normalize();
   return box;
+}
+
+// How many files the script's <shot:FILE> and <state:FILE> tokens write: a token runs from "<"
+// to the first ">", as the program reads it.
+function filesWritten(keys) {
+  let count = 0;
+  for (const [, inside] of keys.matchAll(/<([^>]*)>/g)) {
+    if (/^(shot|state):/i.test(inside)) count += 1;
+  }
+  return count;
 }
 
 // The address's ?keys=SCRIPT and ?tile=NAME, as --keys and the tile argument of the desktop.
 // quiltworks.js takes this array as it loads and reads it when main starts, which waits for
 // the question below.
 const programArguments = ['', ''];
+// Why parts of the address are not taken, shown once the program has started.
+const startProblems = [];
 
 // A link can come from anyone and its keys could save over the user's tiles, so they play only
 // once the user has seen them whole and agreed.
 async function askAboutAddressKeys() {
   const query = new URLSearchParams(location.search);
   const keys = query.get('keys') || '';
-  programArguments[1] = query.get('tile') || '';
+  const tile = query.get('tile') || '';
+  // The program takes its arguments as C strings, which a NUL would cut short.
+  if (tile.includes('\0')) {
+    startProblems.push('The address\'s tile name holds a NUL character (U+0000), which no name ' +
+        'holds; the editor starts without it.');
+  } else {
+    programArguments[1] = tile;
+  }
   if (keys === '') return;
+  if (keys.includes('\0')) {
+    startProblems.push('The address\'s keys hold a NUL character (U+0000), which is no key ' +
+        '(<chr:0> is one); they are not played, and the keyboard alone is used.');
+    return;
+  }
   const length = [...keys].length;
+  const written = filesWritten(keys);
   const text = 'This address types keys into the editor: the ' + length + ' character' +
       (length === 1 ? '' : 's') + ' below (boxed marks stand for blanks, line ends and ' +
-      'other characters). They could change the tiles in the folder or save over them. Play them?';
+      'other characters). They could change the tiles in the folder or save over them.' +
+      (written === 0 ? '' : ' They also write ' + written + ' new file' +
+          (written === 1 ? '' : 's') + ' into the folder, named by their <shot:> and <state:> ' +
+          'tokens.') + ' Play them?';
   if (await ask(text, 'Play them', 'Do not play them', visibleScript(keys))) {
     programArguments[0] = keys;
   }
@@ -390,7 +443,7 @@ var Module = {
     console.error(text);
     showStatus(text);
   },
-  onRuntimeInitialized: () => showStatus(kStartHint),
+  onRuntimeInitialized: () => showStatus(startProblems.join(' ') || kStartHint),
   onAbort: (what) => showStatus('The editor stopped: ' + what + '. Reload the page to start again.'),
   onScreenSize: fitScreen,
   onStorageProblem: (text) => {

@@ -177,32 +177,51 @@ Module.qw = (() => {
     if (Module.onProgramEnded) Module.onProgramEnded(status);
   };
 
-  // The folder: a MEMFS folder backed by the browser's IndexedDB, one record a file, in the
-  // layout of Emscripten's IDBFS (a database named after the folder, store FILE_DATA, records
-  // keyed by path), so folders kept by earlier builds of the page open as they were. Several
-  // tabs share it: each change writes back its own file only, and the folder is brought up to
-  // date from the store before a listing or a write. One task runs at a time, in order.
-  let database = null;
-  let tasks = Promise.resolve();
+  // Two folders are kept in the browser's IndexedDB, one record a file, in the layout of
+  // Emscripten's IDBFS (a database named after the folder, store FILE_DATA, records keyed by
+  // path), so what earlier builds of the page kept opens as it was:
+  // - the tiles' folder, shared by every tab: each change writes back its own file only, and the
+  //   folder is brought up to date from the store before a listing or a write;
+  // - the records of unsaved tiles, each tab its own: the folder shows this tab's records only,
+  //   kept under keys of the tab's own, and read from the store once, at the start.
+  // Each folder's store tasks run one at a time, in order; every store operation ends, in a
+  // failure when the browser's storage does not answer in time.
+  const kStoreTimeoutMilliseconds = 10000;
+  qw.storeTimeout = kStoreTimeoutMilliseconds; // tests shorten it
+  const kTabStorageKey = 'quiltworks-tab';
+  const kTabLockPrefix = 'quiltworks-tab-';
+  // How long a page waits for its tab's name to be free: a reload's page finds it held until
+  // the page before has gone; a duplicated tab, whose copy of the name stays held, takes a new one.
+  const kTabLockWaitMilliseconds = 1000;
+
   let tasksWaiting = 0;
-  let muted = false; // while the store's files are written into the folder
-  const storedStamps = new Map(); // path -> the record's time, as this tab last saw it
-  const lastStores = new Map(); // path -> the outcome of its latest write-back
-  const waitingWriteBacks = new Set(); // paths changed here and not yet written back
+  let muted = false; // while the store's files are written into a folder
 
-  function inFolder(path) {
-    return typeof path === 'string' && path.startsWith(kFolder + '/');
-  }
-
-  function queueTask(task) {
+  function queueTask(folder, task) {
     tasksWaiting += 1;
     qw.syncing = true;
-    const done = tasks.then(task);
-    tasks = done.catch(() => {}).then(() => {
+    const done = folder.tasks.then(task);
+    folder.tasks = done.catch(() => {}).then(() => {
       tasksWaiting -= 1;
       qw.syncing = tasksWaiting > 0;
     });
     return done;
+  }
+
+  function storeFailure(text) {
+    return new Error('the browser\'s storage ' + text);
+  }
+
+  // The promise's outcome, or a failure once the storage has had its time.
+  function inTime(promise, onLate) {
+    let timer = null;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => {
+        if (onLate) onLate();
+        reject(storeFailure('did not answer within ' + qw.storeTimeout / 1000 + ' s'));
+      }, qw.storeTimeout);
+    });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
   }
 
   function requestDone(request) {
@@ -210,22 +229,31 @@ Module.qw = (() => {
       request.onsuccess = () => resolve(request.result);
       request.onerror = (event) => {
         event.preventDefault(); // the transaction's abort reports it
-        reject(request.error);
+        reject(request.error || storeFailure('refused a request'));
       };
     });
   }
 
-  // A full storage shows only when the transaction commits.
+  // A full storage shows only when the transaction commits, and then only as an abort.
   function transactionDone(transaction) {
     return new Promise((resolve, reject) => {
       transaction.oncomplete = () => resolve();
-      transaction.onabort = () => reject(transaction.error || new Error('the write was abandoned'));
+      transaction.onabort = () => reject(transaction.error || storeFailure('abandoned the write'));
     });
   }
 
-  async function openDatabase() {
-    if (database) return database;
-    const request = indexedDB.open(kFolder, kStoreVersion);
+  function abandon(transaction) {
+    try {
+      transaction.abort();
+    } catch (error) {
+      // It has ended already.
+    }
+  }
+
+  function openDatabase(folder) {
+    if (folder.database) return Promise.resolve(folder.database);
+    let late = false;
+    const request = indexedDB.open(folder.path, kStoreVersion);
     request.onupgradeneeded = () => {
       const files = request.result.objectStoreNames.contains(kStoreName)
           ? request.transaction.objectStore(kStoreName)
@@ -234,16 +262,37 @@ Module.qw = (() => {
         files.createIndex('timestamp', 'timestamp', {unique: false});
       }
     };
-    database = await requestDone(request);
-    database.onversionchange = () => {
-      database.close();
-      database = null;
-    };
-    return database;
+    // Blocked by another tab's older connection: the time limit decides.
+    const opened = requestDone(request).then((database) => {
+      if (late) {
+        database.close();
+        throw storeFailure('opened too late');
+      }
+      database.onversionchange = () => {
+        database.close();
+        folder.database = null;
+      };
+      database.onclose = () => {
+        folder.database = null;
+      };
+      folder.database = database;
+      return database;
+    });
+    return inTime(opened, () => { late = true; });
   }
 
-  async function storeTransaction(mode) {
-    return (await openDatabase()).transaction([kStoreName], mode);
+  // The work's result once its transaction has committed; a failure when the transaction aborts,
+  // a request fails or the storage does not answer in time.
+  async function inTransaction(folder, mode, work) {
+    const transaction = (await openDatabase(folder)).transaction([kStoreName], mode);
+    const committed = transactionDone(transaction);
+    committed.catch(() => {}); // reported through the work's outcome below
+    const outcome = (async () => {
+      const result = await work(transaction.objectStore(kStoreName));
+      await committed;
+      return result;
+    })();
+    return inTime(outcome, () => abandon(transaction));
   }
 
   function localFile(path) {
@@ -255,10 +304,22 @@ Module.qw = (() => {
     }
   }
 
-  // The time of every file's record.
-  async function readStamps(transaction) {
+  // A folder's local path for a store key, or null for a record of another folder or tab, or of
+  // a file in a folder within.
+  function pathOfKey(folder, key) {
+    if (typeof key !== 'string' || !key.startsWith(folder.keyPrefix)) return null;
+    const name = key.slice(folder.keyPrefix.length);
+    return name !== '' && !name.includes('/') ? folder.path + '/' + name : null;
+  }
+
+  function keyOfPath(folder, path) {
+    return folder.keyPrefix + path.slice(folder.path.length + 1);
+  }
+
+  // The time of every record of the folder, by its local path.
+  async function readStamps(files, folder) {
     const stamps = new Map();
-    const cursors = transaction.objectStore(kStoreName).index('timestamp').openKeyCursor();
+    const cursors = files.index('timestamp').openKeyCursor();
     await new Promise((resolve, reject) => {
       cursors.onerror = () => reject(cursors.error);
       cursors.onsuccess = () => {
@@ -267,7 +328,8 @@ Module.qw = (() => {
           resolve();
           return;
         }
-        stamps.set(cursor.primaryKey, cursor.key.getTime());
+        const path = pathOfKey(folder, cursor.primaryKey);
+        if (path !== null) stamps.set(path, cursor.key.getTime());
         cursor.continue();
       };
     });
@@ -277,41 +339,42 @@ Module.qw = (() => {
   // The folder as the store has it: files another tab changed or added come in, files no longer
   // kept go; a file changed here since the store was read stays for its own write-back. A
   // store that cannot be read leaves the folder as it is.
-  async function refreshFromStore() {
+  async function refreshFromStore(folder) {
     let records;
+    let stamps;
     try {
-      const transaction = await storeTransaction('readonly');
-      const stamps = await readStamps(transaction);
-      const changed = [...stamps].filter(([path, time]) => {
-        const stat = localFile(path);
-        return inFolder(path) && (!stat || stat.mtime.getTime() !== time);
+      records = await inTransaction(folder, 'readonly', async (files) => {
+        stamps = await readStamps(files, folder);
+        const changed = [...stamps].filter(([path, time]) => {
+          const stat = localFile(path);
+          return !stat || stat.mtime.getTime() !== time;
+        });
+        return Promise.all(changed.map(async ([path, time]) =>
+          ({path, time, record: await requestDone(files.get(keyOfPath(folder, path)))})));
       });
-      const files = transaction.objectStore(kStoreName);
-      records = await Promise.all(changed.map(async ([path, time]) =>
-        ({path, time, record: await requestDone(files.get(path))})));
-      storedStamps.clear();
-      stamps.forEach((time, path) => storedStamps.set(path, time));
     } catch (error) {
-      reportProblem('The folder could not be read from the browser\'s storage: ' + error + '.');
+      reportProblem(folder.path === kFolder
+          ? 'The folder could not be read from the browser\'s storage: ' + error + '.'
+          : 'The records of unsaved tiles could not be read from the browser\'s storage: ' +
+            error + '.');
       return;
     }
+    folder.storedStamps = stamps;
     muted = true;
     try {
       // Emscripten's minifier cannot take a destructuring for-of.
-      for (const changed of records) bringIn(changed.path, changed.time, changed.record);
-      for (const name of FS.readdir(kFolder)) {
-        const path = kFolder + '/' + name;
-        if (localFile(path) && !storedStamps.has(path) && !waitingWriteBacks.has(path)) {
-          FS.unlink(path);
-        }
+      for (const changed of records) bringIn(folder, changed.path, changed.time, changed.record);
+      for (const name of FS.readdir(folder.path)) {
+        const path = folder.path + '/' + name;
+        if (localFile(path) && !stamps.has(path) && !folder.waiting.has(path)) FS.unlink(path);
       }
     } finally {
       muted = false;
     }
   }
 
-  function bringIn(path, time, record) {
-    if (!record || !FS.isFile(record.mode) || waitingWriteBacks.has(path)) return;
+  function bringIn(folder, path, time, record) {
+    if (!record || !FS.isFile(record.mode) || folder.waiting.has(path)) return;
     FS.writeFile(path, record.contents);
     FS.utime(path, time, time);
   }
@@ -319,79 +382,161 @@ Module.qw = (() => {
   // Writes one file back, or removes its record when the file is gone. The failure code of a
   // refusal (0 when kept), as the program reports it: 61 "Disk full" for a full storage, 57
   // "Device I/O error" for any other.
-  async function writeBack(path) {
-    waitingWriteBacks.delete(path);
+  async function writeBack(folder, path) {
+    folder.waiting.delete(path);
     const stat = localFile(path);
-    if (!stat && !storedStamps.has(path)) return 0;
+    if (!stat && !folder.storedStamps.has(path)) return 0;
     try {
-      const transaction = await storeTransaction('readwrite');
-      const files = transaction.objectStore(kStoreName);
-      if (stat) {
-        const contents = FS.readFile(path);
-        files.put({timestamp: stat.mtime, mode: stat.mode, contents}, path);
-      } else {
-        files.delete(path);
-      }
-      await transactionDone(transaction);
-      if (stat) storedStamps.set(path, stat.mtime.getTime());
-      else storedStamps.delete(path);
-      reportProblem('');
+      await inTransaction(folder, 'readwrite', async (files) => {
+        const key = keyOfPath(folder, path);
+        if (stat) {
+          files.put({timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, key);
+        } else {
+          files.delete(key);
+        }
+      });
+      if (stat) folder.storedStamps.set(path, stat.mtime.getTime());
+      else folder.storedStamps.delete(path);
+      folder.kept(path);
       return 0;
     } catch (error) {
-      reportRefusal(path, error);
-      await refreshFromStore(); // the folder shows what was kept, as it will after a reload
+      await folder.refused(path, error);
       return isFull(error) ? kDiskFull : kDeviceIoError;
     }
+  }
+
+  // A write-back queued and not yet begun takes the file as it is when it begins, so a later
+  // change joins it.
+  function scheduleWriteBack(folder, path) {
+    if (folder.waiting.has(path)) return folder.lastStores.get(path);
+    folder.waiting.add(path);
+    const stored = queueTask(folder, () => writeBack(folder, path));
+    folder.lastStores.set(path, stored);
+    return stored;
   }
 
   function reportProblem(text) {
     if (Module.onStorageProblem) Module.onStorageProblem(text);
   }
 
-  function reportRefusal(path, error) {
-    const name = path.slice(kFolder.length + 1);
-    const reason = isFull(error) ? 'its storage for this page is full' : String(error);
-    reportProblem('The browser did not keep ' + name + ': ' + reason + '. A tile being saved ' +
-                  'stays unsaved in the editor (Download .tsv gives a copy); make room in the ' +
-                  'browser\'s storage for this site and try again.');
+  function refusalReason(error) {
+    return isFull(error) ? 'its storage for this page is full' : String(error);
   }
 
   function isFull(error) {
     return error instanceof DOMException && error.name === 'QuotaExceededError';
   }
 
-  // The records of unsaved tiles live in a folder of their own on Emscripten's IDBFS, written
-  // back whole after each change: a record only matters to the tab of its tile.
-  function inRecoveryFolder(path) {
-    return path.startsWith(kRecoveryFolder + '/');
+  function keptFolder(path, keyPrefix) {
+    return {path, keyPrefix, database: null, tasks: Promise.resolve(),
+            storedStamps: new Map(), // local path -> the record's time, as this tab last saw it
+            lastStores: new Map(), // local path -> the outcome of its latest write-back
+            waiting: new Set()}; // paths changed here whose write-back has not begun
   }
 
-  function syncRecords(populate) {
+  const tiles = keptFolder(kFolder, kFolder + '/');
+  tiles.kept = () => reportProblem('');
+  tiles.refused = async (path, error) => {
+    reportProblem('The browser did not keep ' + path.slice(kFolder.length + 1) + ': ' +
+                  refusalReason(error) + '. A tile being saved stays unsaved in the editor ' +
+                  '(Download .tsv gives a copy); ' + (isFull(error)
+                      ? 'make room in the browser\'s storage for this site and try again.'
+                      : 'try again.'));
+    await refreshFromStore(tiles); // the folder shows what was kept, as it will after a reload
+  };
+
+  // Made once the tab's name is known.
+  let records = null;
+  let recordsFailing = false; // told once for a run of refusals
+  function keepRecordsOfTab(tab) {
+    records = keptFolder(kRecoveryFolder, kRecoveryFolder + '/' + tab + '/');
+    records.kept = () => {
+      recordsFailing = false;
+    };
+    records.refused = async (path, error) => {
+      if (recordsFailing) return;
+      recordsFailing = true;
+      Module.printErr('quiltworks: the record of the unsaved tile could not be kept: ' +
+                      refusalReason(error));
+    };
+  }
+
+  function newTabName() {
+    const bytes = crypto.getRandomValues(new Uint8Array(16));
+    return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('');
+  }
+
+  // True once this page holds the name's lock, which it keeps while it lives.
+  function holdTabName(name) {
+    if (!navigator.locks) return Promise.resolve(true);
     return new Promise((resolve) => {
-      FS.syncfs(populate, (error) => {
-        if (error) Module.printErr('quiltworks: the records of unsaved tiles could not be kept: ' + error);
-        resolve();
-      });
+      const giveUp = new AbortController();
+      const timer = setTimeout(() => giveUp.abort(), kTabLockWaitMilliseconds);
+      navigator.locks.request(kTabLockPrefix + name, {signal: giveUp.signal}, () => {
+        clearTimeout(timer);
+        resolve(true);
+        return new Promise(() => {});
+      }).catch(() => resolve(false));
     });
   }
 
-  function scheduleWriteBack(changed) {
-    const path = PATH.normalize(changed);
-    if (!muted && inRecoveryFolder(path)) {
-      queueTask(() => syncRecords(false));
-      return;
+  // The tab's own name, kept in its session storage so that a reload finds its records again.
+  async function tabName() {
+    let name = null;
+    try {
+      name = sessionStorage.getItem(kTabStorageKey);
+    } catch (error) {
+      // No session storage: a name for this page alone.
     }
-    if (muted || !inFolder(path)) return;
-    waitingWriteBacks.add(path);
-    lastStores.set(path, queueTask(() => writeBack(path)));
+    if (!name || !/^[0-9a-f]{32}$/.test(name) || !(await holdTabName(name))) {
+      name = newTabName();
+      await holdTabName(name);
+    }
+    try {
+      sessionStorage.setItem(kTabStorageKey, name);
+    } catch (error) {
+      // As above.
+    }
+    return name;
   }
 
-  qw.refreshFolder = () => queueTask(refreshFromStore);
+  // Earlier builds kept the records of every tab in one set, straight in the folder; the first
+  // tab to start takes them as its own, in one transaction, so no two tabs take one record.
+  async function adoptEarlierRecords(folder) {
+    const earlier = IDBKeyRange.bound(kRecoveryFolder + '/tile-', kRecoveryFolder + '/tile-\uffff');
+    try {
+      await inTransaction(folder, 'readwrite', async (files) => {
+        const keys = files.getAllKeys(earlier);
+        const values = await requestDone(files.getAll(earlier));
+        keys.result.forEach((key, i) => {
+          files.put(values[i], folder.keyPrefix + key.slice(kRecoveryFolder.length + 1));
+        });
+        files.delete(earlier);
+      });
+    } catch (error) {
+      // They stay where they are, for the next start.
+    }
+  }
+
+  function folderOf(path) {
+    if (typeof path !== 'string') return null;
+    if (path.startsWith(kFolder + '/')) return tiles;
+    if (records && path.startsWith(kRecoveryFolder + '/')) return records;
+    return null;
+  }
+
+  function changed(path) {
+    const normal = PATH.normalize(path);
+    const folder = folderOf(normal);
+    if (!muted && folder) scheduleWriteBack(folder, normal);
+  }
+
+  qw.refreshFolder = () => queueTask(tiles, () => refreshFromStore(tiles));
 
   // Waits for the write-back of a file the program has written or deleted; its failure code.
   qw.keepInStore = (path) => {
     const normal = PATH.normalize(path);
-    return lastStores.get(normal) || queueTask(() => writeBack(normal));
+    return tiles.lastStores.get(normal) || scheduleWriteBack(tiles, normal);
   };
 
   // The name of the folder's file that a name matches, whatever its case, once the folder is up
@@ -401,11 +546,21 @@ Module.qw = (() => {
     return FS.readdir(kFolder).find((entry) => entry.toLowerCase() === name.toLowerCase()) || null;
   };
 
+  // The longest name, in UTF-8 bytes, that the program's listing of the folder shows.
+  const kLongestName = 255;
+
   // Why a file from the computer cannot join the folder, or null: only a plain name ending in
-  // .tsv or .gif.
+  // .tsv, .gif, .png or .bmp that the editor can list.
   qw.refusedName = (name) => {
-    if (/^[^/\\\0]+\.(tsv|gif|png|bmp)$/i.test(name) && !name.startsWith('.')) return null;
-    return name + ': only .tsv, .gif, .png and .bmp files can be opened';
+    if (!/^[^/\\\0]+\.(tsv|gif|png|bmp)$/i.test(name) || name.startsWith('.')) {
+      return name + ': only .tsv, .gif, .png and .bmp files can be opened';
+    }
+    if ((typeof name.isWellFormed === 'function' && !name.isWellFormed()) ||
+        new TextEncoder().encode(name).length > kLongestName) {
+      return name + ': the name is longer than the ' + kLongestName + ' bytes a name of the ' +
+          'folder may have; rename the file and open it again';
+    }
+    return null;
   };
 
   // A file from the computer into the folder under this name, replacing what is there; throws
@@ -416,7 +571,7 @@ Module.qw = (() => {
     if ((await qw.keepInStore(path)) !== 0) throw new Error(name + ': the browser did not keep it');
   };
 
-  // Every file system call that ends a change in the folder writes the file back: closing a
+  // Every file system call that ends a change in a kept folder writes the file back: closing a
   // file opened for writing, renaming, deleting.
   function watchFolderChanges() {
     const kAccessModes = 3; // O_ACCMODE; O_RDONLY is 0
@@ -425,18 +580,29 @@ Module.qw = (() => {
       const path = stream.path;
       const written = (stream.flags & kAccessModes) !== 0;
       close(stream);
-      if (written) scheduleWriteBack(path);
+      if (written) changed(path);
     };
     const rename = FS.rename;
-    FS.rename = (from, to) => {
-      rename(from, to);
-      scheduleWriteBack(from);
-      scheduleWriteBack(to);
-    };
     const unlink = FS.unlink;
+    FS.rename = (from, to) => {
+      // Emscripten's rename leaves a file it replaces findable by its name, so that the name
+      // would still open it once the new file is deleted: the old one goes first.
+      let replaced = null;
+      try {
+        const source = FS.lookupPath(from).node;
+        const target = FS.lookupPath(to).node;
+        if (source !== target && FS.isFile(source.mode) && FS.isFile(target.mode)) replaced = to;
+      } catch (error) {
+        // No file at one of the names: rename reports what it finds.
+      }
+      if (replaced !== null) unlink(replaced);
+      rename(from, to);
+      changed(from);
+      changed(to);
+    };
     FS.unlink = (path) => {
       unlink(path);
-      scheduleWriteBack(path);
+      changed(path);
     };
   }
 
@@ -444,10 +610,16 @@ Module.qw = (() => {
   Module.preRun.push(() => {
     FS.mkdir(kFolder);
     FS.mkdir(kRecoveryFolder);
-    FS.mount(IDBFS, {}, kRecoveryFolder);
     addRunDependency('qw-folder');
-    queueTask(() => syncRecords(true));
-    qw.refreshFolder().then(() => {
+    const tilesRead = qw.refreshFolder();
+    const recordsRead = tabName().then((tab) => {
+      keepRecordsOfTab(tab);
+      return queueTask(records, async () => {
+        await adoptEarlierRecords(records);
+        await refreshFromStore(records);
+      });
+    });
+    Promise.all([tilesRead, recordsRead]).then(() => {
       watchFolderChanges();
       removeRunDependency('qw-folder');
     });

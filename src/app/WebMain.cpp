@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,6 +26,7 @@
 #include "frontends/web/WebFrontend.h"
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "script/KeyScript.h"
 #include "script/ScriptSource.h"
@@ -81,21 +83,44 @@ std::string keyTableJson() {
   return json + "]";
 }
 
-// An address can come from anyone: its shots and states may not write over the user's tiles or
-// DATA files.
-void refuseTileTargets(const qw::ScriptToken& token) {
-  if (token.kind != qw::ScriptToken::Kind::Shot && token.kind != qw::ScriptToken::Kind::State)
-    return;
-  const std::string file = qw::lowerCasedAscii(token.file);
-  if (file.ends_with(".tsv") || file.ends_with(".bas"))
-    qw::failAtToken(token, "no shot or state may write a .tsv or .bas file, as", token.file);
-}
+// An address can come from anyone: its shots and states only add new files to the folder, never
+// write over a file (the user's tiles, pictures or DATA files) or reach outside it.
+class AddressTargets {
+ public:
+  void refuseUnsafe(const qw::ScriptToken& token) {
+    if (token.kind != qw::ScriptToken::Kind::Shot && token.kind != qw::ScriptToken::Kind::State)
+      return;
+    const std::string file = qw::lowerCasedAscii(token.file);
+    if (file.ends_with(".tsv") || file.ends_with(".bas"))
+      qw::failAtToken(token, "no shot or state may write a .tsv or .bas file, as", token.file);
+    const bool plain = file.find_first_of("/\\") == std::string::npos && !file.starts_with('.') &&
+                       file.find('\0') == std::string::npos;
+    if (!plain)
+      qw::failAtToken(token, "a shot or state writes only a plain name in the folder, not",
+                      token.file);
+    if (!named_.insert(file).second || existsInFolder(token.file))
+      qw::failAtToken(token, "a shot or state writes only a new file, and there is one named",
+                      token.file);
+  }
+
+ private:
+  static bool existsInFolder(const std::string& name) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder, error)) {
+      if (qw::sameNameIgnoringCase(entry.path().filename().string(), name)) return true;
+    }
+    return false;
+  }
+
+  std::set<std::string> named_;  // lower-cased, so two tokens never name one file
+};
 
 std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   if (text.empty()) return std::nullopt;
   qw::KeyScript script(qw::scriptText(std::string(text)));
+  AddressTargets targets;
   try {
-    script.check(refuseTileTargets);
+    script.check([&targets](const qw::ScriptToken& token) { targets.refuseUnsafe(token); });
   } catch (const qw::KeyScriptError& error) {
     qw::complain(std::string(error.what()) + "; the keyboard alone is used");
     return std::nullopt;

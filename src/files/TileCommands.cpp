@@ -54,6 +54,7 @@ std::optional<FileStamp> stampOf(Files& files, std::string_view name) {
 // At once when nothing is there, or the tile's own file just as the tile left it; any other
 // file only after the same question N asks.
 bool mayWrite(Editor& editor, std::string_view name) {
+  editor.files().refreshFromStore();  // another user of the folder may have written the file
   const std::optional<FileStamp> found = stampOf(editor.files(), name);
   if (!found || found == editor.tileOrigin.stamp) return true;
   return awaitConfirmation(editor);

@@ -54,6 +54,8 @@ class Files {
   // From now on the folder is refreshed from the store before every listing and every write,
   // and each file written is kept there before the operation ends.
   void keepIn(std::unique_ptr<FolderStore> store) { store_ = std::move(store); }
+  // Brings in what the store's other users have changed; nothing without a store.
+  void refreshFromStore();
 
   void openForReading(std::string_view name);  // 53 when missing
   void openForWriting(std::string_view name);  // replaces the old file on close (ReplacementFile)
@@ -78,7 +80,6 @@ class Files {
   struct OpenFile;
   OpenFile& openFor(Mode mode);  // the open file, when it is open in that mode
   void openToRead(Mode mode, std::string_view name);
-  void refreshFromStore();
   void keepInStore(const std::filesystem::path& path);
 
   // A name as failures show it.

@@ -7,7 +7,9 @@ of the same keys. Exits 77 (a skip for ctest) when the page has not been built o
 is installed, unless QUILTWORKS_REQUIRE_WEB is set, as CI does.
 """
 
+import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -854,6 +856,284 @@ class PageTest(unittest.TestCase):
             "document.querySelector('link[rel=icon]').getAttribute('href')"), "favicon.png")
         self.assertEqual(read_png_rgb(os.path.join(PAGE, "favicon.png")), read_png_rgb(icon))
 
+    # The browser's storage, which other tabs share and which may be slow, full or silent.
+
+    def stored_records(self):
+        """The tab's records as its folder has them and as the browser's storage keeps them:
+        (name, bytes) pairs, the store's under this tab's key."""
+        return self.browser.evaluate("""new Promise((resolve, reject) => {
+            const local = FS.readdir('/recovery').filter((name) => !name.startsWith('.'))
+                .map((name) => [name, Array.from(FS.readFile('/recovery/' + name))]).sort();
+            const opening = indexedDB.open('/recovery');
+            opening.onerror = () => reject(opening.error);
+            opening.onsuccess = () => {
+              const prefix = '/recovery/' + sessionStorage.getItem('quiltworks-tab') + '/';
+              const range = IDBKeyRange.bound(prefix, prefix + '\\uffff');
+              const files = opening.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+              const records = files.getAll(range);
+              const keys = files.getAllKeys(range);
+              keys.onsuccess = () => resolve([local, keys.result.map((key, i) =>
+                  [key.slice(prefix.length), Array.from(records.result[i].contents)]).sort()]);
+            };
+        })""")
+
+    def test_scripts_of_changes_and_their_undoing_keep_the_records_without_an_error(self):
+        # All up and all down in a random order, as fast as the program takes them: the record
+        # comes and goes while earlier ones are still being stored.
+        for seed in range(6):
+            with self.subTest(seed=seed):
+                keys = "x" + "".join(random.Random(seed).choice("WQ") for _ in range(300))
+                self.open(keys)
+                self.assertNotIn("could not be kept", self.status())
+                local, stored = self.stored_records()
+                self.assertEqual(local, stored)
+
+    def test_each_tab_keeps_its_own_records_of_unsaved_tiles(self):
+        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
+        # A tab's change to BRICK, and a second tab's to its untitled tile; each reload offers
+        # its own tab's record.
+        changes = [("first", "BRICK", " "), ("second", "", "<right><right> ")]
+        for name, tile, change in changes:
+            desktop_screens("x" + change, self.folder, tile, records)
+            desktop_screens(f"xy{SETTLE}<shot:{name}.png>", self.folder, tile, records)
+        self.open("x", "BRICK")
+        tabs = [self.browser.session, self.browser.open_tab_beside()]
+        self.reload("x")
+        for tab, (_, _, change) in zip(tabs, changes):
+            self.browser.session = tab
+            self.press_keys(change)
+        for tab, (name, tile, _) in zip(tabs, changes):
+            with self.subTest(name):
+                self.browser.session = tab
+                self.reload("x", tile)
+                self.press_and_wait(dict(key="y", code="KeyY", text="y", key_code=89))
+                self.assert_canvas_shows(f"{name}.png")
+
+    def test_a_duplicated_tab_takes_records_of_its_own(self):
+        desktop_screens(f"x{SETTLE}<shot:untitled.png>", self.folder)
+        self.open("x ")
+        first = self.browser.evaluate("sessionStorage.getItem('quiltworks-tab')")
+        # A duplicate starts with a copy of the tab's session storage, its name included.
+        self.browser.open_tab_beside()
+        copy = self.browser.page("Page.addScriptToEvaluateOnNewDocument", source=(
+            f"if (!sessionStorage.getItem('copied')) {{ sessionStorage.setItem('copied', '1');"
+            f" sessionStorage.setItem('quiltworks-tab', {first!r}); }}"))
+        self.addCleanup(self.browser.page, "Page.removeScriptToEvaluateOnNewDocument",
+                        identifier=copy["identifier"])
+        self.reload("x")  # the first tab's record is not offered here
+        self.assert_canvas_shows("untitled.png")
+        self.assertNotEqual(self.browser.evaluate("sessionStorage.getItem('quiltworks-tab')"),
+                            first)
+
+    def test_a_record_kept_as_earlier_builds_kept_them_is_offered(self):
+        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
+        desktop_screens("x ", self.folder, "BRICK", records)
+        desktop_screens("x<shot:question.png>", self.folder, "BRICK", records)
+        self.open("x ", "BRICK")
+        # The tab's record, moved to where earlier builds kept every tab's records.
+        self.assertEqual(1, self.browser.evaluate("""new Promise((resolve, reject) => {
+            const opening = indexedDB.open('/recovery');
+            opening.onsuccess = () => {
+              const prefix = '/recovery/' + sessionStorage.getItem('quiltworks-tab') + '/';
+              const range = IDBKeyRange.bound(prefix, prefix + '\\uffff');
+              const transaction = opening.result.transaction(['FILE_DATA'], 'readwrite');
+              const files = transaction.objectStore('FILE_DATA');
+              const keys = files.getAllKeys(range);
+              const values = files.getAll(range);
+              values.onsuccess = () => {
+                keys.result.forEach((key, i) => files.put(
+                    values.result[i], '/recovery/' + key.slice(prefix.length)));
+                files.delete(range);
+              };
+              transaction.oncomplete = () => resolve(keys.result.length);
+              transaction.onabort = () => reject(transaction.error);
+            };
+        })"""))
+        self.browser.open_tab_beside()
+        self.reload("x", "BRICK")
+        self.assert_canvas_shows("question.png")
+
+    def test_a_storage_that_refuses_or_never_answers_fails_the_save_and_nothing_waits(self):
+        # A full storage aborts a write only as it commits; a silent one never ends it.
+        failing = {
+            "full": """(() => {
+                const put = IDBObjectStore.prototype.put;
+                IDBObjectStore.prototype.put = function (...values) {
+                  const request = put.apply(this, values);
+                  Object.defineProperty(this.transaction, 'error', {value: new DOMException(
+                      'The quota has been exceeded.', 'QuotaExceededError')});
+                  this.transaction.abort();
+                  return request;
+                };
+            })()""",
+            "silent": """(() => {
+                Module.qw.storeTimeout = 1000;
+                const begin = IDBDatabase.prototype.transaction;
+                IDBDatabase.prototype.transaction = function (...values) {
+                  const transaction = begin.apply(this, values);
+                  if (values[1] === 'readwrite') {
+                    for (const event of ['oncomplete', 'onabort', 'onerror']) {
+                      Object.defineProperty(transaction, event, {set() {}});
+                    }
+                  }
+                  return transaction;
+                };
+            })()""",
+        }
+        told = {"full": "Disk full (61)", "silent": "Device I/O error (57)"}
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        for kind, patch in failing.items():
+            with self.subTest(kind):
+                self.browser.open_page(own_storage=True)
+                self.browser.call("Browser.setDownloadBehavior", behavior="allow",
+                                  downloadPath=downloads, browserContextId=self.browser.context)
+                self.reload("x", "BRICK")
+                self.browser.evaluate(patch)
+                self.press_keys("<right> ")  # the record of the change cannot be kept either
+                self.browser.evaluate("document.getElementById('download-tsv').click()")
+                self.browser.wait_for_file(os.path.join(downloads, "BRICK.tsv"))
+                os.remove(os.path.join(downloads, "BRICK.tsv"))
+                self.press_keys("S")
+                self.assertIn(told[kind], self.status())
+                self.assertEqual(self.browser.evaluate("document.title"), "*BRICK - Quiltworks")
+                if kind == "full":
+                    self.assertEqual(self.folder_file("BRICK.tsv"), self.example("BRICK.tsv"))
+
+    def test_s_and_a_ask_before_writing_over_a_file_another_tab_saved(self):
+        # The second tab saves BRICK, and a new tile as NEWONE, after the first has read the
+        # folder; the first tab's S of BRICK and A as NEWONE then ask, and N keeps the file.
+        saves = [("BRICK", "x", " S", "<right> S"), ("NEWONE.tsv", "x", "ANEWONE<enter>N",
+                                                     "<right> ANEWONE<enter>N")]
+        for name, start, second, first in saves:
+            with self.subTest(name):
+                self.open(start, "BRICK")
+                first_tab = self.browser.session
+                second_tab = self.browser.open_tab_beside()
+                self.reload(start, "BRICK")
+                self.press_keys(second)
+                file = name if name.endswith(".tsv") else name + ".tsv"
+                kept = self.folder_file(file)
+                self.browser.session = first_tab
+                self.press_keys(first + "N")
+                self.assertEqual(self.folder_file(file), kept)
+                self.assertTrue(self.browser.evaluate("Module.qw.unsaved"))
+
+    # What an address may do.
+
+    def test_address_shots_and_states_only_add_new_files_to_the_folder(self):
+        refused = [("x<shot:QUILT.gif>", "only a new file"), ("x<state:quilt.GIF>", "only a new file"),
+                   ("x<shot:../recovery/junk>", "only a plain name"),
+                   ("x<state:.hidden>", "only a plain name"),
+                   ("x<shot:new.png><idle><shot:NEW.png>", "only a new file")]
+        self.open()
+        for keys, told in refused:
+            with self.subTest(keys):
+                self.reload(keys)
+                self.assertIn(told, self.status())
+                self.assertIn("the keyboard alone is used", self.status())
+        self.assertEqual(self.folder_file("QUILT.gif"), self.example("QUILT.gif"))
+        self.assertIsNone(self.folder_file("new.png"))
+        self.assertFalse(self.browser.evaluate(
+            "FS.readdir('/recovery').some((name) => name.includes('junk'))"))
+        desktop_screens(f"x{SETTLE}<shot:new.png>", self.folder)
+        self.browser.navigate(self.server.origin + "/index.html?" + urllib.parse.urlencode(
+            {"keys": f"x{SETTLE}<shot:new.png>"}))
+        question, _ = self.answer_question(True)
+        self.assertIn("They also write 1 new file into the folder", question)
+        self.wait_for_key()
+        self.browser.wait_for("(() => { try { return FS.stat('/tiles/new.png').size > 0; }"
+                              " catch (error) { return false; } })()")
+        shot = os.path.join(self.folder, "page.png")
+        with open(shot, "wb") as file:
+            file.write(self.folder_file("new.png"))
+        self.assertEqual(read_png_rgb(shot), read_png_rgb(os.path.join(self.folder, "new.png")))
+
+    def test_an_address_script_or_tile_with_a_nul_is_refused_whole(self):
+        # Cut at the NUL, the script would play x alone, and the tile would open BRICK.
+        desktop_screens(SETTLE + "<shot:splash.png>", self.folder)
+        desktop_screens(f"x{SETTLE}<shot:untitled.png>", self.folder)
+        self.open()
+        for query, told, shot in (("keys=x%00%3Cf8%3E", "keys hold a NUL character", "splash.png"),
+                                  ("keys=x&tile=BRICK%00X", "tile name holds a NUL character",
+                                   "untitled.png")):
+            with self.subTest(query):
+                self.browser.navigate(self.server.origin + "/index.html?" + query)
+                if "tile" in query:
+                    self.answer_question(True)
+                self.wait_for_key()
+                self.assertFalse(self.browser.evaluate("document.getElementById('question').open"))
+                self.assertIn(told, self.status())
+                self.assert_canvas_shows(shot)
+
+    def question_seconds(self, keys, padding=0, ends_shown=False):
+        """Seconds from the start of a page whose address holds the keys, and as many characters
+        more of another field, until its question is open. The address is set as the page
+        starts: a server takes no request line so long."""
+        start = self.browser.page("Page.addScriptToEvaluateOnNewDocument", source=f"""
+            history.replaceState(null, '', '?' + new URLSearchParams({{keys: {json.dumps(keys)},
+                                                             padding: {json.dumps("a" * padding)}}}));
+            new MutationObserver(() => {{
+              const question = document.getElementById('question');
+              if (question && question.open && !window.questionOpenedAt) {{
+                window.questionOpenedAt = performance.now();
+              }}
+            }}).observe(document, {{subtree: true, childList: true, attributes: true}});""")
+        try:
+            self.browser.navigate(self.server.origin + "/index.html")
+            self.browser.wait_for("document.getElementById('question').open", timeout=120)
+        finally:
+            self.browser.page("Page.removeScriptToEvaluateOnNewDocument",
+                              identifier=start["identifier"])
+        seconds = self.browser.evaluate("questionOpenedAt") / 1000
+        if ends_shown:  # scrolled to its end, the box shows the script's last blanks too
+            self.browser.wait_for("""(() => {
+                const box = document.querySelector('#question .script');
+                box.scrollTop = box.scrollHeight;
+                return box.lastElementChild.lastElementChild?.textContent === 'SP';
+            })()""", what="the script's end")
+        self.answer_question(False)
+        self.wait_for_key()
+        return seconds
+
+    def test_a_long_address_script_is_asked_about_at_once(self):
+        self.open()
+        # A megabyte of keys, a blank after every seventh character, and one of marks alone,
+        # against a short script in an address as long: a long address alone costs the browser
+        # time.
+        short = self.question_seconds("x", padding=1 << 20)
+        for keys in (("<right> " * 131072), " " * (1 << 20)):
+            with self.subTest(keys[:8]):
+                self.assertLess(self.question_seconds(keys, ends_shown=True) - short, 1.0)
+
+    def test_an_upload_name_the_folder_cannot_list_is_refused(self):
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        self.browser.open_page(own_storage=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                          browserContextId=self.browser.context)
+        self.reload("x")
+        # 304 characters, 255 bytes of UTF-8 and 256.
+        for name, kept in (("A" * 300 + ".tsv", False), ("\u00e9" * 123 + "ABCDE.tsv", True),
+                           ("\u00e9" * 124 + "ABCD.tsv", False)):
+            with self.subTest(len(name.encode())):
+                self.browser.evaluate(f"keepFiles([new File([new Uint8Array("
+                                      f"{list(self.example('STONE.tsv'))})], {name!r})])")
+                self.browser.wait_for("!Module.qw.syncing")
+                if kept:
+                    self.assertIn("In the folder now", self.status())
+                    self.assertEqual(self.folder_file(name), self.example("STONE.tsv"))
+                else:
+                    self.assertIn("the name is longer than the 255 bytes", self.status())
+                    self.assertIsNone(self.folder_file(name))
+        # The name kept is one the program lists: its tile is in the tileset.
+        self.browser.evaluate("document.getElementById('download-tsx').click()")
+        tileset = os.path.join(downloads, "tiles.tsx")
+        self.browser.wait_for_file(tileset)
+        with open(tileset, encoding="utf-8") as file:
+            self.assertIn("\u00e9" * 123 + "ABCDE", file.read())
 
 def main():
     required = bool(os.environ.get("QUILTWORKS_REQUIRE_WEB"))
