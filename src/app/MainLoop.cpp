@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/EditorPointer.h"
 #include "app/KeyTable.h"
@@ -109,13 +110,20 @@ void startEditor(Editor& editor) {
   state.FileName = "UNTITLED";
   editor.screen().clearScreen();
   editor.screen().setGraphicsMode();
-  if (!state.CommandLine.empty())
-    loadFromCommandLine(editor, tileFileNameOf(editor.platform.commandLineAsTyped()));
+  const std::string typedName = tileFileNameOf(editor.platform.commandLineAsTyped());
+  // A missing file with records of its own is read (and fails as a missing file does) only once
+  // they are all declined.
+  std::vector<FoundRecord> missingTileRecords;
+  if (!state.CommandLine.empty()) {
+    missingTileRecords = recordsOfMissingTile(editor, commandLineTilePath(editor, typedName));
+    if (missingTileRecords.empty()) loadFromCommandLine(editor, typedName);
+  }
   resetCursorAndColours(state);
   editor.markTileSaved();
   editor.history.start(editor.historyPoint());
   redrawEditor(editor);
-  offerRecovery(editor);
+  if (!offerRecovery(editor, missingTileRecords) && !missingTileRecords.empty())
+    loadFromCommandLine(editor, typedName);
 }
 
 void runMainLoopPass(Editor& editor, WindowSession* session) {

@@ -162,8 +162,11 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   const auto prepare = [&frontend](qw::Editor& editor) {
     editor.files().keepIn(std::make_unique<qw::WebFolderStore>());
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
-    editor.recovery.emplace(
-        qw::TileRecovery{qw::RecoveryStore(kRecoveryFolder, std::cerr), std::nullopt});
+    // The page cannot tell whether another tab still runs: each tab keeps its own record, and
+    // takes the others' as those of tabs that are gone. It writes in place, having no threads.
+    editor.recovery.emplace(qw::RecoveryStore(
+        kRecoveryFolder, std::cerr,
+        qw::RecordOwnership{qw::thisRunsOwner(), [](const qw::RecordOwner&) { return false; }}));
   };
   return qw::runEditorOn(kFolder, makeFrontend, tileNameOf(std::move(tileName)), prepare);
 }

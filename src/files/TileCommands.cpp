@@ -7,6 +7,7 @@
 
 #include "editor/Confirmation.h"
 #include "editor/Keys.h"
+#include "editor/Recovery.h"
 #include "files/DataExport.h"
 #include "files/FilePicker.h"
 #include "files/TileFile.h"
@@ -194,6 +195,7 @@ void loadCommand(Editor& editor) {
     case PickedFile::Outcome::Chosen:
       loadTile(editor, "", picked.name);  // a listed name is never a path
       editor.markTileSaved();
+      offerRecoveryOfLoadedTile(editor);
       screen.clearScreen();
       return;
   }
@@ -204,6 +206,12 @@ void loadFromCommandLine(Editor& editor, std::string_view typedName) {
   const std::size_t folderEnd = name.find_last_of("/\\") + 1;  // 0 for a bare name
   // Only the file's own name is the program's, upper-cased; the folder keeps its letters.
   loadTile(editor, typedName.substr(0, folderEnd), name.substr(folderEnd));
+}
+
+std::string commandLineTilePath(const Editor& editor, std::string_view typedName) {
+  const std::string_view name = editor.state.CommandLine;
+  const std::size_t folderEnd = name.find_last_of("/\\") + 1;
+  return std::string(typedName.substr(0, folderEnd)) + std::string(name.substr(folderEnd));
 }
 
 }  // namespace qw

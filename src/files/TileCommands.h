@@ -31,4 +31,7 @@ void loadCommand(Editor& editor);
 // is taken with its letters as typed, from typedName, the same name before upper-casing.
 void loadFromCommandLine(Editor& editor, std::string_view typedName);
 
+// The path loadFromCommandLine reads, from the working folder.
+std::string commandLineTilePath(const Editor& editor, std::string_view typedName);
+
 }  // namespace qw

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/RecoveryStore.h"
+#include "platform/FileStamp.h"
+#include "platform/RecoveryHost.h"
 #include "support/GoldenScreen.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -56,19 +60,36 @@ class Recovery : public ::testing::Test {
 
   std::filesystem::path recordFolder() const { return state / "quiltworks"; }
 
-  std::set<std::string> records() const {
-    std::set<std::string> names;
+  // The record files, whatever their names.
+  std::vector<std::filesystem::path> recordFiles() const {
+    std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(recordFolder(), error))
-      names.insert(entry.path().filename().string());
-    return names;
+      files.push_back(entry.path());
+    return files;
   }
 
-  // The file a record of the tile file (or, for "", of an untitled tile here) has.
+  // The keys of the records: the tiles they are kept for.
+  std::multiset<std::string> records() const {
+    std::multiset<std::string> keys;
+    for (const std::filesystem::path& file : recordFiles()) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string text{std::istreambuf_iterator<char>(in), {}};
+      keys.insert(parseRecoveryRecord(text).key);
+    }
+    return keys;
+  }
+
+  // The key a record of the tile file (or, for "", of an untitled tile here) has.
   std::string recordOf(const std::string& file) const {
-    std::ostringstream ignored;
-    const std::string key = (tiles.path() / file).lexically_normal().string();
-    return RecoveryStore(recordFolder(), ignored).fileFor(key).filename().string();
+    return (tiles.path() / file).lexically_normal().string();
+  }
+
+  // A record left by a run of this host that is gone: no process has a pid that high.
+  void plantRecord(RecoveryRecord record, const std::string& fileName = "tile-x.recovery") {
+    record.owner = RecordOwner{1 << 30, thisRunsOwner().host, "user", "boot/1"};
+    std::filesystem::create_directories(recordFolder());
+    std::ofstream(recordFolder() / fileName, std::ios::binary) << recoveryRecordText(record);
   }
 
   // The state after the keys, dumped at the next key request.
@@ -84,7 +105,7 @@ constexpr const char* kFileRow = "[3,3,3,3,3,3,3,3,3,3,3,3,3,3,3]";
 
 TEST_F(Recovery, AChangeIsKeptOutsideTheTilesFolderAndTheNextStartAsks) {
   run(kChange, "cave");
-  EXPECT_EQ(records(), std::set<std::string>{recordOf("CAVE.TSV")});
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("CAVE.TSV")});
   for (const auto& entry : std::filesystem::directory_iterator(tiles.path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "CAVE.TSV" || name.starts_with(".std")) << name;
@@ -142,13 +163,13 @@ TEST_F(Recovery, ASaveANewTileALoadAndAQuitWithYRemoveTheRecord) {
 
 TEST_F(Recovery, EachTileHasItsOwnRecordAndOthersAreLeftAlone) {
   run(kChange);  // untitled, in this folder
-  EXPECT_EQ(records(), std::set<std::string>{recordOf("")});
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("")});
   // Another tile asks nothing, and its own record comes and goes beside the untitled one's.
   EXPECT_THAT(stateAfter(std::string("x<right>"), "cave"), HasSubstr("\"CurX\": 2"));
   run(kChange, "cave");
-  EXPECT_EQ(records(), (std::set<std::string>{recordOf(""), recordOf("CAVE.TSV")}));
+  EXPECT_EQ(records(), (std::multiset<std::string>{recordOf(""), recordOf("CAVE.TSV")}));
   run("xyS", "cave");
-  EXPECT_EQ(records(), std::set<std::string>{recordOf("")});
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("")});
   // The untitled tile comes back at an untitled start.
   const std::string recovered = stateAfter("xy");
   EXPECT_THAT(recovered, HasSubstr("[0,15,0,0,0,0,0,0,0,0,0,0,0,0,0]"));
@@ -158,23 +179,26 @@ TEST_F(Recovery, EachTileHasItsOwnRecordAndOthersAreLeftAlone) {
 // DATA lines are no save: the tile stays unsaved under its new name, and its record moves.
 TEST_F(Recovery, ANewNameMovesTheRecord) {
   run(std::string(kChange) + "aFOO<enter>y");
-  EXPECT_EQ(records(), std::set<std::string>{recordOf("FOO.tsv")});
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("FOO.tsv")});
 }
 
 TEST_F(Recovery, ACorruptRecordIsIgnoredWithAMessage) {
   run(kChange, "cave");
-  std::filesystem::resize_file(recordFolder() / recordOf("CAVE.TSV"), 40);
+  ASSERT_EQ(recordFiles().size(), 1u);
+  const std::filesystem::path file = recordFiles().front();
+  std::filesystem::resize_file(file, 40);
   const ProgramResult result = run("x<right><state:state.json>", "cave");
-  EXPECT_THAT(result.err, HasSubstr(recordOf("CAVE.TSV") + " ignored: "));
+  EXPECT_THAT(result.err, HasSubstr(file.string() + " ignored: "));
   EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"CurX\": 2"));  // nothing was asked
 }
 
 // A record of CAVE that names SKY: the tile comes back, but S still writes CAVE's own file.
 TEST_F(Recovery, ARecordsNameLeadingToAnotherFileIsNotTaken) {
-  std::ostringstream ignored;
-  RecoveryRecord record{(tiles.path() / "CAVE.TSV").string(), "SKY", "", {}};
+  // Made by a run that loaded CAVE.TSV as it is now, so S writes it unasked.
+  RecoveryRecord record{(tiles.path() / "CAVE.TSV").string(), "SKY", "", "/", {},
+                        fileStamp(tiles / "CAVE.TSV"),        {}};
   record.tile.fill(7);
-  ASSERT_TRUE(RecoveryStore(recordFolder(), ignored).write(record));
+  plantRecord(record);
   EXPECT_THAT(stateAfter("xyS", "cave"), HasSubstr("\"FileName\": \"CAVE\""));
   EXPECT_FALSE(std::filesystem::exists(tiles / "SKY.tsv"));
   EXPECT_THAT(stateAfter("x", "cave"), HasSubstr("[7,7,7,7,7,7,7,7,7,7,7,7,7,7,7]"));
