@@ -211,15 +211,33 @@ int runApplication(int argc, char** argv) {
   }
 }
 
-int runHeadless(const std::filesystem::path& folder, std::string_view script,
-                std::string_view commandLine) {
+namespace {
+
+int runCheckedHeadless(const std::filesystem::path& folder, std::string_view script,
+                       std::string_view commandLine, const std::function<void(Editor&)>& prepare) {
   KeyScript tokens(scriptText(std::string(script)));
   try {
     tokens.check();
   } catch (const KeyScriptError& error) {
     return endOfRun(error);
   }
-  return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine));
+  return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine),
+                     prepare);
+}
+
+}  // namespace
+
+int runHeadless(const std::filesystem::path& folder, std::string_view script,
+                std::string_view commandLine) {
+  return runCheckedHeadless(folder, script, commandLine, {});
+}
+
+int runHeadlessKeepingRecords(const std::filesystem::path& folder, std::string_view script,
+                              const std::filesystem::path& records) {
+  return runCheckedHeadless(folder, script, {}, [&records](Editor& editor) {
+    editor.recovery.emplace(RecoveryStore(
+        records, std::cerr, RecordOwnership{thisRunsOwner(), ownerMayRun}, runOnOwnThread));
+  });
 }
 
 }  // namespace qw

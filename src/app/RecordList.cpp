@@ -47,8 +47,8 @@ void listRecords(RecoveryStore& store, std::ostream& out) {
   for (const FoundRecord& found : records) {
     const RecoveryRecord& record = found.record;
     const bool untitled = record.key.ends_with('/');
-    out << ++number << "  " << localTime(found.modified) << "  " << shown(folderOf(record))
-        << "  " << (untitled ? "UNTITLED" : shown(record.name));
+    out << ++number << "  " << localTime(found.modified) << "  " << shown(folderOf(record)) << "  "
+        << (untitled ? "UNTITLED" : shown(record.name));
     if (store.isLive(found)) {
       out << "  (in use by " << ownerText(*record.owner) << ")";
     } else if (!recordFolder(found)) {
@@ -61,14 +61,14 @@ void listRecords(RecoveryStore& store, std::ostream& out) {
 std::optional<FoundRecord> chooseRecord(RecoveryStore& store, int number, std::ostream& errors) {
   std::vector<FoundRecord> records = store.records();
   if (number < 1 || static_cast<std::size_t>(number) > records.size()) {
-    errors << "quiltworks: there is no record " << number << " (--recover lists "
-           << records.size() << ")\n";
+    errors << "quiltworks: there is no record " << number << " (--recover lists " << records.size()
+           << ")\n";
     return std::nullopt;
   }
   FoundRecord& found = records[static_cast<std::size_t>(number - 1)];
   if (store.isLive(found)) {
-    errors << "quiltworks: record " << number << " is in use by "
-           << ownerText(*found.record.owner) << "\n";
+    errors << "quiltworks: record " << number << " is in use by " << ownerText(*found.record.owner)
+           << "\n";
     return std::nullopt;
   }
   return std::move(found);

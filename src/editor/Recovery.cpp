@@ -186,7 +186,7 @@ std::vector<FoundRecord> recordsOfMissingTile(Editor& editor, std::string_view t
   if (!editor.recovery || editor.recovery->opening) return {};
   const std::optional<std::string> key = fileKey(editor, typedPath);
   std::error_code error;
-  if (!key || fs::exists(fs::symlink_status(*key, error)) || error) return {};
+  if (!key || fs::symlink_status(*key, error).type() != fs::file_type::not_found) return {};
   return offerableOf(editor, *key);
 }
 

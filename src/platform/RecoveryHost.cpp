@@ -56,7 +56,9 @@ std::string startTicksOf(long pid) {
   return {};
 }
 
-std::string bootId() { return firstLineOf("/proc/sys/kernel/random/boot_id"); }
+std::string bootId() {
+  return firstLineOf("/proc/sys/kernel/random/boot_id");
+}
 
 std::string startedOf(long pid) {
   const std::string ticks = startTicksOf(pid);

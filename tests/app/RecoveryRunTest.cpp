@@ -1,15 +1,20 @@
 // The program run headless with --recovery, as a user's window run keeps its unsaved tile: the
 // records under $XDG_STATE_HOME/quiltworks, the question at the next start and what Y and N do,
 // seen through state dumps and screenshots.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/RecoveryStore.h"
@@ -212,5 +217,155 @@ TEST_F(Recovery, HeadlessRunsKeepNothingUnlessAsked) {
   }
 }
 
+// A tile whose file is missing at the start (named by A's DATA lines or Alt+I, or removed
+// after the crash) is offered when the start names it; N then fails as a missing file does.
+TEST_F(Recovery, ATileWithoutItsFileIsOfferedWhenTheStartNamesIt) {
+  std::filesystem::copy_file(
+      std::filesystem::path(QUILTWORKS_SOURCE_DIR) / "tests/pictures" / "grey-1bit.png",
+      tiles / "pic.png");
+  struct Case {
+    std::string keys;       // the run that leaves the record, with no tile named
+    std::string tile;       // the start that names it
+    std::string name;       // the tile's name then
+    bool fromCave = false;  // the run opened CAVE.TSV, removed after it
+  };
+  const std::vector<Case> table = {
+      {std::string(kChange) + "aFOO<enter>y", "foo", "FOO"},
+      {"x<alt-i><enter><enter>", "pic", "pic"},  // named as the picture is
+      {kChange, "cave", "CAVE", true},
+  };
+  for (const Case& test : table) {
+    const auto leaveRecord = [&] {
+      std::filesystem::remove_all(recordFolder());
+      for (const auto& entry : std::filesystem::directory_iterator(tiles.path())) {
+        if (entry.path().filename() != "pic.png") std::filesystem::remove(entry.path());
+      }
+      tiles.write("CAVE.TSV", threesTile());
+      run(test.keys, test.fromCave ? "cave" : "");
+      std::filesystem::remove(tiles / "CAVE.TSV");
+    };
+    leaveRecord();
+    ASSERT_EQ(records().size(), 1u) << test.keys;
+    const std::string kept = *records().begin();
+    // Asked: the cursor key goes to the question.
+    EXPECT_THAT(stateAfter("x<right>", test.tile), HasSubstr("\"CurX\": 1,")) << test.tile;
+    EXPECT_THAT(stateAfter("xy", test.tile), HasSubstr("\"FileName\": \"" + test.name + "\""));
+    EXPECT_EQ(records(), std::multiset<std::string>{kept}) << test.tile;
+    // S writes the tile's own file, unasked: there was none when the run last saw it.
+    run("xyS", test.tile);
+    EXPECT_TRUE(records().empty()) << test.tile;
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    std::filesystem::remove(kept);
+
+    leaveRecord();
+    const ProgramResult declined =
+        runProgram(tiles.path(), {"--headless", "--recovery", "--keys", "xn", test.tile},
+                   {true, {"XDG_STATE_HOME=" + state.path().string()}});
+    EXPECT_EQ(declined.status, 1) << test.tile << ": " << declined.err;
+    EXPECT_TRUE(records().empty()) << test.tile;
+  }
+}
+
+// A start that names no tile offers the records of every tile of its folder, one by one; L
+// offers the records of the tile it loads.
+TEST_F(Recovery, AStartWithoutATileAndALoadOfferTheirFoldersRecords) {
+  tiles.write("SKY.TSV", threesTile());
+  run(kChange, "cave");
+  EXPECT_THAT(stateAfter("xy"), HasSubstr("\"FileName\": \"CAVE\""));
+  EXPECT_THAT(tiles.read("state.json"), HasSubstr(kChangedRow));
+  // Another tile's start leaves CAVE's record; L of CAVE then offers it.
+  EXPECT_THAT(stateAfter("x<right>", "sky"), HasSubstr("\"CurX\": 2"));
+  // The picker lists CAVE.TSV first.
+  EXPECT_THAT(stateAfter("xl<enter>y", "sky"), HasSubstr(kChangedRow));
+  EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"FileName\": \"CAVE\""));
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("CAVE.TSV")});
+  // Two records of the folder: each is asked about, and N deletes it.
+  run(kChange, "sky");
+  EXPECT_EQ(records().size(), 2u);
+  EXPECT_THAT(stateAfter("xnn<right>"), HasSubstr("\"CurX\": 2"));
+  EXPECT_TRUE(records().empty());
+}
+
+// Y after the tile's file changed on disk: S asks before it writes over the change.
+TEST_F(Recovery, SAfterARecoveryAsksWhenTheFileChangedSinceTheCrash) {
+  run(kChange, "cave");
+  std::string changedOnDisk = threesTile();
+  changedOnDisk[0] = '9';
+  tiles.write("CAVE.TSV", changedOnDisk);
+  run("xyS", "cave");  // the run ends at the question
+  EXPECT_EQ(tiles.read("CAVE.TSV"), changedOnDisk);
+  run("xySy", "cave");
+  EXPECT_THAT(stateAfter("x", "cave"), HasSubstr(kChangedRow));
+}
+
+// A live editor's record is never offered or deleted by another; both keep their own.
+TEST_F(Recovery, AnotherRunsLiveRecordIsLeftAloneAndTwoRunsKeepTwoRecords) {
+  const std::filesystem::path keys = tiles / "keys.fifo";
+  ASSERT_EQ(::mkfifo(keys.c_str(), 0600), 0);
+  // Held open for writing here too, so the live run never waits for a writer.
+  const int writer = ::open(keys.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ProgramResult liveResult;
+  std::thread live([&] {
+    liveResult =
+        runProgram(tiles.path(), {"--headless", "--recovery", "--keys-file", "keys.fifo", "cave"},
+                   {true, {"XDG_STATE_HOME=" + state.path().string()}});
+  });
+  const std::string change = kChange;
+  ASSERT_EQ(::write(writer, change.data(), change.size()), static_cast<ssize_t>(change.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (records().empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(records().size(), 1u);
+  // Not asked about the live run's record; a save removes only its own record.
+  EXPECT_THAT(stateAfter("x<right>", "cave"), HasSubstr("\"CurX\": 2"));
+  run("x<down> S", "cave");
+  EXPECT_EQ(records().size(), 1u);
+  run("x<down><down> ", "cave");
+  EXPECT_EQ(records().size(), 2u);
+  ::close(writer);  // the live run's script ends, and its record stays
+  live.join();
+  EXPECT_EQ(liveResult.status, 0) << liveResult.err;
+  EXPECT_EQ(records().size(), 2u);
+  EXPECT_THAT(stateAfter("xny"), HasSubstr("\"FileName\": \"CAVE\""));
+  EXPECT_EQ(records().size(), 1u);
+}
+
+// --recover lists every record; --recover N opens one, even when its folder is gone.
+TEST_F(Recovery, RecoverListsTheRecordsAndOpensOne) {
+  const std::vector<std::string> environment{"XDG_STATE_HOME=" + state.path().string()};
+  const auto recover = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--recover");
+    return runProgram(tiles.path(), arguments, {true, environment});
+  };
+  ProgramResult listed = recover({});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_THAT(listed.out, HasSubstr("No unsaved tiles"));
+  std::filesystem::create_directory(tiles / "sub");
+  tiles.write("sub/SKY.TSV", threesTile());
+  run(kChange, "cave");
+  run("x<down> ", "sub/sky");
+  listed = recover({});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_THAT(listed.out, HasSubstr("1  "));
+  EXPECT_THAT(listed.out, HasSubstr("  " + recordOf("") + "  CAVE\n"));
+  EXPECT_THAT(listed.out, HasSubstr("2  "));
+  EXPECT_THAT(listed.out, HasSubstr("  " + recordOf("sub/") + "  SKY\n"));
+
+  const ProgramResult missing = recover({"3", "--headless"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err, HasSubstr("no record 3"));
+  EXPECT_EQ(recover({"--no-recovery"}).status, 2);
+
+  // SKY's folder gone: it opens here, unasked, and S writes it here.
+  std::filesystem::remove_all(tiles / "sub");
+  const ProgramResult opened = recover({"2", "--headless", "--keys", "x<state:state.json>S"});
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"FileName\": \"SKY\""));
+  EXPECT_THAT(tiles.read("state.json"),
+              HasSubstr("\"Tile\": [[3,3,3,3,3,3,3,3,3,3,3,3,3,3,3],[15,3,"));
+  EXPECT_TRUE(std::filesystem::exists(tiles / "SKY.tsv"));
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("CAVE.TSV")});
+}
 }  // namespace
 }  // namespace qw
