@@ -95,7 +95,7 @@ wait_until() {
 
 # The window's picture into a file; false while the window cannot be read.
 window_shot() {
-  import -window "$window" "$1" 2>/dev/null
+  timeout 10 import -window "$window" "$1" 2>/dev/null
 }
 
 # Whether the window shows anything but black.
