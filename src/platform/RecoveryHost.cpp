@@ -88,7 +88,11 @@ void makeFolders(const fs::path& path) {
   fs::path made;
   for (const fs::path& part : path) {
     made /= part;
-    if (::mkdir(made.c_str(), kFolderMode) != 0 && errno != EEXIST) raise(errno, made);
+    if (::mkdir(made.c_str(), kFolderMode) == 0 || errno == EEXIST) continue;
+    // Some systems refuse to make "/" otherwise than with EEXIST: what is there counts.
+    const int error = errno;
+    struct stat status {};
+    if (::stat(made.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) raise(error, made);
   }
 }
 

@@ -44,8 +44,7 @@ TEST(RecordOwner, OnlyARunThatStillGoesMayRun) {
     bool mayRun;
   };
   for (const Case& test : {Case{"self", self, true}, Case{"ended", ended, false},
-                           Case{"pid reused", reused, false},
-                           Case{"another run", otherRun, true},
+                           Case{"pid reused", reused, false}, Case{"another run", otherRun, true},
                            Case{"another run's pid reused", otherRunReused, false},
                            Case{"another host", elsewhere, true}}) {
     EXPECT_EQ(ownerMayRun(test.owner), test.mayRun) << test.what;

@@ -93,9 +93,10 @@ wait_until() {
   done
 }
 
-# The window's picture into a file; false while the window cannot be read.
+# The window's picture into a file; false while the window cannot be read. A shot of a window
+# that is going away can hang: it gives up in time for the wait it is part of to try again.
 window_shot() {
-  timeout 10 import -window "$window" "$1" 2>/dev/null
+  timeout 5 import -window "$window" "$1" 2>/dev/null
 }
 
 # Whether the window shows anything but black.
