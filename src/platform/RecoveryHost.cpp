@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -160,7 +161,8 @@ RecordOwner thisRunsOwner() {
 
 bool ownerMayRun(const RecordOwner& owner) {
   if (owner.host != hostName()) return true;
-  if (owner.pid <= 0) return false;
+  // No process has such a pid; and kill() takes one at or below 0 for a group.
+  if (owner.pid <= 0 || owner.pid > std::numeric_limits<pid_t>::max()) return false;
   if (owner.pid == static_cast<long>(::getpid())) return owner.started == startedOf(owner.pid);
   if (::kill(static_cast<pid_t>(owner.pid), 0) != 0 && errno == ESRCH) return false;
   // A process of that pid runs: it is the owner unless it began at another time.

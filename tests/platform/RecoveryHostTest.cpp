@@ -36,6 +36,10 @@ TEST(RecordOwner, OnlyARunThatStillGoesMayRun) {
   otherRun.started.clear();  // of a system that does not say when it began
   RecordOwner otherRunReused = otherRun;
   otherRunReused.started = "another boot/1";
+  RecordOwner group = self;  // kill() would take it for a process group
+  group.pid = -static_cast<long>(::getpgrp());
+  RecordOwner huge = self;
+  huge.pid = 1L << 40;
   RecordOwner elsewhere = ended;
   elsewhere.host += ".elsewhere";
   struct Case {
@@ -43,10 +47,11 @@ TEST(RecordOwner, OnlyARunThatStillGoesMayRun) {
     RecordOwner owner;
     bool mayRun;
   };
-  for (const Case& test : {Case{"self", self, true}, Case{"ended", ended, false},
-                           Case{"pid reused", reused, false}, Case{"another run", otherRun, true},
-                           Case{"another run's pid reused", otherRunReused, false},
-                           Case{"another host", elsewhere, true}}) {
+  for (const Case& test :
+       {Case{"self", self, true}, Case{"ended", ended, false}, Case{"pid reused", reused, false},
+        Case{"another run", otherRun, true},
+        Case{"another run's pid reused", otherRunReused, false}, Case{"a group", group, false},
+        Case{"too large", huge, false}, Case{"another host", elsewhere, true}}) {
     EXPECT_EQ(ownerMayRun(test.owner), test.mayRun) << test.what;
   }
   ::kill(child, SIGKILL);
