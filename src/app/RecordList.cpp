@@ -35,6 +35,11 @@ std::string ownerText(const RecordOwner& owner) {
          shown(owner.host);
 }
 
+// A record of a run on another host, whose state cannot be told from here.
+bool fromElsewhere(const RecoveryStore& store, const FoundRecord& found) {
+  return found.record.owner && found.record.owner->host != store.self().host;
+}
+
 }  // namespace
 
 void listRecords(RecoveryStore& store, std::ostream& out) {
@@ -49,7 +54,9 @@ void listRecords(RecoveryStore& store, std::ostream& out) {
     const bool untitled = record.key.ends_with('/');
     out << ++number << "  " << localTime(found.modified) << "  " << shown(folderOf(record)) << "  "
         << (untitled ? "UNTITLED" : shown(record.name));
-    if (store.isLive(found)) {
+    if (fromElsewhere(store, found)) {
+      out << "  (kept by " << ownerText(*record.owner) << ", which may still run)";
+    } else if (store.isLive(found)) {
       out << "  (in use by " << ownerText(*record.owner) << ")";
     } else if (!recordFolder(found)) {
       out << "  (folder gone)";
@@ -66,7 +73,9 @@ std::optional<FoundRecord> chooseRecord(RecoveryStore& store, int number, std::o
     return std::nullopt;
   }
   FoundRecord& found = records[static_cast<std::size_t>(number - 1)];
-  if (store.isLive(found)) {
+  // Another host's run cannot be looked at: the user who asks for its record decides. Its record
+  // stays, as a live run's does.
+  if (store.isLive(found) && !fromElsewhere(store, found)) {
     errors << "quiltworks: record " << number << " is in use by " << ownerText(*found.record.owner)
            << "\n";
     return std::nullopt;

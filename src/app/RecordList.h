@@ -14,7 +14,7 @@ namespace qw {
 void listRecords(RecoveryStore& store, std::ostream& out);
 
 // --recover N: the Nth record of that list; none, with a line on `errors`, when there is no such
-// record or its run still goes.
+// record or its run still goes on this host (a record of another host's run is the user's call).
 std::optional<FoundRecord> chooseRecord(RecoveryStore& store, int number, std::ostream& errors);
 
 // The folder the chosen record's tile is in, when it is still there.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -90,9 +91,11 @@ class Recovery : public ::testing::Test {
     return (tiles.path() / file).lexically_normal().string();
   }
 
-  // A record left by a run of this host that is gone: no process has a pid that high.
-  void plantRecord(RecoveryRecord record, const std::string& fileName = "tile-x.recovery") {
-    record.owner = RecordOwner{1 << 30, thisRunsOwner().host, "user", "boot/1"};
+  // A record left by a run, by default one of this host that is gone: no process has a pid that
+  // high.
+  void plantRecord(RecoveryRecord record, const std::string& fileName = "tile-x.recovery",
+                   std::optional<RecordOwner> owner = std::nullopt) {
+    record.owner = owner.value_or(RecordOwner{1 << 30, thisRunsOwner().host, "user", "boot/1"});
     std::filesystem::create_directories(recordFolder());
     std::ofstream(recordFolder() / fileName, std::ios::binary) << recoveryRecordText(record);
   }
@@ -366,6 +369,42 @@ TEST_F(Recovery, RecoverListsTheRecordsAndOpensOne) {
               HasSubstr("\"Tile\": [[3,3,3,3,3,3,3,3,3,3,3,3,3,3,3],[15,3,"));
   EXPECT_TRUE(std::filesystem::exists(tiles / "SKY.tsv"));
   EXPECT_EQ(records(), std::multiset<std::string>{recordOf("CAVE.TSV")});
+}
+
+// This test's own process stands for a live run; another host's run cannot be looked at, so its
+// record opens on request, and stays.
+TEST_F(Recovery, RecoverOpensAnotherHostsRecordButNeverALiveOne) {
+  RecordOwner live = thisRunsOwner();
+  RecordOwner elsewhere = live;
+  elsewhere.host += ".elsewhere";
+  RecoveryRecord cave{recordOf("CAVE.TSV"), "CAVE", "", recordOf(""), {}, {}, {}};
+  RecoveryRecord sky{recordOf("SKY.TSV"), "SKY", "", recordOf(""), {}, {}, {}};
+  sky.tile.fill(9);
+  plantRecord(cave, "tile-live.recovery", live);
+  plantRecord(sky, "tile-elsewhere.recovery", elsewhere);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(recordFolder() / "tile-live.recovery",
+                                   now - std::chrono::hours(2));
+  std::filesystem::last_write_time(recordFolder() / "tile-elsewhere.recovery",
+                                   now - std::chrono::hours(1));
+  const std::vector<std::string> environment{"XDG_STATE_HOME=" + state.path().string()};
+  const auto recover = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--recover");
+    return runProgram(tiles.path(), arguments, {true, environment});
+  };
+  const ProgramResult listed = recover({});
+  EXPECT_THAT(listed.out, HasSubstr("CAVE  (in use by pid "));
+  EXPECT_THAT(listed.out, HasSubstr("SKY  (kept by pid "));
+  // Neither is offered at a start.
+  EXPECT_THAT(stateAfter("x<right>"), HasSubstr("\"CurX\": 2"));
+  const ProgramResult refused = recover({"1", "--headless"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr("in use"));
+  const ProgramResult opened = recover({"2", "--headless", "--keys", "x<state:state.json>"});
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"FileName\": \"SKY\""));
+  EXPECT_TRUE(std::filesystem::exists(recordFolder() / "tile-elsewhere.recovery"));
+  EXPECT_TRUE(std::filesystem::exists(recordFolder() / "tile-live.recovery"));
 }
 }  // namespace
 }  // namespace qw
