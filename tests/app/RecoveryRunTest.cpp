@@ -314,8 +314,9 @@ TEST_F(Recovery, AnotherRunsLiveRecordIsLeftAloneAndTwoRunsKeepTwoRecords) {
         runProgram(tiles.path(), {"--headless", "--recovery", "--keys-file", "keys.fifo", "cave"},
                    {true, {"XDG_STATE_HOME=" + state.path().string()}});
   });
+  // From here on no check may return early: the live run is joined at the end.
   const std::string change = kChange;
-  ASSERT_EQ(::write(writer, change.data(), change.size()), static_cast<ssize_t>(change.size()));
+  EXPECT_EQ(::write(writer, change.data(), change.size()), static_cast<ssize_t>(change.size()));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (records().empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -405,6 +406,19 @@ TEST_F(Recovery, RecoverOpensAnotherHostsRecordButNeverALiveOne) {
   EXPECT_THAT(tiles.read("state.json"), HasSubstr("\"FileName\": \"SKY\""));
   EXPECT_TRUE(std::filesystem::exists(recordFolder() / "tile-elsewhere.recovery"));
   EXPECT_TRUE(std::filesystem::exists(recordFolder() / "tile-live.recovery"));
+}
+
+// A record an earlier version wrote (no owner, no stamp) is offered as one of a run that is gone.
+TEST_F(Recovery, ARecordOfTheKindWithoutOwnerIsOffered) {
+  std::string text =
+      "quiltworks recovery 1\nkey " + recordOf("CAVE.TSV") + "\nname CAVE\nfolder \n";
+  for (int y = 0; y < 15; ++y) text += "8,8,8,8,8,8,8,8,8,8,8,8,8,8,8\n";
+  std::filesystem::create_directories(recordFolder());
+  std::ofstream(recordFolder() / "tile-0123456789abcdef.recovery", std::ios::binary) << text;
+  EXPECT_THAT(stateAfter("xy", "cave"), HasSubstr("[8,8,8,8,8,8,8,8,8,8,8,8,8,8,8]"));
+  // Taken over: the run's own record replaced it.
+  ASSERT_EQ(recordFiles().size(), 1u);
+  EXPECT_NE(recordFiles().front().filename(), "tile-0123456789abcdef.recovery");
 }
 }  // namespace
 }  // namespace qw
