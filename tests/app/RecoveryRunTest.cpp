@@ -420,5 +420,16 @@ TEST_F(Recovery, ARecordOfTheKindWithoutOwnerIsOffered) {
   ASSERT_EQ(recordFiles().size(), 1u);
   EXPECT_NE(recordFiles().front().filename(), "tile-0123456789abcdef.recovery");
 }
+
+// The key is the file S writes, not the name with .tsv: v1.2.tsv is the tile V1's own file.
+TEST_F(Recovery, ARecordIsKeptForTheFileTheTileIsSavedTo) {
+  tiles.write("v1.2.tsv", threesTile());
+  run(kChange, "v1.2.tsv");
+  EXPECT_EQ(records(), std::multiset<std::string>{recordOf("v1.2.tsv")});
+  run("xyS", "v1.2.tsv");
+  EXPECT_TRUE(records().empty());
+  EXPECT_FALSE(std::filesystem::exists(tiles / "V1.tsv"));
+  EXPECT_THAT(stateAfter("x", "v1.2.tsv"), HasSubstr(kChangedRow));
+}
 }  // namespace
 }  // namespace qw
