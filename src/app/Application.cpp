@@ -9,17 +9,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "app/CHeaderExport.h"
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
 #include "app/MenuStart.h"
 #include "app/PngExport.h"
+#include "app/RecordList.h"
 #include "app/SheetExport.h"
 #include "app/WindowLoader.h"
 #include "editor/Editor.h"
 #include "frontends/headless/HeadlessFrontend.h"
+#include "platform/BackgroundTask.h"
 #include "platform/Platform.h"
+#include "platform/RecoveryHost.h"
 #include "script/KeyScript.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptedFrontend.h"
@@ -96,29 +100,58 @@ std::filesystem::path folderToWorkIn(const ProgramOptions& options) {
   return folder == current ? kCurrentFolder : folder;
 }
 
-// $XDG_STATE_HOME/quiltworks, or ~/.local/state/quiltworks when that is unset or relative, as
-// the desktop's base-directory rules have it; none without a home.
-std::optional<std::filesystem::path> recoveryFolder() {
-  const char* stateHome = std::getenv("XDG_STATE_HOME");
-  if (stateHome != nullptr && std::filesystem::path(stateHome).is_absolute())
-    return std::filesystem::path(stateHome) / "quiltworks";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0')
-    return std::filesystem::path(home) / ".local" / "state" / "quiltworks";
-  return std::nullopt;
+bool recoveryAsked(const ProgramOptions& options) {
+  return options.recovery.value_or(!options.headless) || options.listRecords ||
+         options.recordToOpen;
 }
 
-// Readies the editor to keep its unsaved tile, when the options and the environment allow.
-std::function<void(Editor&)> recoveryPreparation(const ProgramOptions& options) {
-  if (!options.recovery.value_or(!options.headless)) return {};
-  const std::optional<std::filesystem::path> folder = recoveryFolder();
-  if (!folder) {
+// The store of this user's records, writing on a thread of its own; none without a home.
+std::optional<RecoveryStore> userRecoveryStore() {
+  const std::optional<std::filesystem::path> folder = recoveryFolderOfUser();
+  if (!folder) return std::nullopt;
+  return RecoveryStore(*folder, std::cerr, RecordOwnership{thisRunsOwner(), ownerMayRun},
+                       runOnOwnThread);
+}
+
+// Readies the editor to keep its unsaved tile, when the options and the environment allow, with
+// the record chosen to open, if any.
+std::function<void(Editor&)> recoveryPreparation(const ProgramOptions& options,
+                                                 std::optional<FoundRecord> opening) {
+  if (!recoveryAsked(options)) return {};
+  auto store = std::make_shared<std::optional<RecoveryStore>>(userRecoveryStore());
+  if (!*store) {
     complain("neither XDG_STATE_HOME nor HOME is set, so the unsaved tile is not kept");
     return {};
   }
-  return [folder = *folder](Editor& editor) {
-    editor.recovery.emplace(TileRecovery{RecoveryStore(folder, std::cerr), std::nullopt});
+  auto chosen = std::make_shared<std::optional<FoundRecord>>(std::move(opening));
+  return [store, chosen](Editor& editor) {
+    editor.recovery.emplace(std::move(**store));
+    editor.recovery->opening = std::move(*chosen);
   };
+}
+
+// --recover N: the record, and the folder its tile is in (the current one when that is gone).
+struct ChosenRecord {
+  FoundRecord found;
+  std::filesystem::path folder;
+};
+
+// --recover: the list, or the record to open; the exit status when the run ends here.
+std::variant<int, ChosenRecord> takeRecoverOption(const ProgramOptions& options) {
+  std::optional<RecoveryStore> store = userRecoveryStore();
+  if (!store) return complain("neither XDG_STATE_HOME nor HOME is set, so no tile is kept");
+  if (options.listRecords) {
+    listRecords(*store, std::cout);
+    return 0;
+  }
+  std::optional<FoundRecord> found = chooseRecord(*store, *options.recordToOpen, std::cerr);
+  if (!found) return exitStatus(RunEnd::FailureReported);
+  std::optional<std::filesystem::path> folder = recordFolder(*found);
+  if (!folder) {
+    std::cerr << "quiltworks: the tile's folder is gone; it opens in the current folder\n";
+    folder = kCurrentFolder;
+  }
+  return ChosenRecord{std::move(*found), *folder};
 }
 
 }  // namespace
@@ -153,8 +186,18 @@ int runApplication(int argc, char** argv) {
   } catch (const ProgramExit& end) {
     return endOfRun(end);
   }
-  const std::filesystem::path folder = folderToWorkIn(options);
-  const std::function<void(Editor&)> prepare = recoveryPreparation(options);
+  std::optional<FoundRecord> opening;
+  std::filesystem::path folder;
+  if (options.listRecords || options.recordToOpen) {
+    std::variant<int, ChosenRecord> taken = takeRecoverOption(options);
+    if (const int* status = std::get_if<int>(&taken)) return *status;
+    ChosenRecord& chosen = std::get<ChosenRecord>(taken);
+    opening = std::move(chosen.found);
+    folder = chosen.folder;
+  } else {
+    folder = folderToWorkIn(options);
+  }
+  const std::function<void(Editor&)> prepare = recoveryPreparation(options, std::move(opening));
   if (options.headless) {
     return runEditorOn(folder, headlessFactory(std::move(script), folder), options.argument,
                        prepare);
@@ -169,15 +212,33 @@ int runApplication(int argc, char** argv) {
   }
 }
 
-int runHeadless(const std::filesystem::path& folder, std::string_view script,
-                std::string_view commandLine) {
+namespace {
+
+int runCheckedHeadless(const std::filesystem::path& folder, std::string_view script,
+                       std::string_view commandLine, const std::function<void(Editor&)>& prepare) {
   KeyScript tokens(scriptText(std::string(script)));
   try {
     tokens.check();
   } catch (const KeyScriptError& error) {
     return endOfRun(error);
   }
-  return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine));
+  return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine),
+                     prepare);
+}
+
+}  // namespace
+
+int runHeadless(const std::filesystem::path& folder, std::string_view script,
+                std::string_view commandLine) {
+  return runCheckedHeadless(folder, script, commandLine, {});
+}
+
+int runHeadlessKeepingRecords(const std::filesystem::path& folder, std::string_view script,
+                              const std::filesystem::path& records) {
+  return runCheckedHeadless(folder, script, {}, [&records](Editor& editor) {
+    editor.recovery.emplace(RecoveryStore(
+        records, std::cerr, RecordOwnership{thisRunsOwner(), ownerMayRun}, runOnOwnThread));
+  });
 }
 
 }  // namespace qw

@@ -15,4 +15,8 @@ int runApplication(int argc, char** argv);
 int runHeadless(const std::filesystem::path& folder, std::string_view script,
                 std::string_view commandLine = {});
 
+// The same run keeping its unsaved tile in a folder of records, as the window does.
+int runHeadlessKeepingRecords(const std::filesystem::path& folder, std::string_view script,
+                              const std::filesystem::path& records);
+
 }  // namespace qw

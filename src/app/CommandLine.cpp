@@ -28,6 +28,13 @@ int countValue(std::string_view option, std::string_view text, int largest, int 
   return value;
 }
 
+// Far more than there can be records.
+constexpr int kMostRecordNumber = 1'000'000;
+
+bool isRecordNumber(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool isAccelerated(std::string_view renderer) {
   if (renderer == "accelerated") return true;
   if (renderer == "software") return false;
@@ -187,6 +194,15 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
         throw UsageError("--recovery and --no-recovery exclude each other");
       options.recovery = on;
       editorOption = argument;
+    } else if (argument == "--recover") {
+      if (options.listRecords || options.recordToOpen) throw UsageError("--recover given twice");
+      const bool numbered = i + 1 < arguments.size() && isRecordNumber(arguments[i + 1]);
+      if (numbered) {
+        options.recordToOpen = countValue(argument, arguments[++i], kMostRecordNumber);
+      } else {
+        options.listRecords = true;
+      }
+      editorOption = argument;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
@@ -197,6 +213,10 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
   }
   if (options.keys && options.keysFile)
     throw UsageError("--keys and --keys-file exclude each other");
+  if ((options.listRecords || options.recordToOpen) && !options.argument.empty())
+    throw UsageError("--recover opens a record, not a TILE");
+  if ((options.listRecords || options.recordToOpen) && options.recovery == false)
+    throw UsageError("--recover does not go with --no-recovery");
   setExports(options, std::move(exports), editorOption);
   return options;
 }
@@ -216,6 +236,8 @@ std::string usageText() {
          "                    graphics driver\n"
          "  --recovery        keep the unsaved tile against a crash, headless too\n"
          "  --no-recovery     keep no record of the unsaved tile in the window\n"
+         "  --recover         list the kept unsaved tiles (number, time, folder, name)\n"
+         "  --recover N       open the Nth of them, whatever its folder\n"
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"

@@ -45,6 +45,9 @@ struct ProgramOptions {
   bool acceleratedRenderer = false;  // the graphics driver's renderer instead of the software one
   // --recovery or --no-recovery; otherwise on for the window and off headless.
   std::optional<bool> recovery;
+  // --recover: list the records of unsaved tiles; --recover N: open the Nth of that list.
+  bool listRecords = false;
+  std::optional<int> recordToOpen;
   std::optional<PngExportOptions> exportPng;      // the tile named by `argument` out as a picture
   std::optional<CHeaderExportOptions> exportC;    // the tile out as a C header
   std::optional<SheetExportOptions> exportSheet;  // the folder `argument` out as a tileset

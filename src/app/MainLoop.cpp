@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/EditorPointer.h"
 #include "app/KeyTable.h"
@@ -127,13 +128,20 @@ void startEditor(Editor& editor) {
   editor.screen().setGraphicsMode();
   const std::string typedName = tileFileNameOf(editor.platform.commandLineAsTyped());
   const bool quiltNamed = isQuiltFileName(state.CommandLine);
-  if (!state.CommandLine.empty() && !quiltNamed) loadFromCommandLine(editor, typedName);
+  // A missing file with records of its own is read (and fails as a missing file does) only once
+  // they are all declined.
+  std::vector<FoundRecord> missingTileRecords;
+  if (!state.CommandLine.empty() && !quiltNamed) {
+    missingTileRecords = recordsOfMissingTile(editor, commandLineTilePath(editor, typedName));
+    if (missingTileRecords.empty()) loadFromCommandLine(editor, typedName);
+  }
   resetCursorAndColours(state);
   editor.markTileSaved();
   redrawEditor(editor);
   // After the redraw, which sets negative cells to 0: undo goes back to the tile first shown.
   editor.startHistory();
-  offerRecovery(editor);
+  if (!offerRecovery(editor, missingTileRecords) && !missingTileRecords.empty())
+    loadFromCommandLine(editor, typedName);
   editor.recordHistoryStep();  // the tile Y brings back is a step of its own
   if (quiltNamed) openQuiltFromCommandLine(editor, typedName);
 }

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/EditorRun.h"
@@ -206,8 +208,17 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   const auto prepare = [&frontend](qw::Editor& editor) {
     editor.files().keepIn(std::make_unique<qw::WebFolderStore>());
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
-    editor.recovery.emplace(
-        qw::TileRecovery{qw::RecoveryStore(kRecoveryFolder, std::cerr), std::nullopt});
+    // The page cannot tell whether another tab still runs: each tab keeps its own record, and
+    // takes the others' as those of tabs that are gone. Every page has the same process id, so
+    // the moment it started tells its runs apart, a reload's too. It writes in place, having no
+    // threads.
+    qw::RecordOwner self = qw::thisRunsOwner();
+    self.started = "page/" + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    editor.recovery.emplace(qw::RecoveryStore(
+        kRecoveryFolder, std::cerr,
+        qw::RecordOwnership{std::move(self), [](const qw::RecordOwner&) { return false; }}));
   };
   return qw::runEditorOn(kFolder, makeFrontend, tileNameOf(std::move(tileName)), prepare);
 }

@@ -15,11 +15,17 @@
 
 namespace qw {
 
-// Where the unsaved tile is kept against a crash, and the record of it written last (none while
-// the tile has no unsaved changes).
+// Where the unsaved tile is kept against a crash, and the record of it asked for last (none
+// while the tile has no unsaved changes).
 struct TileRecovery {
+  explicit TileRecovery(RecoveryStore storeToUse) : store(std::move(storeToUse)) {}
+
+  // Whatever was asked for is on the disk before the store goes: the end of a run on a signal
+  // unwinds through it too.
   RecoveryStore store;
   std::optional<RecoveryRecord> kept;
+  // A record the user chose to open (--recover N): put in place at the start, unasked.
+  std::optional<FoundRecord> opening;
 };
 
 // The context every command receives: the editor's state and the platform it runs on.

@@ -1,28 +1,29 @@
 #include "editor/RecoveryStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
-#include "platform/Failure.h"
 #include "platform/Numbers.h"
-#include "platform/ReplacementFile.h"
 #include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
 
-constexpr std::string_view kHeader = "quiltworks recovery 1";
+constexpr std::string_view kHeader = "quiltworks recovery 2";
+constexpr std::string_view kOwnerlessHeader = "quiltworks recovery 1";
+constexpr std::string_view kSuffix = ".recovery";
 // Far more than a record of the longest path; anything larger is no record of ours.
 constexpr std::size_t kLargestRecord = 64 * 1024;
+// More records than anyone keeps; a folder of more is read only this far.
+constexpr std::size_t kMostRecords = 1000;
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 bool passesUnescaped(unsigned char byte) {
@@ -147,35 +148,68 @@ std::uint64_t keyHash(std::string_view key) {
   return hash;
 }
 
-// The record's bytes, from a regular file only: a folder or a FIFO in its place holds nothing.
-std::optional<std::string> readRecordFile(const std::filesystem::path& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw CorruptRecord(std::error_code(errno, std::generic_category()).message());
+std::string hex16(std::uint64_t value) {
+  std::array<char, 17> text{};
+  std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(value));
+  return text.data();
+}
+
+// The own record's name: the run's owner and the moment the store began, hashed, so two runs
+// (or two stores of one run) never share one.
+std::string ownNameFor(const RecordOwner& owner) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const std::string identity =
+      owner.host + '\n' + std::to_string(owner.pid) + '\n' + owner.started + '\n' +
+      std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  return "tile-" + hex16(keyHash(identity)) + std::string(kSuffix);
+}
+
+template <typename Number>
+Number wholeNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    throw CorruptRecord("a bad number in its owner or stamp");
+  return value;
+}
+
+std::string stampText(const std::optional<FileStamp>& stamp) {
+  if (!stamp) return {};
+  return std::to_string(stamp->device) + ' ' + std::to_string(stamp->inode) + ' ' +
+         std::to_string(stamp->size) + ' ' + std::to_string(stamp->modifiedNanoseconds) + ' ' +
+         std::to_string(stamp->changedNanoseconds);
+}
+
+std::optional<FileStamp> parseStamp(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::array<std::string_view, 5> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::size_t blank = text.find(' ');
+    if ((blank == std::string_view::npos) != (i + 1 == parts.size()))
+      throw CorruptRecord("a bad stamp");
+    parts[i] = text.substr(0, blank);
+    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
   }
-  struct stat status {};
-  std::string bytes;
-  std::array<char, 4096> chunk{};
-  bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-  while (regular && bytes.size() <= kLargestRecord) {
-    const ssize_t count = ::read(file, chunk.data(), chunk.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(count));
-  }
-  ::close(file);
-  if (!regular) throw CorruptRecord("it is not a regular file");
-  if (bytes.size() > kLargestRecord) throw CorruptRecord("it is too large");
-  return bytes;
+  return FileStamp{wholeNumber<std::uint64_t>(parts[0]), wholeNumber<std::uint64_t>(parts[1]),
+                   wholeNumber<std::int64_t>(parts[2]), wholeNumber<std::int64_t>(parts[3]),
+                   wholeNumber<std::int64_t>(parts[4])};
+}
+
+std::string line(std::string_view label, std::string_view value) {
+  return std::string(label) + ' ' + escaped(value) + '\n';
 }
 
 }  // namespace
 
 std::string recoveryRecordText(const RecoveryRecord& record) {
   std::string text(kHeader);
-  text += "\nkey " + escaped(record.key) + "\nname " + escaped(record.name) + "\nfolder " +
-          escaped(record.folder) + "\n";
+  text += '\n';
+  text += line("key", record.key) + line("name", record.name) + line("folder", record.folder) +
+          line("worked", record.worked);
+  const RecordOwner owner = record.owner.value_or(RecordOwner{});
+  text += line("pid", std::to_string(owner.pid)) + line("host", owner.host) +
+          line("user", owner.user) + line("started", owner.started);
+  text += "stamp " + stampText(record.stamp) + '\n';
   for (int y = 0; y < TileGrid::kSize; ++y) {
     for (int x = 0; x < TileGrid::kSize; ++x) {
       if (x > 0) text += ',';
@@ -188,73 +222,208 @@ std::string recoveryRecordText(const RecoveryRecord& record) {
 
 RecoveryRecord parseRecoveryRecord(std::string_view text) {
   Lines lines(text);
-  if (lines.next() != kHeader) throw CorruptRecord("not a recovery record");
+  const std::string_view header = lines.next();
+  if (header != kHeader && header != kOwnerlessHeader) throw CorruptRecord("not a recovery record");
   RecoveryRecord record;
   record.key = field(lines, "key");
   record.name = field(lines, "name");
   record.folder = field(lines, "folder");
   if (record.name.empty()) throw CorruptRecord("an empty name");
+  if (header == kHeader) {
+    record.worked = field(lines, "worked");
+    RecordOwner owner;
+    owner.pid = wholeNumber<long>(field(lines, "pid"));
+    owner.host = field(lines, "host");
+    owner.user = field(lines, "user");
+    owner.started = field(lines, "started");
+    record.owner = std::move(owner);
+    const std::string_view stamp = lines.next();
+    if (!stamp.starts_with("stamp ")) throw CorruptRecord("no stamp line");
+    record.stamp = parseStamp(stamp.substr(6));
+  }
   for (int y = 0; y < TileGrid::kSize; ++y) readRow(lines.next(), y, record.tile);
   if (!lines.atEnd()) throw CorruptRecord("more after the tile");
   return record;
 }
 
-RecoveryStore::RecoveryStore(std::filesystem::path folder, std::ostream& messages)
-    : folder_(std::move(folder)), messages_(messages) {}
+// What the writing side shares with the editor's: the state asked for, under the lock, and
+// what is on the disk, which only the runner's task touches.
+struct RecoveryStore::Writer {
+  Writer(std::filesystem::path path, std::ostream& out, RecordOwnership owners)
+      : folder(std::move(path)),
+        messages(out),
+        ownership(std::move(owners)),
+        ownName(ownNameFor(ownership.self)) {}
 
-std::filesystem::path RecoveryStore::fileFor(std::string_view key) const {
-  std::array<char, 32> name{};
-  std::snprintf(name.data(), name.size(), "tile-%016llx.recovery",
-                static_cast<unsigned long long>(keyHash(key)));
-  return folder_ / name.data();
+  void say(const std::string& text) {
+    const std::lock_guard lock(messagesMutex);
+    writeErrorLine(messages, text);
+    messages.flush();
+  }
+
+  // Brings the disk to the state last asked for.
+  void bringUpToDate() {
+    std::optional<RecoveryRecord> wanted;
+    std::vector<std::string> retiring;
+    {
+      const std::lock_guard lock(mutex);
+      wanted = desired;
+      retiring.swap(retired);
+    }
+    if (wanted) {
+      if (!writeOwn(*wanted)) {
+        // The others go only once this one is in place.
+        const std::lock_guard lock(mutex);
+        retired.insert(retired.end(), retiring.begin(), retiring.end());
+        return;
+      }
+    } else if (ownOnDisk) {
+      removeFile(ownName);
+      ownOnDisk = false;
+    }
+    for (const std::string& name : retiring) removeFile(name);
+  }
+
+  bool writeOwn(const RecoveryRecord& record) {
+    try {
+      // Only the first write makes the file: one found under the own name is no one's to replace.
+      folder.write(ownName, recoveryRecordText(record), !ownOnDisk);
+      ownOnDisk = true;
+      writeFailing = false;
+      return true;
+    } catch (const std::system_error& error) {
+      // Once for a run of failures: the next change would only repeat it.
+      if (!writeFailing)
+        say("quiltworks: cannot keep the unsaved tile in " + std::string(error.what()) + ": " +
+            error.code().message());
+      writeFailing = true;
+      return false;
+    }
+  }
+
+  void removeFile(const std::string& name) {
+    try {
+      folder.remove(name);
+    } catch (const std::system_error& error) {
+      say("quiltworks: cannot remove the recovery record " + std::string(error.what()) + ": " +
+          error.code().message());
+    }
+  }
+
+  PrivateFolder folder;
+  std::ostream& messages;
+  std::mutex messagesMutex;
+  RecordOwnership ownership;
+  std::string ownName;
+  std::set<std::string> reported;  // records found unreadable, told once
+
+  std::mutex mutex;
+  std::optional<RecoveryRecord> desired;
+  std::vector<std::string> retired;
+
+  bool ownOnDisk = false;  // the runner's task alone
+  bool writeFailing = false;
+
+  std::unique_ptr<TaskRunner> runner;  // last: it finishes before the rest goes
+};
+
+RecoveryStore::RecoveryStore(std::filesystem::path folder, std::ostream& messages,
+                             RecordOwnership ownership, const RunnerMaker& makeRunner)
+    : writer_(std::make_unique<Writer>(std::move(folder), messages, std::move(ownership))) {
+  Writer* writer = writer_.get();
+  writer_->runner = makeRunner([writer] { writer->bringUpToDate(); });
 }
 
-bool RecoveryStore::write(const RecoveryRecord& record) {
-  std::string problem;
+RecoveryStore::RecoveryStore(RecoveryStore&&) noexcept = default;
+RecoveryStore& RecoveryStore::operator=(RecoveryStore&&) noexcept = default;
+RecoveryStore::~RecoveryStore() = default;
+
+const std::filesystem::path& RecoveryStore::folder() const {
+  return writer_->folder.path();
+}
+const RecordOwner& RecoveryStore::self() const {
+  return writer_->ownership.self;
+}
+const std::string& RecoveryStore::ownFileName() const {
+  return writer_->ownName;
+}
+
+void RecoveryStore::report(const std::string& line) {
+  writer_->say(line);
+}
+
+std::vector<FoundRecord> RecoveryStore::records() {
+  std::vector<FoundRecord> found;
+  std::vector<std::string> names;
   try {
-    std::filesystem::create_directories(folder_);
-    ReplacementFile file(fileFor(record.key));
-    file.write(recoveryRecordText(record));
-    file.commit();
-    writeFailing_ = false;
-    return true;
-  } catch (const std::filesystem::filesystem_error& error) {
-    problem = folder_.string() + ": " + error.code().message();
-  } catch (const Failure& failure) {
-    problem = fileFor(record.key).string() + ": " + failure.what();
+    names = writer_->folder.list(kSuffix, kMostRecords);
+  } catch (const std::system_error& error) {
+    report("quiltworks: cannot look for recovery records in " + std::string(error.what()) + ": " +
+           error.code().message());
+    return found;
   }
-  // Once for a run of failures: the next change would only repeat it.
-  if (!writeFailing_)
-    writeErrorLine(messages_, "quiltworks: cannot keep the unsaved tile in " + problem);
-  writeFailing_ = true;
-  return false;
+  for (const std::string& name : names) {
+    if (name == writer_->ownName) continue;
+    const std::string path = (folder() / name).string();
+    std::string problem;
+    try {
+      const std::optional<PrivateFileContents> contents =
+          writer_->folder.read(name, kLargestRecord);
+      if (!contents) continue;  // gone since the listing
+      found.push_back({name, contents->modified, parseRecoveryRecord(contents->bytes)});
+      continue;
+    } catch (const CorruptRecord& corrupt) {
+      problem = corrupt.what();
+    } catch (const std::length_error&) {
+      problem = "it is too large";
+    } catch (const std::system_error& error) {
+      problem = error.code() == std::errc::too_many_symbolic_link_levels ? "it is a symbolic link"
+                : error.code() == std::errc::invalid_argument ? "it is not a regular file"
+                                                              : error.code().message();
+    }
+    if (writer_->reported.insert(name).second)
+      report("quiltworks: recovery record " + path + " ignored: " + problem);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const FoundRecord& a, const FoundRecord& b) {
+    return a.modified < b.modified;
+  });
+  return found;
 }
 
-std::optional<RecoveryRecord> RecoveryStore::read(std::string_view key) {
-  const std::filesystem::path path = fileFor(key);
-  try {
-    const std::optional<std::string> bytes = readRecordFile(path);
-    if (!bytes) return std::nullopt;
-    RecoveryRecord record = parseRecoveryRecord(*bytes);
-    if (record.key != key) throw CorruptRecord("it belongs to another tile");
-    return record;
-  } catch (const CorruptRecord& problem) {
-    reportIgnored(key, problem.what());
-    return std::nullopt;
-  }
+bool RecoveryStore::isLive(const FoundRecord& found) const {
+  const std::optional<RecordOwner>& owner = found.record.owner;
+  if (!owner) return false;
+  return *owner == self() || writer_->ownership.mayRun(*owner);
 }
 
-void RecoveryStore::reportIgnored(std::string_view key, std::string_view reason) {
-  writeErrorLine(messages_, "quiltworks: recovery record " + fileFor(key).string() +
-                                " ignored: " + std::string(reason));
+void RecoveryStore::keep(RecoveryRecord record) {
+  record.owner = self();
+  {
+    const std::lock_guard lock(writer_->mutex);
+    writer_->desired = std::move(record);
+  }
+  writer_->runner->request();
 }
 
-void RecoveryStore::remove(std::string_view key) {
-  const std::filesystem::path path = fileFor(key);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    writeErrorLine(messages_, "quiltworks: cannot remove the recovery record " + path.string() +
-                                  ": " + std::error_code(errno, std::generic_category()).message());
+void RecoveryStore::drop() {
+  {
+    const std::lock_guard lock(writer_->mutex);
+    writer_->desired.reset();
   }
+  writer_->runner->request();
+}
+
+void RecoveryStore::retire(const FoundRecord& found) {
+  if (isLive(found)) return;
+  {
+    const std::lock_guard lock(writer_->mutex);
+    writer_->retired.push_back(found.fileName);
+  }
+  writer_->runner->request();
+}
+
+void RecoveryStore::finish() {
+  writer_->runner->finish();
 }
 
 }  // namespace qw

@@ -7,6 +7,7 @@
 
 #include "editor/Confirmation.h"
 #include "editor/Keys.h"
+#include "editor/Recovery.h"
 #include "files/DataExport.h"
 #include "files/FilePicker.h"
 #include "files/TileFile.h"
@@ -194,6 +195,7 @@ void loadCommand(Editor& editor) {
       return;
     case PickedFile::Outcome::Chosen:
       loadFolderTile(editor, picked.name);  // a listed name is never a path
+      offerRecoveryOfLoadedTile(editor);
       screen.clearScreen();
       return;
   }
@@ -221,6 +223,12 @@ void loadFromCommandLine(Editor& editor, std::string_view typedName) {
   const std::string_view upperCased = name.substr(folderEnd);
   const std::string_view typed = typedName.substr(folderEnd);
   loadTile(editor, editor.files().hasEntry(typed) ? typed : upperCased, upToFirstDot(upperCased));
+}
+
+std::string commandLineTilePath(const Editor& editor, std::string_view typedName) {
+  const std::string_view name = editor.state.CommandLine;
+  const std::size_t folderEnd = name.find_last_of("/\\") + 1;
+  return std::string(typedName.substr(0, folderEnd)) + std::string(name.substr(folderEnd));
 }
 
 }  // namespace qw

@@ -37,4 +37,7 @@ void loadFolderTile(Editor& editor, std::string_view fileName);
 // exactly (sky.TSV beside SKY.tsv), else it is matched upper-cased and without case.
 void loadFromCommandLine(Editor& editor, std::string_view typedName);
 
+// The path loadFromCommandLine reads, from the working folder.
+std::string commandLineTilePath(const Editor& editor, std::string_view typedName);
+
 }  // namespace qw

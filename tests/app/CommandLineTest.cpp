@@ -66,6 +66,10 @@ TEST(CommandLine, OptionsAndTheirValues) {
   EXPECT_EQ(parsed({}).recovery, std::nullopt);  // the front end's own default
   EXPECT_EQ(parsed({"--recovery"}).recovery, true);
   EXPECT_EQ(parsed({"--no-recovery", "--no-recovery"}).recovery, false);
+  EXPECT_TRUE(parsed({"--recover"}).listRecords);
+  EXPECT_FALSE(parsed({"--recover"}).recordToOpen);
+  EXPECT_EQ(parsed({"--recover", "12", "--headless"}).recordToOpen, 12);
+  EXPECT_FALSE(parsed({"--recover", "12"}).listRecords);
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
@@ -87,6 +91,12 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--keys", "a", "--keys", "b"}, "twice"},
       {{"--keys", "a", "--keys-file", "b"}, "--keys-file"},
       {{"--recovery", "--no-recovery"}, "exclude each other"},
+      {{"--recover", "0"}, "\"0\""},
+      {{"--recover", "cave"}, "not a TILE"},
+      {{"cave", "--recover"}, "not a TILE"},
+      {{"--recover", "--recover", "1"}, "twice"},
+      {{"--recover", "--no-recovery"}, "--no-recovery"},
+      {{"--recover", "--export-png", "a.png"}, "does not go with"},
   };
   for (const auto& [arguments, mentions] : table) {
     try {

@@ -7,6 +7,7 @@
 
 #include "files/QuiltRecovery.h"
 #include "files/TileFile.h"
+#include "platform/RecoveryHost.h"
 #include "screens/QuiltScreen.h"
 #include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
@@ -31,7 +32,8 @@ struct RecordingHarness : EditorHarness {
   }
   void keepRecordsIn(Editor& which) {
     which.recovery.emplace(
-        TileRecovery{RecoveryStore(folder / "records", std::cerr), std::nullopt});
+        RecoveryStore(folder / "records", std::cerr,
+                      RecordOwnership{thisRunsOwner(), [](const RecordOwner&) { return false; }}));
   }
   std::vector<std::filesystem::path> records() const {
     std::vector<std::filesystem::path> found;

@@ -471,9 +471,10 @@ class PageTest(unittest.TestCase):
         self.browser.page("DOM.setFileInputFiles", nodeId=chooser, files=files)
         self.browser.wait_for("document.getElementById('status').textContent.includes('rgb.png')"
                               " && !Module.qw.syncing")
-        for kind, keys in imports:
+        for number, (kind, keys) in enumerate(imports):
             with self.subTest(kind):
-                self.reload(keys)
+                # The tile of the import before is unsaved, and the start offers its record: N.
+                self.reload(keys if number == 0 else "xn" + keys[1:])
                 self.assert_canvas_shows(f"imported-{kind}.png")
 
     def test_dropped_files_join_the_folder(self):
