@@ -474,6 +474,7 @@ var Module = {
   onRuntimeInitialized: () => showStatus(kStartHint),
   onAbort: (what) => showStatus('The editor stopped: ' + what + '. Reload the page to start again.'),
   onScreenSize: fitScreen,
+  onAnnounce: say,
   onStorageProblem: (text) => {
     storageProblem.textContent = text;
   },

@@ -245,6 +245,76 @@ class PhoneTest(unittest.TestCase):
             self.assertEqual(bytes(saved), desktop.read())
 
 
+class SpokenTest(unittest.TestCase):
+    browser = None
+    server = None
+    setUpClass = classmethod(PhoneTest.setUpClass.__func__)
+    tearDownClass = classmethod(PhoneTest.tearDownClass.__func__)
+    setUp = PhoneTest.setUp
+    open = page_test.PageTest.open
+    reload = page_test.PageTest.reload
+    answer_question = page_test.PageTest.answer_question
+    wait_for_key = page_test.PageTest.wait_for_key
+    key_waits = page_test.PageTest.key_waits
+    press_and_wait = page_test.PageTest.press_and_wait
+
+    def accessible(self):
+        """The accessibility tree's nodes by id, and the id of the live log."""
+        nodes = {node["nodeId"]: node for node in
+                 self.browser.page("Accessibility.getFullAXTree")["nodes"]}
+        log = [key for key, node in nodes.items() if node.get("role", {}).get("value") == "log"]
+        self.assertEqual(len(log), 1, "one live log")
+        return nodes, log[0]
+
+    def spoken(self):
+        nodes, log = self.accessible()
+        lines, waiting = [], list(nodes[log].get("childIds", []))
+        while waiting:
+            node = nodes[waiting.pop(0)]
+            if node.get("role", {}).get("value") == "StaticText":
+                lines.append(node["name"]["value"])
+            else:
+                waiting[:0] = node.get("childIds", [])
+        return lines
+
+    def test_a_screen_reader_hears_what_each_key_did(self):
+        self.open()
+        self.browser.page("Accessibility.enable")
+        session = [
+            (dict(key="x", code="KeyX", text="x", key_code=88), "editor screen"),
+            (dict(key="ArrowRight", code="ArrowRight", key_code=39),
+             "cursor right, cell 2 1, colour 0"),
+            (dict(key=" ", code="Space", text=" ", key_code=32),
+             "set pixel, 1 cell changed, cell 2 1, colour 15"),
+            (dict(key="<", code="Comma", text="<", modifiers=page_test.SHIFT, key_code=188),
+             "flip X, 2 cells changed, cell 2 1, colour 0"),
+            (dict(key="9", code="Digit9", text="9", key_code=57), None),  # nothing changed
+            # Trace paints the cell the flip left empty.
+            (dict(key="t", code="KeyT", text="t", key_code=84),
+             "trace, 1 cell changed, trace on, cell 2 1, colour 15"),
+        ]
+        heard = []
+        for press, words in session:
+            with self.subTest(press["key"]):
+                self.press_and_wait(press)
+                time.sleep(0.1)
+                if words is not None:
+                    heard.append(words)
+                self.assertEqual(self.spoken(), heard)
+
+    def test_the_screen_and_every_button_have_names(self):
+        self.open()
+        self.browser.page("Accessibility.enable")
+        nodes, _ = self.accessible()
+        unnamed = [node for node in nodes.values()
+                   if node.get("role", {}).get("value") in ("button", "application", "toolbar")
+                   and not node.get("ignored") and not node.get("name", {}).get("value")]
+        self.assertEqual(unnamed, [])
+        names = {node["name"]["value"] for node in nodes.values()
+                 if node.get("role", {}).get("value") == "application"}
+        self.assertEqual(len(names), 1)
+
+
 def main():
     required = bool(os.environ.get("QUILTWORKS_REQUIRE_WEB"))
     missing = None
