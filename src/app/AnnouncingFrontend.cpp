@@ -8,10 +8,16 @@ namespace qw {
 
 void AnnouncingFrontend::tellWhatTheLastKeyDid() {
   if (!before_ || stroke_ || editor_ == nullptr) return;
-  // The main loop keeps its key as LastKey; a key a screen of a command read leaves it as it was.
-  const bool command = editor_->state.LastKey == key_;
-  const std::string words =
-      announcement(*before_, spokenStateOf(*editor_), command ? key_ : std::string());
+  const SpokenState after = spokenStateOf(*editor_);
+  if (startOfRun_) {
+    // The first screen is told by its texts alone.
+    *before_ = after;
+    before_->textRows.clear();
+    before_->strokeTexts.clear();
+    before_->pictureHash = 0;
+    startOfRun_ = false;
+  }
+  const std::string words = announcement(*before_, after, key_);
   before_.reset();
   if (!words.empty()) listener_(words);
 }
@@ -19,7 +25,8 @@ void AnnouncingFrontend::tellWhatTheLastKeyDid() {
 void AnnouncingFrontend::keyGiven(std::string key) {
   if (editor_ == nullptr) return;
   if (!before_) before_ = spokenStateOf(*editor_);
-  key_ = keys::upperCased(key);
+  // Only the main loop's keys are commands of the key table; a screen's own keys are not.
+  key_ = editor_->pollingForCommand ? keys::upperCased(key) : std::string();
 }
 
 std::string AnnouncingFrontend::pollKey() {

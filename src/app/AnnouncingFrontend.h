@@ -22,8 +22,12 @@ class AnnouncingFrontend : public Frontend {
   AnnouncingFrontend(std::unique_ptr<Frontend> inside, Listener listener)
       : inside_(std::move(inside)), listener_(std::move(listener)) {}
 
-  // The editor whose state is told; nothing is told before it is set.
-  void follow(Editor& editor) { editor_ = &editor; }
+  // The editor whose state is told, from a blank screen; nothing is told before it is set.
+  void follow(Editor& editor) {
+    editor_ = &editor;
+    before_ = SpokenState{};
+    startOfRun_ = true;
+  }
 
   void waitRetrace() override { inside_->waitRetrace(); }
   std::string pollKey() override;
@@ -53,7 +57,8 @@ class AnnouncingFrontend : public Frontend {
   Editor* editor_ = nullptr;
   std::optional<SpokenState> before_;  // while a key given has not been told
   std::string key_;
-  bool stroke_ = false;  // a pointer button is held
+  bool stroke_ = false;      // a pointer button is held
+  bool startOfRun_ = false;  // nothing has been told yet
 };
 
 }  // namespace qw

@@ -18,13 +18,19 @@ struct SpokenState {
   float CurCol = 0;
   float BackgroundCol = 0;
   float TraceOn = 0;
-  float PickerX = 0;
-  float PickerY = 0;
   std::string FileName;
   TileGrid Tile;
   bool unsaved = false;
   bool textMode = false;
   std::vector<std::string> textRows;
+  // The texts of the stroke font still shown, each with its place.
+  struct PlacedText {
+    int x = 0;
+    int y = 0;
+    std::string words;
+    bool operator==(const PlacedText&) const = default;
+  };
+  std::vector<PlacedText> strokeTexts;
   // The picture but for the key readout, which shows every new key.
   std::uint64_t pictureHash = 0;
 };
@@ -35,7 +41,6 @@ SpokenState spokenStateOf(Editor& editor);
 // it opened, every text that appeared, how many cells changed, where the cursor went and the
 // colours; empty when the key changed nothing that shows. `key` is LastKey's form of the key,
 // empty for the pointer.
-std::string announcement(const SpokenState& before, const SpokenState& after,
-                         std::string_view key);
+std::string announcement(const SpokenState& before, const SpokenState& after, std::string_view key);
 
 }  // namespace qw

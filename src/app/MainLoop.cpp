@@ -130,7 +130,9 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   drawCursor(editor, kCursorColour, toInt(state.CurCol));
   screen.setTextColour(15);
   editor.platform.setCrosshairAreas(editorCrosshairAreas());
+  editor.pollingForCommand = true;
   const Input input = session ? session->pollInput() : editor.platform.pollInput();
+  editor.pollingForCommand = false;
   state.LastKey = keys::upperCased(input.key);
   if (!input.empty()) {
     const int lineColour = toInt(state.BackgroundCol);

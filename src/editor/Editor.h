@@ -34,6 +34,8 @@ struct Editor {
   ScreenMemo screenMemo;
   // Off (none) in headless runs unless asked for.
   std::optional<TileRecovery> recovery;
+  // While the main loop asks for the key of the next command (not a screen of one for its keys).
+  bool pollingForCommand = false;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }

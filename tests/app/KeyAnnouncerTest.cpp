@@ -1,12 +1,12 @@
-#include "app/KeyAnnouncer.h"
-
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AnnouncingFrontend.h"
+#include "app/KeyAnnouncer.h"
 #include "app/MainLoop.h"
 #include "support/EditorHarness.h"
 
@@ -31,10 +31,15 @@ struct AnnouncedEditor {
                    auto queued = std::make_unique<QueuedFrontend>();
                    keys = queued.get();
                    return std::make_unique<AnnouncingFrontend>(
-                       std::move(queued), [this](const std::string& words) { told.push_back(words); });
+                       std::move(queued),
+                       [this](const std::string& words) { told.push_back(words); });
                  },
                  {}),
         editor(platform) {
+    for (const char* name : {"ALPHA.tsv", "BETA.tsv"}) {
+      std::ofstream tile(folder.path() / name, std::ios::binary);
+      for (int row = 0; row < TileGrid::kSize; ++row) tile << "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    }
     static_cast<AnnouncingFrontend&>(platform.frontend()).follow(editor);
     keys->keys.push_back(" ");  // past the splash screen
     startEditor(editor);
@@ -54,6 +59,8 @@ struct AnnouncedEditor {
 TEST(KeyAnnouncer, TellsWhatEachKeyOfASessionDid) {
   AnnouncedEditor session;
   const std::string right = std::string("\0M", 2);
+  const std::string down = std::string("\0P", 2);
+  const std::string f8 = std::string("\0B", 2);
   struct Case {
     std::initializer_list<std::string> keys;
     std::vector<std::string> words;
@@ -64,14 +71,42 @@ TEST(KeyAnnouncer, TellsWhatEachKeyOfASessionDid) {
       {{"<"}, {"flip X, 2 cells changed, cell 2 1, colour 0"}},
       {{"9"}, {}},  // no command: nothing shows a change
       {{"d"}, {"eyedropper, drawing colour 0"}},
-      {{"d"}, {}},  // the drawing colour was the cell's already
+      {{"d"}, {}},                   // the drawing colour was the cell's already
       {{"t"}, {"trace, trace on"}},  // painting in colour 0 over 0
       {{"t"}, {"trace, trace off"}},
+      {{"a", "C", "A", "V", "E", "\r", "n"},
+       {"save as, Enter file name:", "C_", "CA_", "CAV_", "CAVE_", "As DATA statements?",
+        "editor screen, saved CAVE.tsv, tile CAVE"}},
+      {{"n", "y"},
+       {"new tile, ARE YOU SURE (Y/N)",
+        "tile UNTITLED, 1 cell changed, drawing colour 15, cell 1 1, colour 0"}},
+      {{"\x1b", "n"}, {"quit, ARE YOU SURE (Y/N)", "editor screen"}},
+      // The picker tells the names, then only the one that comes between its marks.
+      {{"l", down, "\x1b"},
+       {"load, LOAD FILE:?, ALPHA.tsv (chosen), BETA.tsv, CAVE.tsv", "BETA.tsv (chosen)",
+        "editor screen"}},
+      {{"\t", right, "\r"},
+       {"colour picker, colour 0", "colour 1", "editor screen, drawing colour 1"}},
+      {{f8, "\x1b"},
+       {"options, The Ardle Quiltwork editor, OPTIONS:, F6 : COPY, PASTE : all, PASTE BACK: 0",
+        "editor screen"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.keys.begin());
     EXPECT_EQ(session.press(c.keys), c.words);
   }
+}
+
+// A file that fails is reported on the text screen, and the editor goes on.
+TEST(KeyAnnouncer, TellsTheLinesOfAFailureReport) {
+  AnnouncedEditor session;
+  std::ofstream(session.folder.path() / "BROKEN.tsv", std::ios::binary) << "1,2,3\r\n";
+  const std::string down = std::string("\0P", 2);
+  const std::vector<std::string> told = session.press({"l", down, down, "\r", " "});
+  const std::vector<std::string> expected = {
+      "load, LOAD FILE:?, ALPHA.tsv (chosen), BETA.tsv, BROKEN.tsv", "BETA.tsv (chosen)",
+      "BROKEN.tsv (chosen)", "QBasic error code 62, Input past end of file", "editor screen"};
+  EXPECT_EQ(told, expected);
 }
 
 }  // namespace

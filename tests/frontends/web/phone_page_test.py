@@ -280,6 +280,7 @@ class SpokenTest(unittest.TestCase):
     def test_a_screen_reader_hears_what_each_key_did(self):
         self.open()
         self.browser.page("Accessibility.enable")
+        time.sleep(0.1)
         session = [
             (dict(key="x", code="KeyX", text="x", key_code=88), "editor screen"),
             (dict(key="ArrowRight", code="ArrowRight", key_code=39),
@@ -293,7 +294,10 @@ class SpokenTest(unittest.TestCase):
             (dict(key="t", code="KeyT", text="t", key_code=84),
              "trace, 1 cell changed, trace on, cell 2 1, colour 15"),
         ]
-        heard = []
+        # The splash screen is told by its texts as it first waits.
+        heard = ["Quiltworks, from, productions, Creates the tiles used with CAVE SIM, "
+                 "Press F1 for help or F8 for Options"]
+        self.assertEqual(self.spoken(), heard)
         for press, words in session:
             with self.subTest(press["key"]):
                 self.press_and_wait(press)
