@@ -316,7 +316,15 @@ function wirePointer() {
     held = null;
   };
   canvas.addEventListener('pointerup', release);
-  canvas.addEventListener('pointercancel', release);
+  // A touch the browser takes back before it was a press or a drag did nothing.
+  canvas.addEventListener('pointercancel', (event) => {
+    if (held !== null && event.pointerId === held.pointerId && held.button === null) {
+      clearTimeout(held.timer);
+      held = null;
+      return;
+    }
+    release(event);
+  });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('wheel', (event) => {
     event.preventDefault();

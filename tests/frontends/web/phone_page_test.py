@@ -221,6 +221,16 @@ class PhoneTest(unittest.TestCase):
             "document.getElementById('screen').getBoundingClientRect().width")
         self.assertAlmostEqual(width, 390, delta=0.5)
 
+    def test_a_touch_the_browser_cancels_draws_nothing(self):
+        desktop_screens(f"<click:10,10>{SETTLE}<shot:untouched.png>", self.folder)
+        self.open_on_touch_device(390, 844)
+        self.tap_and_wait(self.screen_point(10, 10))
+        self.touch("touchStart", self.screen_point(97, 22))
+        self.touch("touchCancel")
+        time.sleep(0.8)  # past the long press too
+        self.wait_for_key()
+        self.assert_canvas_shows("untouched.png")
+
     def test_a_touch_only_session_draws_undoes_redoes_and_saves(self):
         desktop_screens(f"<click:10,10><click:97,22><click:102,22>{SETTLE}<shot:drawn.png>"
                         f"<ctrl-z>{SETTLE}<shot:undone.png><ctrl-y>{SETTLE}<shot:redone.png>"
