@@ -188,6 +188,8 @@ SpokenState spokenStateOf(Editor& editor) {
   spoken.BackgroundCol = state.BackgroundCol;
   spoken.TraceOn = state.TraceOn;
   spoken.FileName = state.FileName;
+  const std::string file = editor.tileFileName();
+  spoken.fileName = file.substr(file.find_last_of("/\\") + 1);
   spoken.Tile = state.Tile;
   spoken.unsaved = editor.tileHasUnsavedChanges();
   spoken.textMode = screen.mode() == Screen::Mode::Text;
@@ -237,7 +239,7 @@ std::string announcement(const SpokenState& before, const SpokenState& after,
   if (showsStatusLine(before) && !key.empty()) {
     if (const KeyBinding* row = bindingOf(key)) add(words, row->title);
   }
-  if (saved) add(words, "saved " + after.FileName + ".tsv");
+  if (saved) add(words, "saved " + after.fileName);
   if (before.FileName != after.FileName) add(words, "tile " + after.FileName);
   for (const std::string& text : texts) add(words, text);
   if (changed > 0)

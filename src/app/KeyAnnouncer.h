@@ -19,6 +19,7 @@ struct SpokenState {
   float BackgroundCol = 0;
   float TraceOn = 0;
   std::string FileName;
+  std::string fileName;  // the file S writes, without its folder
   TileGrid Tile;
   bool unsaved = false;
   bool textMode = false;

@@ -77,9 +77,11 @@ TEST(KeyAnnouncer, TellsWhatEachKeyOfASessionDid) {
       {{"a", "C", "A", "V", "E", "\r", "n"},
        {"save as, Enter file name:", "C_", "CA_", "CAV_", "CAVE_", "As DATA statements?",
         "editor screen, saved CAVE.tsv, tile CAVE"}},
+      {{"+"}, {"cell up, 1 cell changed, cell 2 1, colour 1"}},
+      {{"s"}, {"save, saved CAVE.tsv"}},
       {{"n", "y"},
        {"new tile, ARE YOU SURE (Y/N)",
-        "tile UNTITLED, 1 cell changed, drawing colour 15, cell 1 1, colour 0"}},
+        "tile UNTITLED, 2 cells changed, drawing colour 15, cell 1 1, colour 0"}},
       {{"\x1b", "n"}, {"quit, ARE YOU SURE (Y/N)", "editor screen"}},
       // The picker tells the names, then only the one that comes between its marks.
       {{"l", down, "\x1b"},
