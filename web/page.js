@@ -45,6 +45,12 @@ function touchDevice() {
 // How many times the fitted picture is magnified: zoomed in, the grid's cells are big enough
 // for a finger on a phone, and the picture scrolls in its area.
 const kZoomSteps = [1, 2, 4];
+// A touch screen less tall than this, held sideways, has the bars beside the picture, in a
+// column of at least this share of the width and this many CSS pixels.
+const kSidewaysHeight = 600;
+const kBarsShare = 0.25;
+const kBarsWidth = 200;
+const kBarsStep = 8;
 let zoomStep = 0;
 
 // The on-screen keys and the zoom's buttons when they show, else nothing.
@@ -57,19 +63,53 @@ function barsHeight() {
   return height;
 }
 
+// The scale of the picture across the width, no taller than leaves the bars under it in view.
+function stackedScale() {
+  document.body.classList.remove('sideways');
+  screenArea.style.width = '';
+  const width = document.getElementById('picture').getBoundingClientRect().width;
+  const scale =
+      Math.min(width / canvas.width, Math.max(innerHeight - barsHeight(), 0) / canvas.height);
+  screenArea.style.height = Math.floor(canvas.height * scale) + 'px';
+  return scale;
+}
+
+// The scale of the picture with the bars beside it: their column widens until every key
+// shows, the picture taking what is left.
+function sidewaysScale() {
+  document.body.classList.add('sideways');
+  const keyBar = document.getElementById('key-bar');
+  let scale = 0;
+  for (let bars = Math.max(innerWidth * kBarsShare, kBarsWidth); bars < innerWidth * 0.6;
+       bars += kBarsStep) {
+    scale = Math.min((innerWidth - bars) / canvas.width, innerHeight / canvas.height);
+    screenArea.style.width = Math.floor(canvas.width * scale) + 'px';
+    screenArea.style.height = Math.floor(canvas.height * scale) + 'px';
+    if (keyBar.getBoundingClientRect().bottom <= innerHeight) return scale;
+  }
+  return 0;
+}
+
 // The largest whole scale of the picture that fits, so every pixel is a square of one size; on
 // a touch device the largest scale that fits, whole or not (still with crisp pixels): outside
-// full screen across the width, no taller than leaves the bars in view, and in full screen the
-// area the bars leave.
+// full screen across the width or, held sideways, beside the bars, whichever is larger, always
+// with the bars in view; in full screen the area the bars leave.
 function fitScreen() {
   const touch = document.body.classList.contains('touch');
   const full = document.fullscreenElement !== null;
   let scale;
   if (touch && !full) {
-    const width = document.getElementById('picture').getBoundingClientRect().width;
-    scale = Math.min(width / canvas.width, Math.max(innerHeight - barsHeight(), 0) / canvas.height);
-    screenArea.style.height = Math.floor(canvas.height * scale) + 'px';
+    const keysShown = !document.getElementById('key-bar').hidden;
+    scale = stackedScale();
+    if (keysShown && innerWidth > innerHeight && innerHeight < kSidewaysHeight &&
+        sidewaysScale() > scale) {
+      scale = sidewaysScale();
+    } else {
+      scale = stackedScale();
+    }
   } else {
+    document.body.classList.remove('sideways');
+    screenArea.style.width = '';
     screenArea.style.height = '';
     const area = screenArea.getBoundingClientRect();
     scale = Math.min(area.width / canvas.width, area.height / canvas.height);

@@ -94,13 +94,17 @@ class PhoneTest(unittest.TestCase):
                 self.assertEqual(self.unreachable_controls(), [])
                 self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"),
                                      width, "the page is wider than the viewport")
-                # Without scrolling, the picture and the keys under it show together.
+                # Without scrolling, the picture and the keys (under it, or beside it on a phone
+                # held sideways) show together.
                 screen, keys = self.browser.evaluate("""[
                     document.getElementById('screen').getBoundingClientRect().toJSON(),
                     document.getElementById('key-bar').getBoundingClientRect().toJSON()]""")
                 self.assertGreater(screen["width"], 0)
-                self.assertLessEqual(screen["bottom"], keys["top"] + 0.5)
+                apart = (screen["bottom"] <= keys["top"] + 0.5 or
+                         screen["right"] <= keys["left"] + 0.5)
+                self.assertTrue(apart, f"the picture {screen} covers the keys {keys}")
                 self.assertLessEqual(keys["bottom"], height + 0.5, "the keys are below the fold")
+                self.assertLessEqual(screen["bottom"], height + 0.5)
 
     def test_full_screen_keeps_the_keys_under_the_largest_picture(self):
         for width, height in ((390, 844), (844, 390)):
