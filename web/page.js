@@ -184,7 +184,8 @@ function toggleFullScreen() {
     document.exitFullscreen();
   } else {
     const keysShown = !document.getElementById('key-bar').hidden;
-    (keysShown ? document.getElementById('picture') : screenArea).requestFullscreen().catch((error) => showStatus('No full screen: ' + error.message));
+    const shown = keysShown ? document.getElementById('picture') : screenArea;
+    shown.requestFullscreen().catch((error) => showStatus('No full screen: ' + error.message));
   }
   focusScreen();
 }
