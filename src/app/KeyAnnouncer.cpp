@@ -233,8 +233,8 @@ std::string announcement(const SpokenState& before, const SpokenState& after,
       before.textMode != after.textMode || before.pictureHash != after.pictureHash;
   if (!anything) return {};
   const bool pickerLeft = statusColour(before) && !statusColour(after);
-  if ((!showsStatusLine(before) && showsStatusLine(after)) || pickerLeft)
-    add(words, "editor screen");
+  const bool editorOpens = !showsStatusLine(before) && showsStatusLine(after);
+  if (editorOpens || pickerLeft) add(words, "editor screen");
   // The command a key of the editor screen ran, which names the screen it opens.
   if (showsStatusLine(before) && !key.empty()) {
     if (const KeyBinding* row = bindingOf(key)) add(words, row->title);
@@ -249,10 +249,12 @@ std::string announcement(const SpokenState& before, const SpokenState& after,
   if (pointedAt && pointedAt != statusColour(before))
     add(words, "colour " + std::to_string(*pointedAt));
   if (before.TraceOn != after.TraceOn) add(words, after.TraceOn == 1 ? "trace on" : "trace off");
-  if (before.CurCol != after.CurCol) add(words, "drawing colour " + number(after.CurCol));
-  if (before.BackgroundCol != after.BackgroundCol)
+  // The editor screen, as it shows again, is told whole.
+  if (before.CurCol != after.CurCol || editorOpens)
+    add(words, "drawing colour " + number(after.CurCol));
+  if (before.BackgroundCol != after.BackgroundCol || editorOpens)
     add(words, "background colour " + number(after.BackgroundCol));
-  if (showsStatusLine(after) && (moved || changed > 0)) {
+  if (showsStatusLine(after) && (moved || changed > 0 || editorOpens)) {
     add(words, "cell " + number(after.CurX) + " " + number(after.CurY) + ", colour " +
                    number(after.cellColour));
   }

@@ -16,6 +16,10 @@ namespace {
 using testing::QueuedFrontend;
 using testing::TempFolder;
 
+// The editor screen as it shows with the start values, told whole.
+const std::string kEditorAtStart =
+    "editor screen, drawing colour 15, background colour 21, cell 1 1, colour 0";
+
 // The editor's main loop in front of an announcing front end: each key, then a pass without
 // one, at whose key request the key's words come.
 struct AnnouncedEditor {
@@ -43,7 +47,7 @@ struct AnnouncedEditor {
     static_cast<AnnouncingFrontend&>(platform.frontend()).follow(editor);
     keys->keys.push_back(" ");  // past the splash screen
     startEditor(editor);
-    EXPECT_EQ(press({}), std::vector<std::string>{"editor screen"});
+    EXPECT_EQ(press({}), std::vector<std::string>{kEditorAtStart});
   }
 
   // What one key (and the keys its screen then reads) was told as.
@@ -76,7 +80,8 @@ TEST(KeyAnnouncer, TellsWhatEachKeyOfASessionDid) {
       {{"t"}, {"trace, trace off"}},
       {{"a", "C", "A", "V", "E", "\r", "n"},
        {"save as, Enter file name:", "C_", "CA_", "CAV_", "CAVE_", "As DATA statements?",
-        "editor screen, saved CAVE.tsv, tile CAVE"}},
+        "editor screen, saved CAVE.tsv, tile CAVE, drawing colour 0, background colour 21, cell 2 "
+        "1, colour 0"}},
       {{"+"}, {"cell up, 1 cell changed, cell 2 1, colour 1"}},
       {{"s"}, {"save, saved CAVE.tsv"}},
       {{"n", "y"},
@@ -86,12 +91,12 @@ TEST(KeyAnnouncer, TellsWhatEachKeyOfASessionDid) {
       // The picker tells the names, then only the one that comes between its marks.
       {{"l", down, "\x1b"},
        {"load, LOAD FILE:?, ALPHA.tsv (chosen), BETA.tsv, CAVE.tsv", "BETA.tsv (chosen)",
-        "editor screen"}},
+        kEditorAtStart}},
       {{"\t", right, "\r"},
        {"colour picker, colour 0", "colour 1", "editor screen, drawing colour 1"}},
       {{f8, "\x1b"},
        {"options, The Ardle Quiltwork editor, OPTIONS:, F6 : COPY, PASTE : all, PASTE BACK: 0",
-        "editor screen"}},
+        "editor screen, drawing colour 1, background colour 21, cell 1 1, colour 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.keys.begin());
@@ -107,7 +112,7 @@ TEST(KeyAnnouncer, TellsTheLinesOfAFailureReport) {
   const std::vector<std::string> told = session.press({"l", down, down, "\r", " "});
   const std::vector<std::string> expected = {
       "load, LOAD FILE:?, ALPHA.tsv (chosen), BETA.tsv, BROKEN.tsv", "BETA.tsv (chosen)",
-      "BROKEN.tsv (chosen)", "QBasic error code 62, Input past end of file", "editor screen"};
+      "BROKEN.tsv (chosen)", "QBasic error code 62, Input past end of file", kEditorAtStart};
   EXPECT_EQ(told, expected);
 }
 

@@ -296,7 +296,8 @@ class SpokenTest(unittest.TestCase):
         self.browser.page("Accessibility.enable")
         time.sleep(0.1)
         session = [
-            (dict(key="x", code="KeyX", text="x", key_code=88), "editor screen"),
+            (dict(key="x", code="KeyX", text="x", key_code=88),
+             "editor screen, drawing colour 15, background colour 21, cell 1 1, colour 0"),
             (dict(key="ArrowRight", code="ArrowRight", key_code=39),
              "cursor right, cell 2 1, colour 0"),
             (dict(key=" ", code="Space", text=" ", key_code=32),
