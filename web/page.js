@@ -26,25 +26,133 @@ function showStatus(text) {
   status.textContent = text;
 }
 
+// Words for a screen reader: each is a line of the live log, which keeps the latest few.
+const kSpokenLines = 20;
+function say(text) {
+  if (!text) return;
+  const spoken = document.getElementById('spoken');
+  const line = document.createElement('div');
+  line.textContent = text;
+  spoken.append(line);
+  while (spoken.childElementCount > kSpokenLines) spoken.firstElementChild.remove();
+}
+
 // A phone or a tablet: touch first, the picture across the width and the on-screen keys below.
 function touchDevice() {
   return navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
 }
 
-// The largest whole scale of the picture that fits, so every pixel is a square of one size; on
-// a touch device outside full screen the picture fills the width, with crisp pixels of a
-// fractional size.
-function fitScreen() {
-  const fillWidth = document.body.classList.contains('touch') && !document.fullscreenElement;
-  let scale = Math.min(screenArea.clientWidth / canvas.width,
-                       screenArea.clientHeight / canvas.height);
-  if (fillWidth) {
-    scale = screenArea.clientWidth / canvas.width;
-  } else {
-    scale = Math.max(1, Math.floor(scale));
+// How many times the fitted picture is magnified: zoomed in, the grid's cells are big enough
+// for a finger on a phone, and the picture scrolls in its area.
+const kZoomSteps = [1, 2, 4];
+// A touch screen less tall than this, held sideways, has the bars beside the picture, in a
+// column of at least this share of the width and this many CSS pixels.
+const kSidewaysHeight = 600;
+const kBarsShare = 0.25;
+const kBarsWidth = 200;
+const kBarsStep = 8;
+let zoomStep = 0;
+
+// The on-screen keys and the zoom's buttons when they show, else nothing.
+function barsHeight() {
+  let height = 0;
+  for (const id of ['view-bar', 'key-bar']) {
+    const bar = document.getElementById(id);
+    if (!bar.hidden) height += bar.getBoundingClientRect().height;
   }
+  return height;
+}
+
+// The scale of the picture across the width, no taller than leaves the bars under it in view.
+function stackedScale() {
+  document.body.classList.remove('sideways');
+  screenArea.style.width = '';
+  const width = document.getElementById('picture').getBoundingClientRect().width;
+  const scale =
+      Math.min(width / canvas.width, Math.max(innerHeight - barsHeight(), 0) / canvas.height);
+  screenArea.style.height = Math.floor(canvas.height * scale) + 'px';
+  return scale;
+}
+
+// The scale of the picture with the bars beside it: their column widens until every key
+// shows, the picture taking what is left.
+function sidewaysScale() {
+  document.body.classList.add('sideways');
+  const keyBar = document.getElementById('key-bar');
+  let scale = 0;
+  for (let bars = Math.max(innerWidth * kBarsShare, kBarsWidth); bars < innerWidth * 0.6;
+       bars += kBarsStep) {
+    scale = Math.min((innerWidth - bars) / canvas.width, innerHeight / canvas.height);
+    screenArea.style.width = Math.floor(canvas.width * scale) + 'px';
+    screenArea.style.height = Math.floor(canvas.height * scale) + 'px';
+    if (keyBar.getBoundingClientRect().bottom <= innerHeight) return scale;
+  }
+  return 0;
+}
+
+// The largest whole scale of the picture that fits, so every pixel is a square of one size; on
+// a touch device the largest scale that fits, whole or not (still with crisp pixels): outside
+// full screen across the width or, held sideways, beside the bars, whichever is larger, always
+// with the bars in view; in full screen the area the bars leave.
+function fitScreen() {
+  const touch = document.body.classList.contains('touch');
+  const full = document.fullscreenElement !== null;
+  let scale;
+  if (touch && !full) {
+    const keysShown = !document.getElementById('key-bar').hidden;
+    scale = stackedScale();
+    if (keysShown && innerWidth > innerHeight && innerHeight < kSidewaysHeight &&
+        sidewaysScale() > scale) {
+      scale = sidewaysScale();
+    } else {
+      scale = stackedScale();
+    }
+  } else {
+    document.body.classList.remove('sideways');
+    screenArea.style.width = '';
+    screenArea.style.height = '';
+    const area = screenArea.getBoundingClientRect();
+    scale = Math.min(area.width / canvas.width, area.height / canvas.height);
+    if (!touch) scale = Math.max(1, Math.floor(scale));
+  }
+  scale = Math.max(scale, 0.1) * kZoomSteps[zoomStep];
   canvas.style.width = canvas.width * scale + 'px';
   canvas.style.height = canvas.height * scale + 'px';
+}
+
+// Zooms to a step, keeping the middle of what shows in the middle.
+function zoomTo(step) {
+  const middleX = (screenArea.scrollLeft + screenArea.clientWidth / 2) / screenArea.scrollWidth;
+  const middleY = (screenArea.scrollTop + screenArea.clientHeight / 2) / screenArea.scrollHeight;
+  zoomStep = Math.min(Math.max(step, 0), kZoomSteps.length - 1);
+  screenArea.classList.toggle('zoomed', zoomStep > 0);
+  fitScreen();
+  screenArea.scrollLeft = middleX * screenArea.scrollWidth - screenArea.clientWidth / 2;
+  screenArea.scrollTop = middleY * screenArea.scrollHeight - screenArea.clientHeight / 2;
+  document.getElementById('zoom-out').disabled = zoomStep === 0;
+  document.getElementById('zoom-in').disabled = zoomStep === kZoomSteps.length - 1;
+  for (const button of document.querySelectorAll('#view-bar .pan')) {
+    button.disabled = zoomStep === 0;
+  }
+  say(zoomStep === 0 ? 'not zoomed' : 'zoomed ' + kZoomSteps[zoomStep] + ' times');
+}
+
+function wireZoom() {
+  const buttons = document.getElementById('view-bar');
+  for (const button of buttons.querySelectorAll('button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault()); // keeps the focus
+  }
+  document.getElementById('zoom-in').addEventListener('click', () => zoomTo(zoomStep + 1));
+  document.getElementById('zoom-out').addEventListener('click', () => zoomTo(zoomStep - 1));
+  // Half of what shows at a time.
+  const steps = {left: [-0.5, 0], right: [0.5, 0], up: [0, -0.5], down: [0, 0.5]};
+  for (const button of buttons.querySelectorAll('.pan')) {
+    button.addEventListener('click', () => {
+      const [x, y] = steps[button.dataset.pan];
+      screenArea.scrollBy({left: x * screenArea.clientWidth, top: y * screenArea.clientHeight,
+                           behavior: 'instant'});
+    });
+  }
 }
 
 // A pixel of the 320 x 200 screen, whichever picture (graphics or the text screen) is shown.
@@ -53,6 +161,11 @@ function screenPixel(event) {
   const x = Math.floor((event.clientX - box.left) / box.width * kScreenWidth);
   const y = Math.floor((event.clientY - box.top) / box.height * kScreenHeight);
   return [Math.min(Math.max(x, 0), kScreenWidth - 1), Math.min(Math.max(y, 0), kScreenHeight - 1)];
+}
+
+// The keys go to the screen; a zoomed picture stays where the user panned it.
+function focusScreen() {
+  canvas.focus({preventScroll: true});
 }
 
 function inCrosshairArea([x, y]) {
@@ -65,13 +178,16 @@ function beginInput() {
   if (status.textContent === kStartHint) showStatus('');
 }
 
+// Full screen keeps the on-screen keys when they show.
 function toggleFullScreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else {
-    screenArea.requestFullscreen().catch((error) => showStatus('No full screen: ' + error.message));
+    const keysShown = !document.getElementById('key-bar').hidden;
+    const shown = keysShown ? document.getElementById('picture') : screenArea;
+    shown.requestFullscreen().catch((error) => showStatus('No full screen: ' + error.message));
   }
-  canvas.focus();
+  focusScreen();
 }
 
 function onKeyDown(event) {
@@ -96,7 +212,7 @@ function ask(text, yes, no, detail = null) {
     document.getElementById('question-no').textContent = no;
     question.returnValue = ''; // Escape closes it without a value
     question.addEventListener('close', () => {
-      canvas.focus();
+      focusScreen();
       resolve(question.returnValue === 'yes');
     }, {once: true});
     question.showModal();
@@ -147,7 +263,7 @@ async function keepFiles(files) {
   if (left.length > 0) lines.push('Not copied, the folder\'s file kept: ' + left.join(', ') + '.');
   lines.push(...refused);
   showStatus(lines.join(' '));
-  canvas.focus();
+  focusScreen();
 }
 
 function wireButtons() {
@@ -160,7 +276,7 @@ function wireButtons() {
   for (const kind of ['tsv', 'bas', 'png', 'h', 'sheet', 'tsx']) {
     document.getElementById('download-' + kind).addEventListener('click', () => {
       Module.qw.requestDownload(kind);
-      canvas.focus();
+      focusScreen();
     });
   }
   document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
@@ -208,7 +324,7 @@ function wirePointer() {
   };
 
   canvas.addEventListener('pointerdown', (event) => {
-    canvas.focus();
+    focusScreen();
     if (held !== null) return;
     beginInput();
     event.preventDefault();
@@ -241,7 +357,15 @@ function wirePointer() {
     held = null;
   };
   canvas.addEventListener('pointerup', release);
-  canvas.addEventListener('pointercancel', release);
+  // A touch the browser takes back before it was a press or a drag did nothing.
+  canvas.addEventListener('pointercancel', (event) => {
+    if (held !== null && event.pointerId === held.pointerId && held.button === null) {
+      clearTimeout(held.timer);
+      held = null;
+      return;
+    }
+    release(event);
+  });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('wheel', (event) => {
     event.preventDefault();
@@ -256,6 +380,7 @@ function wireOnScreenKeys() {
   const toggle = document.getElementById('key-bar-toggle');
   const showBar = (shown) => {
     bar.hidden = !shown;
+    document.getElementById('view-bar').hidden = !shown;
     toggle.setAttribute('aria-pressed', shown ? 'true' : 'false');
     fitScreen();
   };
@@ -264,10 +389,13 @@ function wireOnScreenKeys() {
   for (const button of bar.querySelectorAll('button[data-code]')) {
     // Pressed on the way down, so the canvas keeps the focus and a held finger is one key.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
+    // As the keyboard gives the key, with Ctrl or Alt held for the chords.
+    const press = {code: button.dataset.code, key: button.dataset.key,
+                   ctrlKey: 'ctrl' in button.dataset, altKey: 'alt' in button.dataset,
+                   shiftKey: false};
     button.addEventListener('click', () => {
       beginInput();
-      Module.qw.pushKey({code: button.dataset.code, key: button.dataset.key, ctrlKey: false,
-                         altKey: false, shiftKey: false});
+      Module.qw.pushKey(press);
     });
   }
   const typing = document.getElementById('typing');
@@ -307,7 +435,7 @@ function wireKeyList() {
     }));
   };
   document.getElementById('keys-button').addEventListener('click', () => dialog.showModal());
-  dialog.addEventListener('close', () => canvas.focus());
+  dialog.addEventListener('close', () => focusScreen());
 }
 
 function wirePage() {
@@ -323,14 +451,16 @@ function wirePage() {
     event.returnValue = ''; // the browser asks its own question
   });
   new ResizeObserver(fitScreen).observe(screenArea);
+  window.addEventListener('resize', fitScreen);
   document.addEventListener('fullscreenchange', fitScreen);
   wireButtons();
   wireDropping();
   wirePointer();
   wireOnScreenKeys();
+  wireZoom();
   wireKeyList();
   fitScreen();
-  canvas.focus();
+  focusScreen();
 }
 
 // The script with every character visible: a boxed mark for a blank, a line end, a tab and
@@ -446,6 +576,7 @@ var Module = {
   onRuntimeInitialized: () => showStatus(startProblems.join(' ') || kStartHint),
   onAbort: (what) => showStatus('The editor stopped: ' + what + '. Reload the page to start again.'),
   onScreenSize: fitScreen,
+  onAnnounce: say,
   onStorageProblem: (text) => {
     storageProblem.textContent = text;
   },

@@ -172,6 +172,11 @@ Module.qw = (() => {
     }
   };
 
+  // What a key did, in words for a screen reader.
+  qw.announce = (words) => {
+    if (Module.onAnnounce) Module.onAnnounce(words);
+  };
+
   qw.programEnded = (status) => {
     qw.ended = status;
     if (Module.onProgramEnded) Module.onProgramEnded(status);

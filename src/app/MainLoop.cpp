@@ -161,7 +161,9 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   // The retrace shows the pass's whole picture, the cursor box included, so a key's change
   // reaches the display in one frame.
   editor.platform.waitRetrace();
+  editor.pollingForCommand = true;
   const Input input = session ? session->pollInput() : editor.platform.pollInput();
+  editor.pollingForCommand = false;
   state.LastKey = keys::upperCased(input.key);
   if (!input.empty()) {
     const int lineColour = toInt(state.BackgroundCol);

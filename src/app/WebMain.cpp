@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AnnouncingFrontend.h"
 #include "app/EditorRun.h"
 #include "app/KeyTable.h"
 #include "editor/Editor.h"
@@ -197,15 +198,20 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   fillWithExamplesWhenEmpty();
   std::optional<qw::KeyScript> script = scriptOf(scriptText);
   qw::WebFrontend* frontend = nullptr;
-  // Called once: the script moves into the front end made then, in front of the page.
+  qw::AnnouncingFrontend* announcer = nullptr;
+  // Called once: the script moves into the front end made then, in front of the page; the
+  // page's own keys are told in words.
   const auto makeFrontend = [&](const qw::Screen& screen) -> std::unique_ptr<qw::Frontend> {
-    auto page = std::make_unique<qw::WebFrontend>(screen);
-    frontend = page.get();
+    auto web = std::make_unique<qw::WebFrontend>(screen);
+    frontend = web.get();
+    auto page = std::make_unique<qw::AnnouncingFrontend>(std::move(web), qw::tellPageAnnouncement);
+    announcer = page.get();
     if (!script) return page;
     return std::make_unique<qw::ScriptedFrontend>(std::move(page), std::move(*script), screen,
                                                   kFolder);
   };
-  const auto prepare = [&frontend](qw::Editor& editor) {
+  const auto prepare = [&frontend, &announcer](qw::Editor& editor) {
+    announcer->follow(editor);
     editor.files().keepIn(std::make_unique<qw::WebFolderStore>());
     frontend->setDownloadMaker([&editor](std::string_view kind) { return download(editor, kind); });
     // The page cannot tell whether another tab still runs: each tab keeps its own record, and

@@ -44,6 +44,8 @@ struct Editor {
   std::optional<TileRecovery> recovery;
   // The quilt of the folder, from its first opening on.
   std::optional<QuiltSession> quilt;
+  // While the main loop asks for the key of the next command (not a screen of one for its keys).
+  bool pollingForCommand = false;
 
   Screen& screen() { return platform.screen; }
   Files& files() { return platform.files; }

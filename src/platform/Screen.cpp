@@ -88,9 +88,20 @@ int Screen::textColumns() const {
 void Screen::clearScreen() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   std::fill(textCells_.begin(), textCells_.end(), kBlank);
+  strokeTexts_.clear();
   textRow_ = 1;
   textColumn_ = 1;
   touch();
+}
+
+void Screen::noteStrokeText(StrokeText text) {
+  // A text drawn where another began replaces it.
+  std::erase_if(strokeTexts_, [&text](const StrokeText& kept) {
+    return kept.originX == text.originX && kept.topY == text.topY;
+  });
+  if (text.colour == 0) return;
+  if (strokeTexts_.size() == kStrokeTextsKept) strokeTexts_.erase(strokeTexts_.begin());
+  strokeTexts_.push_back(std::move(text));
 }
 
 void Screen::locateText(int row, int column) {

@@ -21,6 +21,15 @@ using Palette = std::array<PaletteEntry, 256>;
 // The standard palette of the 256-colour VGA mode.
 const Palette& defaultPalette();
 
+// A text drawn in the stroke font: where, how, and in which colour it began.
+struct StrokeText {
+  int originX = 0;
+  int topY = 0;
+  int advance = 0;
+  int colour = 0;
+  std::string text;
+};
+
 // A rectangle of pixels copied out of the screen.
 struct PixelBlock {
   int width = 0;
@@ -104,6 +113,13 @@ class Screen {
   // The 80 x 25 text screen: one character code a cell, row by row.
   std::span<const std::uint8_t> textCells() const { return textCells_; }
 
+  // The texts drawn in the stroke font since the screen was last cleared, the latest few, so that
+  // what the screen says can be read back; one drawn in colour 0, which erases it, goes. Whether
+  // a text is still shown is for its reader to check.
+  static constexpr std::size_t kStrokeTextsKept = 128;
+  void noteStrokeText(StrokeText text);
+  std::span<const StrokeText> strokeTexts() const { return strokeTexts_; }
+
   // Grows with every change of pixels, text or palette: the front ends present only when it moved.
   std::uint64_t version() const { return version_; }
 
@@ -148,6 +164,7 @@ class Screen {
   std::vector<std::uint32_t> fillMarks_;
   std::uint32_t fillGeneration_ = 0;
   std::vector<FillSeed> fillSeeds_;
+  std::vector<StrokeText> strokeTexts_;
 };
 
 // The 8 x 8 glyph of a character code: 8 rows, bit 7 of each the leftmost pixel.

@@ -231,6 +231,7 @@ TextBounds textBounds(std::string_view text, int originX, int topY, int advance)
 
 void drawText(Screen& screen, std::string_view text, int originX, int topY, int colour,
               int advance) {
+  const int firstColour = colour;
   const GlyphRasters& glyphs = glyphRasters();
   int glyphNumber = 1;
   std::size_t i = 0;
@@ -247,6 +248,42 @@ void drawText(Screen& screen, std::string_view text, int originX, int topY, int 
     ++glyphNumber;
     ++i;
   }
+  screen.noteStrokeText({originX, topY, advance, firstColour, std::string(text)});
+}
+
+bool strokeTextShown(const Screen& screen, const StrokeText& drawn) {
+  const GlyphRasters& glyphs = glyphRasters();
+  const std::string_view text = drawn.text;
+  int colour = drawn.colour;
+  int glyphNumber = 1;
+  for (std::size_t i = 0; i < text.size(); ++i, ++glyphNumber) {
+    const PixelPicture* glyph = &glyphs.of(text[i]);
+    if (text[i] == kColourMarkup) {
+      colour = markupColour(text, i);
+      i += kMarkupDigits + 1;
+      glyph = i < text.size() ? &glyphs.of(text[i]) : &glyphs.fallback();
+    }
+    const int x = drawn.originX + drawn.advance * glyphNumber;
+    for (const PixelOffset& pixel : glyph->pixels) {
+      const int px = x + pixel.dx;
+      const int py = drawn.topY + pixel.dy;
+      if (px < 0 || px >= Screen::kWidth || py < 0 || py >= Screen::kHeight) continue;
+      if (screen.readPixel(px, py) != (colour & 0xFF)) return false;
+    }
+  }
+  return true;
+}
+
+std::string plainText(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kColourMarkup) {
+      i += kMarkupDigits;
+      continue;
+    }
+    plain += text[i];
+  }
+  return plain;
 }
 
 }  // namespace qw

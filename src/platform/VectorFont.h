@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/Screen.h"
@@ -20,6 +21,12 @@ struct TextBounds {
   int bottom = -1;
 };
 TextBounds textBounds(std::string_view text, int originX, int topY, int advance);
+
+// Whether every pixel of a text drawn so is still in its colour on the screen.
+bool strokeTextShown(const Screen& screen, const StrokeText& text);
+
+// The characters of a text without its colour markups.
+std::string plainText(std::string_view text);
 
 // The stroke string drawn for a character, the fallback block for characters without a glyph.
 std::string_view glyphStrokes(char character);

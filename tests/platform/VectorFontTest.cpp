@@ -144,5 +144,46 @@ TEST(TextBounds, HoldEveryPixelTheTextDraws) {
   EXPECT_LT(none.right, none.left);
 }
 
+// The texts a screen keeps, so that what it says can be read back, and whether each still shows.
+TEST(StrokeTexts, AreKeptWhileTheirPixelsStand) {
+  Screen screen;
+  const std::string question = "ARE YOU SURE (Y/N)";
+  drawText(screen, question, 60, 120, 15, 7);
+  drawText(screen,
+           "\xdb"
+           "012GO",
+           10, 40, 15, 7);
+  ASSERT_EQ(screen.strokeTexts().size(), 2u);
+  EXPECT_TRUE(strokeTextShown(screen, screen.strokeTexts()[0]));
+  EXPECT_TRUE(strokeTextShown(screen, screen.strokeTexts()[1]));  // in its markup's colour
+  EXPECT_EQ(plainText(screen.strokeTexts()[1].text), "GO");
+
+  // A box over part of it: no longer shown as drawn.
+  const TextBounds bounds = textBounds(question, 60, 120, 7);
+  screen.fillBox(bounds.left, bounds.top, bounds.left + 8, bounds.bottom, 0);
+  EXPECT_FALSE(strokeTextShown(screen, screen.strokeTexts()[0]));
+
+  // Drawn in colour 0 where it began, it is erased and goes.
+  drawText(screen, question, 60, 120, 0, 7);
+  ASSERT_EQ(screen.strokeTexts().size(), 1u);
+  EXPECT_EQ(screen.strokeTexts()[0].text,
+            "\xdb"
+            "012GO");
+  screen.clearScreen();
+  EXPECT_TRUE(screen.strokeTexts().empty());
+}
+
+TEST(StrokeTexts, KeepOnlyTheLatestFew) {
+  Screen screen;
+  for (int i = 0; i < static_cast<int>(Screen::kStrokeTextsKept) + 10; ++i)
+    drawText(screen, std::to_string(i), i, 0, 15, 7);
+  ASSERT_EQ(screen.strokeTexts().size(), Screen::kStrokeTextsKept);
+  EXPECT_EQ(screen.strokeTexts().front().text, "10");
+  // A text drawn where another began takes its place.
+  drawText(screen, "NEW", 137, 0, 15, 7);
+  EXPECT_EQ(screen.strokeTexts().size(), Screen::kStrokeTextsKept);
+  EXPECT_EQ(screen.strokeTexts().back().text, "NEW");
+}
+
 }  // namespace
 }  // namespace qw

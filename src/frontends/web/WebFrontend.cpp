@@ -62,6 +62,10 @@ EM_JS(void, qwSetCrosshairAreas, (const int* corners, int count), {
 EM_JS(void, qwSetKeyTable, (const char* json), {
   Module.qw.setKeyTable(UTF8ToString(json));
 });
+
+EM_JS(void, qwAnnounce, (const char* words), {
+  Module.qw.announce(UTF8ToString(words));
+});
 // clang-format on
 
 namespace qw {
@@ -244,6 +248,10 @@ void tellPageProgramEnded(int status) {
 
 void tellPageKeyTable(const std::string& json) {
   qwSetKeyTable(json.c_str());
+}
+
+void tellPageAnnouncement(const std::string& words) {
+  qwAnnounce(words.c_str());
 }
 
 }  // namespace qw

@@ -83,4 +83,7 @@ void tellPageProgramEnded(int status);
 // Gives the page the editor's keys for its list, as JSON rows [key, command, what it does].
 void tellPageKeyTable(const std::string& json);
 
+// Gives the page the words for a screen reader of what a key did.
+void tellPageAnnouncement(const std::string& words);
+
 }  // namespace qw
