@@ -890,12 +890,13 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(local, stored)
 
     def test_each_tab_keeps_its_own_records_of_unsaved_tiles(self):
-        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
-        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
         # A tab's change to BRICK, and a second tab's to its untitled tile; each reload offers
-        # its own tab's record.
+        # its own tab's record. The desktop's references keep a record folder each, since a start
+        # without a tile there offers every record of the folder.
         changes = [("first", "BRICK", " "), ("second", "", "<right><right> ")]
         for name, tile, change in changes:
+            records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+            self.addCleanup(shutil.rmtree, records, ignore_errors=True)
             desktop_screens("x" + change, self.folder, tile, records)
             desktop_screens(f"xy{SETTLE}<shot:{name}.png>", self.folder, tile, records)
         self.open("x", "BRICK")
