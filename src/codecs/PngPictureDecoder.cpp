@@ -20,6 +20,10 @@ constexpr png_uint_32 kMaxCachedChunks = 128;
 constexpr int kAdam7Passes = 7;
 constexpr std::size_t kRgbaBytes = 4;
 constexpr png_uint_32 kLargestPngSide = 0x7FFFFFFF;
+// Chunks the decoder has no use for, whose length libpng would otherwise allocate before
+// reading them: they are passed over.
+constexpr png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0pCAL\0sCAL\0eXIf\0";
+constexpr int kIgnoredChunkCount = 8;
 
 // What the callbacks share with the decoder: the bytes' source and what went wrong.
 struct PngInput {
@@ -76,6 +80,7 @@ class PngReading {
     png_set_user_limits(png_, kLargestPngSide, kLargestPngSide);
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
     png_set_chunk_cache_max(png_, kMaxCachedChunks);
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
   }
   ~PngReading() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
   PngReading(const PngReading&) = delete;
