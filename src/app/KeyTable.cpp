@@ -134,7 +134,7 @@ const auto& keyTableRows() {
       KeyBinding{"I", "I", "importGifCommand", "import GIF",
                  "chooses a GIF87a picture of the folder, then a 15 × 15 piece of it with the "
                  "arrows (= and - change the step), Enter takes it",
-                 importGifCommand, true, Then::Own},  // 33
+                 importGifCommand, true, Then::Own, true},  // 33
       KeyBinding{
           keys::kF4, "F4", "testTile", "test tile",
           "repeats the tile over the screen; Enter lists its colour numbers, any other key returns",
@@ -185,7 +185,7 @@ const auto& keyTableRows() {
       KeyBinding{keys::kAltI, "Alt+I", "importPictureCommand", "import picture",
                  "chooses a .png, .gif or .bmp picture of the folder, any size and colours (mapped "
                  "to the nearest of the palette), then a 15 × 15 piece of it as I does",
-                 importPictureCommand, true, Then::Own},  // 48
+                 importPictureCommand, true, Then::Own, true},  // 48
   };
   return kKeyTable;
 }
@@ -214,12 +214,15 @@ void runKeyCommand(Editor& editor, const std::string& key) {
                                      [&key](const KeyBinding& row) { return row.key == key; });
   if (binding == rows.end()) return;
   if (binding->snapshot) snapshotTile(editor);
+  bool ranToItsEnd = true;
   if (binding->goesOnAfterFileFailure) {
-    runFileCommand(editor, binding->command);
+    ranToItsEnd = runFileCommand(editor, binding->command);
   } else {
     binding->command(editor);
   }
-  switch (binding->then) {
+  // A command that draws its own end was cut short before it: the editor is drawn here.
+  const Then then = !ranToItsEnd && binding->then == Then::Own ? Then::Redraw : binding->then;
+  switch (then) {
     case Then::Redraw:
       redrawEditor(editor);
       break;

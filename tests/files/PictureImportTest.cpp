@@ -4,18 +4,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/KeyTable.h"
 #include "editor/Editor.h"
 #include "editor/Keys.h"
 #include "platform/Platform.h"
+#include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
 
 namespace qw {
@@ -66,6 +69,7 @@ class TextNotingFrontend : public testing::QueuedFrontend {
   explicit TextNotingFrontend(const Screen& screen) : screen_(screen) {}
   std::string pollKey() override {
     note();
+    if (beforeKey) std::exchange(beforeKey, nullptr)();
     return QueuedFrontend::pollKey();
   }
   bool waitKey(std::optional<double> seconds) override {
@@ -75,6 +79,7 @@ class TextNotingFrontend : public testing::QueuedFrontend {
 
   std::vector<std::vector<std::string>> textScreens;  // rows 1 to 4 each, blanks trimmed
   std::vector<std::uint8_t> lastGraphics;             // at the latest key request
+  std::function<void()> beforeKey;                    // done once, as the next key is taken
 
  private:
   void note() {
@@ -109,11 +114,13 @@ struct PictureEditor {
 
   EditorState& state() { return editor.state; }
 
-  // Alt+I from the main loop, choosing the picture, then the chooser's keys.
-  void importWith(const std::vector<std::string>& chooserKeys) {
+  // Alt+I (or another import key) from the main loop, choosing the picture, then the
+  // chooser's keys.
+  void importWith(const std::vector<std::string>& chooserKeys,
+                  const std::string& key = keys::kAltI) {
     frontend->keys.push_back(kEnter);
     frontend->keys.insert(frontend->keys.end(), chooserKeys.begin(), chooserKeys.end());
-    editor.state.LastKey = keys::upperCased(keys::kAltI);
+    editor.state.LastKey = keys::upperCased(key);
     dispatchKey(editor);
   }
 
@@ -277,6 +284,37 @@ TEST(PictureImport, AFaultyPictureIsReportedOnTheTextScreenAndAKeyGoesBackToTheE
     EXPECT_EQ(editor.state().Tile, before);
     EXPECT_EQ(editor.platform.screen.mode(), Screen::Mode::Graphics);
     EXPECT_EQ(editor.platform.screen.palette(), defaultPalette());
+    EXPECT_TRUE(editor.frontend->keys.empty());
+  }
+}
+
+// The picture goes between the picker's listing and its opening: the failure is reported as
+// a failed load is, and the report's key brings back the editor with the tile as it was.
+TEST(PictureImport, APictureThatVanishesBeforeItIsReadLeavesTheEditorAsItWas) {
+  for (const std::string& key : {std::string(keys::kAltI), std::string("I")}) {
+    SCOPED_TRACE(key);
+    PictureEditor editor("gone.gif", fixture("gif89a-local-table.gif"));
+    editor.state().Tile(2, 3) = 7;
+    editor.state().FileName = "MINE";
+    const TileGrid before = editor.state().Tile;
+    editor.frontend->beforeKey = [&] { std::filesystem::remove(editor.folder / "gone.gif"); };
+    testing::CapturedErrors errors;
+    editor.importWith({"x"}, key);  // the key that ends the report
+
+    ASSERT_FALSE(editor.frontend->textScreens.empty());
+    EXPECT_EQ(editor.frontend->textScreens.back()[0], "QBasic error code 53");
+    EXPECT_EQ(editor.frontend->textScreens.back()[1], "File not found");
+    const std::string errorText = errors.take();
+    EXPECT_NE(errorText.find("quiltworks: opening gone.gif: File not found (53)"),
+              std::string::npos)
+        << errorText;
+    EXPECT_EQ(editor.state().Tile, before);
+    EXPECT_EQ(editor.state().FileName, "MINE");
+    EXPECT_EQ(editor.platform.screen.mode(), Screen::Mode::Graphics);
+    EXPECT_EQ(editor.platform.screen.palette(), defaultPalette());
+    const auto pixels = editor.platform.screen.pixels();
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p != 0; }))
+        << "the editor is not drawn";
     EXPECT_TRUE(editor.frontend->keys.empty());
   }
 }
