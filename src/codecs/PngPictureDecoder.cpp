@@ -178,13 +178,14 @@ void readRowsInOrder(png_structp png, const Layout& layout, const Span& span, pn
   for (std::size_t y = 0; y < span.bottom; ++y) {
     png_read_row(png, row, nullptr);
     if (y >= span.top) sink.row(static_cast<int>(y), {row + from, count});
+    sink.working();
   }
 }
 
 // Every pass row (the last pass only down to the window's end), the window's pixels of each
 // placed into the gathered window.
 void gatherPasses(png_structp png, const Layout& layout, const Span& span, png_bytep row,
-                  std::uint8_t* gathered) {
+                  std::uint8_t* gathered, PictureSink& sink) {
   const std::size_t columns = span.right - span.left;
   const std::size_t bytes = layout.pixelBytes;
   for (int pass = 0; pass < kAdam7Passes; ++pass) {
@@ -200,6 +201,7 @@ void gatherPasses(png_structp png, const Layout& layout, const Span& span, png_b
       const std::size_t y = PNG_PASS_START_ROW(pass) + (r << PNG_PASS_ROW_SHIFT(pass));
       if (pass == kAdam7Passes - 1 && y >= span.bottom) return;
       png_read_row(png, row, nullptr);
+      sink.working();
       if (y < span.top || y >= span.bottom) continue;
       std::uint8_t* out = gathered + (y - span.top) * columns * bytes;
       for (std::size_t k = firstInWindow; k < passColumns; ++k) {
@@ -250,7 +252,7 @@ PictureResult decodePngPicture(ByteReader& reader, const PictureWindow& window, 
       return damaged(input);
     return {};
   }
-  if (!guarded(png, [&] { gatherPasses(png, layout, span, row.data(), gathered.data()); }))
+  if (!guarded(png, [&] { gatherPasses(png, layout, span, row.data(), gathered.data(), sink); }))
     return damaged(input);
   const std::size_t rowBytes = (span.right - span.left) * layout.pixelBytes;
   for (std::size_t y = span.top; y < span.bottom; ++y)

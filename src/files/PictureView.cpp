@@ -13,12 +13,46 @@ namespace {
 
 using Decoder = PictureResult (*)(ByteReader&, const PictureWindow&, PictureSink&);
 
-PictureResult decodeWith(Decoder decoder, Files& files, std::string_view name, PictureView& view) {
+// The file's bytes, with a call to working before each read.
+class WatchedReader final : public ByteReader {
+ public:
+  WatchedReader(ByteReader& reader, const std::function<void()>& working)
+      : reader_(reader), working_(working) {}
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    if (working_) working_();
+    return reader_.read(buffer);
+  }
+
+ private:
+  ByteReader& reader_;
+  const std::function<void()>& working_;
+};
+
+// The view, with working called for each row read.
+class WatchedSink final : public PictureSink {
+ public:
+  WatchedSink(PictureView& view, const std::function<void()>& working)
+      : view_(view), working_(working) {}
+  void start(const PictureHeader& header) override { view_.start(header); }
+  void row(int y, std::span<const std::uint8_t> pixels) override { view_.row(y, pixels); }
+  void working() override {
+    if (working_) working_();
+  }
+
+ private:
+  PictureView& view_;
+  const std::function<void()>& working_;
+};
+
+PictureResult decodeWith(Decoder decoder, Files& files, std::string_view name, PictureView& view,
+                         const std::function<void()>& working) {
   files.openForBytes(name);
-  FileByteReader reader(files);
+  FileByteReader fileReader(files);
+  WatchedReader reader(fileReader, working);
+  WatchedSink sink(view, working);
   PictureResult result;
   try {
-    result = decoder(reader, view.window(), view);
+    result = decoder(reader, view.window(), sink);
   } catch (...) {
     files.closeAllFiles();
     throw;
@@ -61,10 +95,11 @@ std::uint8_t PictureView::at(int x, int y) const {
   return pixels_[static_cast<std::size_t>(row) * window_.width + column];
 }
 
-PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view) {
+PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view,
+                                const std::function<void()>& working) {
   PictureResult result;
   for (const Decoder decoder : {decodePngPicture, decodeGifPicture, decodeBmpPicture}) {
-    result = decodeWith(decoder, files, name, view);
+    result = decodeWith(decoder, files, name, view, working);
     if (result.outcome != PictureOutcome::kNotRecognised) break;
   }
   return result;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,9 @@ class PictureView final : public PictureSink {
 };
 
 // Decodes the window of the named picture, a PNG, GIF or BMP by its first bytes, into the view.
-// The file is closed again in every case; a missing one raises Failure 53.
-PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view);
+// The file is closed again in every case; a missing one raises Failure 53. Working is called
+// at every read and every row the decoder reads; what it throws ends the decode.
+PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view,
+                                const std::function<void()>& working = {});
 
 }  // namespace qw

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +78,24 @@ class TextNotingFrontend : public testing::QueuedFrontend {
     note();
     return QueuedFrontend::waitKey(seconds);
   }
+
+  // A decode's looks at the keys: the clock goes on by clockStep at each reading of it, and
+  // at the look numbered escapeAt (from 1) Escape is found, at closeAt a close request.
+  double secondsSinceMidnight() override {
+    clock += clockStep;
+    return clock;
+  }
+  bool takeEscapeDuringWork() override {
+    ++looks;
+    lookScreen.assign(screen_.pixels().begin(), screen_.pixels().end());
+    if (looks == closeAt) keys.push_front(testing::kCloseRequest);
+    return looks == escapeAt;
+  }
+  double clockStep = 0;
+  int escapeAt = 0;
+  int closeAt = 0;
+  int looks = 0;
+  std::vector<std::uint8_t> lookScreen;  // as the latest look found it
 
   std::vector<std::vector<std::string>> textScreens;  // rows 1 to 4 each, blanks trimmed
   std::vector<std::uint8_t> lastGraphics;             // at the latest key request
@@ -286,6 +306,52 @@ TEST(PictureImport, AFaultyPictureIsReportedOnTheTextScreenAndAKeyGoesBackToTheE
     EXPECT_EQ(editor.platform.screen.palette(), defaultPalette());
     EXPECT_TRUE(editor.frontend->keys.empty());
   }
+}
+
+// Where a screen has ink in its first two text rows.
+std::vector<bool> inkOfTopRows(std::span<const std::uint8_t> pixels) {
+  std::vector<bool> ink;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(16 * Screen::kWidth); ++i)
+    ink.push_back(pixels[i] != 0);
+  return ink;
+}
+
+// With the clock going on by 0.01 s at each row the decode reads, it looks at the keys every
+// fifth row and shows its mark from the tenth look on, a dot more each half second.
+TEST(PictureImport, ALongDecodeShowsItIsAtWorkAndEscapeGivesTheImportUp) {
+  PictureEditor editor("large.png", fixture("large-rgb.png"));
+  editor.state().Tile(2, 3) = 7;
+  const TileGrid before = editor.state().Tile;
+  const std::string nameBefore = editor.state().FileName;
+  editor.frontend->clockStep = 0.01;
+  editor.frontend->escapeAt = 25;
+  editor.importWith({keys::kRight});
+
+  EXPECT_EQ(editor.frontend->looks, 25);
+  Screen expected;
+  expected.setGraphicsMode();
+  expected.setTextColour(editor.platform.screen.textColour());
+  expected.printText("Reading large.png  (Esc stops)", true);
+  expected.printText("..", false);
+  EXPECT_EQ(inkOfTopRows(editor.frontend->lookScreen), inkOfTopRows(expected.pixels()));
+  EXPECT_EQ(editor.state().Tile, before);
+  EXPECT_EQ(editor.state().FileName, nameBefore);
+  EXPECT_EQ(editor.platform.screen.mode(), Screen::Mode::Graphics);
+  // The key typed behind the Escape waits for the editor.
+  EXPECT_EQ(editor.frontend->keys, std::deque<std::string>{keys::kRight});
+}
+
+TEST(PictureImport, ACloseRequestDuringADecodeIsAnsweredAtOnce) {
+  PictureEditor editor("large.png", fixture("large-rgb.png"));
+  editor.frontend->clockStep = 0.01;
+  editor.frontend->closeAt = 3;
+  try {
+    editor.importWith({kEnter});
+    ADD_FAILURE() << "the run went on";
+  } catch (const ProgramExit& end) {
+    EXPECT_EQ(end.reason, RunEnd::Finished);
+  }
+  EXPECT_EQ(editor.frontend->looks, 3);
 }
 
 // The picture goes between the picker's listing and its opening: the failure is reported as

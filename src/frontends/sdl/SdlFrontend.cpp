@@ -265,6 +265,12 @@ std::string SdlFrontend::pollKey() {
   return keyboard_.take();
 }
 
+bool SdlFrontend::takeEscapeDuringWork() {
+  pumpEvents();
+  presentIfChanged();
+  return keyboard_.takeIf(std::string(1, '\x1b'));
+}
+
 // A pointer event taken shows its result as a key does, even when the picture looks the same at
 // the next retrace: the cursor box is drawn again only after it.
 std::optional<PointerEvent> SdlFrontend::takePointerEvent() {
