@@ -226,6 +226,69 @@ bool hasPngSignature(ByteReader& reader) {
 
 }  // namespace
 
+struct PngRowStream::State {
+  explicit State(ByteReader& reader) : input{reader, nullptr, {}}, reading(input) {}
+  PngInput input;
+  PngReading reading;
+  Layout layout;
+  PictureHeader header;
+  std::vector<png_byte> row;
+  std::size_t nextRow = 0;
+  bool broken = false;
+};
+
+PngRowStream::PngRowStream(ByteReader& reader) : state_(std::make_unique<State>(reader)) {}
+PngRowStream::~PngRowStream() = default;
+
+PictureResult PngRowStream::open() {
+  State& s = *state_;
+  s.broken = true;
+  if (!hasPngSignature(s.input.reader)) return {PictureOutcome::kNotRecognised, {}};
+  if (!s.reading.ready()) throw std::bad_alloc();
+  png_structp png = s.reading.png();
+  if (!guarded(png, [&] { readLayout(png, s.reading.info(), s.layout); })) return damaged(s.input);
+  if (s.layout.width > kMaxPictureSide || s.layout.height > kMaxPictureSide)
+    return {PictureOutcome::kTooLarge, {}};
+  if (s.layout.interlaced) return {PictureOutcome::kUnsupported, "an interlaced PNG"};
+  s.row.resize(s.layout.rowBytes);
+  s.header = {static_cast<int>(s.layout.width), static_cast<int>(s.layout.height),
+              s.layout.indexed ? PixelFormat::kIndexed : PixelFormat::kRgba,
+              std::span(s.layout.colours).first(static_cast<std::size_t>(s.layout.colourCount))};
+  s.broken = false;
+  return {};
+}
+
+const PictureHeader& PngRowStream::header() const {
+  return state_->header;
+}
+
+int PngRowStream::nextRow() const {
+  return static_cast<int>(state_->nextRow);
+}
+
+PictureResult PngRowStream::readOn(const PictureWindow& window, PictureSink& sink) {
+  State& s = *state_;
+  if (s.broken || static_cast<std::size_t>(window.top) < s.nextRow)
+    return {PictureOutcome::kDamaged, "the rows are read already"};
+  sink.start(s.header);
+  const Span span = windowSpan(window, s.layout);
+  const std::size_t from = span.left * s.layout.pixelBytes;
+  const std::size_t count = (span.right - span.left) * s.layout.pixelBytes;
+  png_structp png = s.reading.png();
+  s.broken = true;  // until the rows have come
+  const bool read = guarded(png, [&] {
+    for (; s.nextRow < span.bottom; ++s.nextRow) {
+      png_read_row(png, s.row.data(), nullptr);
+      if (s.nextRow >= span.top)
+        sink.row(static_cast<int>(s.nextRow), {s.row.data() + from, count});
+      sink.working();
+    }
+  });
+  if (!read) return damaged(s.input);
+  s.broken = false;
+  return {};
+}
+
 PictureResult decodePngPicture(ByteReader& reader, const PictureWindow& window, PictureSink& sink) {
   if (!hasPngSignature(reader)) return {PictureOutcome::kNotRecognised, {}};
   PngInput input{reader, nullptr, {}};

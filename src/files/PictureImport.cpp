@@ -175,58 +175,59 @@ int viewStart(int start, int box, int viewSize, int pictureSize) {
   return std::clamp(centred, 0, std::max(0, pictureSize - viewSize));
 }
 
-void takePiece(Editor& editor, const PictureView& view, const Chooser& chooser) {
+void takePiece(Editor& editor, const PictureSource& source, const Chooser& chooser) {
   for (int y = 0; y < TileGrid::kSize; ++y) {
     for (int x = 0; x < TileGrid::kSize; ++x) {
-      editor.state.Tile(x, y) = static_cast<float>(view.at(chooser.boxX + x, chooser.boxY + y));
+      editor.state.Tile(x, y) = static_cast<float>(source.at(chooser.boxX + x, chooser.boxY + y));
     }
   }
 }
 
-// Moves the box with the keys over the view, decoding the picture again where it scrolls.
-// Whether a piece was taken.
-bool choosePiece(Editor& editor, const std::string& name, PictureView view) {
+// Moves the box with the keys over the window shown, which scrolls with it; the source decodes
+// what a move brings that it does not hold. Whether a piece was taken.
+bool choosePiece(Editor& editor, const std::string& name, PictureSource& source) {
   Screen& screen = editor.screen();
   Chooser chooser;
-  chooser.lastBoxX = std::max(0, view.pictureWidth() - TileGrid::kSize);
-  chooser.lastBoxY = std::max(0, view.pictureHeight() - TileGrid::kSize);
+  chooser.lastBoxX = std::max(0, source.pictureWidth() - TileGrid::kSize);
+  chooser.lastBoxY = std::max(0, source.pictureHeight() - TileGrid::kSize);
+  PictureWindow shown = kScreenWindow;
+  std::vector<std::uint8_t> pixels;
+  source.copyWindow(shown, pixels);
   for (;;) {
-    screen.setPixels(view.pixels());
-    drawChooser(screen, chooser, view.window());
+    screen.setPixels(pixels);
+    drawChooser(screen, chooser, shown);
     editor.platform.waitKey();
     const Choice choice = actOnKey(chooser, editor.platform.pollKey());
     if (choice == Choice::kTaken) {
-      takePiece(editor, view, chooser);
+      takePiece(editor, source, chooser);
       return true;
     }
     if (choice == Choice::kCancelled) return false;
-    const PictureWindow shown = view.window();
     const PictureWindow wanted{
-        viewStart(shown.left, chooser.boxX, shown.width, view.pictureWidth()),
-        viewStart(shown.top, chooser.boxY, shown.height, view.pictureHeight()), shown.width,
+        viewStart(shown.left, chooser.boxX, shown.width, source.pictureWidth()),
+        viewStart(shown.top, chooser.boxY, shown.height, source.pictureHeight()), shown.width,
         shown.height};
     if (wanted.left == shown.left && wanted.top == shown.top) continue;
-    view = PictureView(wanted);
-    if (const PictureResult result =
-            decodePictureFile(editor.files(), name, view, DecodeWatch(editor, name));
+    if (const PictureResult result = source.prepare(wanted, DecodeWatch(editor, name));
         result.outcome != PictureOutcome::kDecoded) {
       reportBadPicture(editor, name, result);
       return false;
     }
+    shown = wanted;
+    source.copyWindow(shown, pixels);
   }
 }
 
 void importPicture(Editor& editor, const std::string& name) {
-  PictureView view(kScreenWindow);
+  PictureSource source(editor.files(), name);
   try {
-    if (const PictureResult result =
-            decodePictureFile(editor.files(), name, view, DecodeWatch(editor, name));
+    if (const PictureResult result = source.prepare(kScreenWindow, DecodeWatch(editor, name));
         result.outcome != PictureOutcome::kDecoded) {
       reportBadPicture(editor, name, result);
       return;
     }
     editor.screen().clearScreen();
-    if (!choosePiece(editor, name, std::move(view))) return;
+    if (!choosePiece(editor, name, source)) return;
   } catch (const DecodeStopped&) {
     return;  // as Esc in the chooser: the tile stays as it was
   }

@@ -95,6 +95,19 @@ std::uint8_t PictureView::at(int x, int y) const {
   return pixels_[static_cast<std::size_t>(row) * window_.width + column];
 }
 
+void PictureView::takeRows(const PictureView& other, int first, int end) {
+  for (int y = std::max(first, window_.top); y < std::min(end, window_.top + window_.height); ++y) {
+    if (y < other.window_.top || y >= other.window_.top + other.window_.height) continue;
+    const auto width = static_cast<std::size_t>(window_.width);
+    std::copy_n(
+        other.pixels_.begin() +
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - other.window_.top) * width),
+        width,
+        pixels_.begin() +
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - window_.top) * width));
+  }
+}
+
 PictureResult decodePictureFile(Files& files, std::string_view name, PictureView& view,
                                 const std::function<void()>& working) {
   PictureResult result;
@@ -103,6 +116,140 @@ PictureResult decodePictureFile(Files& files, std::string_view name, PictureView
     if (result.outcome != PictureOutcome::kNotRecognised) break;
   }
   return result;
+}
+
+// The file's bytes with a call to the current request's working before each read.
+class PictureSource::Reader final : public ByteReader {
+ public:
+  Reader(Files& files, const std::function<void()>* const& working)
+      : file_(files), working_(working) {}
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    if (working_ != nullptr && *working_) (*working_)();
+    return file_.read(buffer);
+  }
+
+ private:
+  FileByteReader file_;
+  const std::function<void()>* const& working_;
+};
+
+PictureSource::PictureSource(Files& files, std::string name)
+    : files_(files), name_(std::move(name)) {}
+
+PictureSource::~PictureSource() {
+  if (stream_) files_.closeAllFiles();
+}
+
+PictureWindow PictureSource::bandAround(const PictureWindow& window) const {
+  if (pictureWidth_ == 0) {  // the first band of a picture of a size not yet known
+    const int rows = static_cast<int>(kBandBytes / kBandWidth);
+    return {window.left, window.top, std::max(window.width, kBandWidth),
+            std::max(window.height, rows)};
+  }
+  const int width = std::max(window.width, std::min(pictureWidth_, kBandWidth));
+  const int rows = static_cast<int>(kBandBytes / static_cast<std::size_t>(width));
+  const int height = std::max(window.height, std::min(pictureHeight_, rows));
+  const auto place = [](int start, int size, int bandSize, int pictureSize) {
+    return std::clamp(start + size / 2 - bandSize / 2, 0, std::max(0, pictureSize - bandSize));
+  };
+  return {place(window.left, window.width, width, pictureWidth_),
+          place(window.top, window.height, height, pictureHeight_), width, height};
+}
+
+bool PictureSource::holds(const PictureWindow& window) const {
+  if (!band_) return false;
+  const PictureWindow& band = band_->window();
+  const int right = std::min(window.left + window.width, pictureWidth_);
+  const int bottom = std::min(window.top + window.height, pictureHeight_);
+  return window.left >= band.left && window.top >= band.top && right <= band.left + band.width &&
+         bottom <= band.top + band.height;
+}
+
+PictureResult PictureSource::openStream() {
+  stream_.reset();
+  files_.openForBytes(name_);
+  reader_ = std::make_unique<Reader>(files_, working_);
+  stream_ = std::make_unique<PngRowStream>(*reader_);
+  const PictureResult result = stream_->open();
+  if (result.outcome == PictureOutcome::kDecoded) {
+    pictureWidth_ = stream_->header().width;
+    pictureHeight_ = stream_->header().height;
+    return result;
+  }
+  stream_.reset();
+  files_.closeAllFiles();
+  if (result.outcome == PictureOutcome::kNotRecognised ||
+      result.outcome == PictureOutcome::kUnsupported)
+    streamable_ = false;
+  return result;
+}
+
+// A band below the one before, of its columns, takes the rows they share from it and reads on
+// for the rest; any other band is read from the top.
+PictureResult PictureSource::readOn(const PictureWindow& window) {
+  const std::unique_ptr<PictureView> old = std::move(band_);
+  const bool fresh = !stream_;
+  if (fresh) {
+    if (PictureResult opened = openStream(); opened.outcome != PictureOutcome::kDecoded)
+      return opened;
+  }
+  const PictureWindow wanted = bandAround(window);
+  const bool goesOn = !fresh && old && old->window().left == wanted.left &&
+                      old->window().width == wanted.width && wanted.top >= old->window().top &&
+                      stream_->nextRow() == old->window().top + old->window().height;
+  if (!fresh && !goesOn) {
+    if (PictureResult opened = openStream(); opened.outcome != PictureOutcome::kDecoded)
+      return opened;
+  }
+  auto band = std::make_unique<PictureView>(wanted);
+  const int first = goesOn ? std::max(stream_->nextRow(), wanted.top) : wanted.top;
+  const PictureWindow rows{wanted.left, first, wanted.width, wanted.top + wanted.height - first};
+  WatchedSink sink(*band, *working_);
+  const PictureResult result = stream_->readOn(rows, sink);
+  if (result.outcome != PictureOutcome::kDecoded) {
+    stream_.reset();
+    files_.closeAllFiles();
+    return result;
+  }
+  if (goesOn) band->takeRows(*old, wanted.top, first);
+  band_ = std::move(band);
+  return result;
+}
+
+PictureResult PictureSource::prepare(const PictureWindow& window,
+                                     const std::function<void()>& working) {
+  if (holds(window)) return {};
+  working_ = &working;
+  try {
+    PictureResult result;
+    if (streamable_) result = readOn(window);
+    if (!streamable_) {
+      band_.reset();
+      auto band = std::make_unique<PictureView>(bandAround(window));
+      result = decodePictureFile(files_, name_, *band, working);
+      if (result.outcome == PictureOutcome::kDecoded) {
+        pictureWidth_ = band->pictureWidth();
+        pictureHeight_ = band->pictureHeight();
+        band_ = std::move(band);
+      }
+    }
+    working_ = nullptr;
+    return result;
+  } catch (...) {
+    working_ = nullptr;
+    stream_.reset();
+    files_.closeAllFiles();
+    throw;
+  }
+}
+
+void PictureSource::copyWindow(const PictureWindow& window,
+                               std::vector<std::uint8_t>& pixels) const {
+  pixels.assign(static_cast<std::size_t>(window.width) * window.height, 0);
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x)
+      pixels[static_cast<std::size_t>(y) * window.width + x] = at(window.left + x, window.top + y);
+  }
 }
 
 }  // namespace qw

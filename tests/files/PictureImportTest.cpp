@@ -22,6 +22,7 @@
 #include "platform/Platform.h"
 #include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
+#include "support/LibpngPictures.h"
 
 namespace qw {
 namespace {
@@ -82,6 +83,7 @@ class TextNotingFrontend : public testing::QueuedFrontend {
   // A decode's looks at the keys: the clock goes on by clockStep at each reading of it, and
   // at the look numbered escapeAt (from 1) Escape is found, at closeAt a close request.
   double secondsSinceMidnight() override {
+    ++clockReadings;
     clock += clockStep;
     return clock;
   }
@@ -95,6 +97,7 @@ class TextNotingFrontend : public testing::QueuedFrontend {
   int escapeAt = 0;
   int closeAt = 0;
   int looks = 0;
+  long clockReadings = 0;                // about one for each row a decode reads
   std::vector<std::uint8_t> lookScreen;  // as the latest look found it
 
   std::vector<std::vector<std::string>> textScreens;  // rows 1 to 4 each, blanks trimmed
@@ -306,6 +309,37 @@ TEST(PictureImport, AFaultyPictureIsReportedOnTheTextScreenAndAKeyGoesBackToTheE
     EXPECT_EQ(editor.platform.screen.palette(), defaultPalette());
     EXPECT_TRUE(editor.frontend->keys.empty());
   }
+}
+
+// Red where (x + 3y) mod 7 is below 3, else blue: 40 and 32 in the default palette.
+void paintSevens(int y, std::vector<png_byte>& row) {
+  for (std::size_t x = 0; x < row.size() / 3; ++x) {
+    const bool red = (static_cast<int>(x) + 3 * y) % 7 < 3;
+    row[3 * x] = red ? 0xFF : 0;
+    row[3 * x + 1] = 0;
+    row[3 * x + 2] = red ? 0 : 0xFF;
+  }
+}
+int sevensColour(int x, int y) {
+  return (x + 3 * y) % 7 < 3 ? 40 : 32;
+}
+
+// The box goes down a picture wider than a band can hold whole, then back up a little and to
+// the side: each row is read about once, where decoding every view afresh would read the rows
+// above it again at every scroll.
+TEST(PictureImport, MovingDownATallPictureReadsEachRowAboutOnce) {
+  constexpr int kWidth = 2048;
+  constexpr int kHeight = 12000;
+  const std::vector<std::uint8_t> png =
+      testing::libpngRgbPicture(kWidth, kHeight, paintSevens, {.strategy = Z_RLE});
+  PictureEditor editor("tall.png", std::string(png.begin(), png.end()));
+  editor.importWith(joined({repeated("=", 13),
+                            repeated(keys::kDown, 850),
+                            repeated(keys::kRight, 10),
+                            repeated(keys::kUp, 20),
+                            {kEnter}}));
+  editor.expectTile(sevensColour, 140, 850 * 14 - 20 * 14);
+  EXPECT_LT(editor.frontend->clockReadings, 2 * kHeight);
 }
 
 // Where a screen has ink in its first two text rows.
