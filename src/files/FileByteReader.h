@@ -27,6 +27,7 @@ class FileByteReader final : public ByteReader {
     }
     return count;
   }
+  void skip(std::uint64_t count) override { files_.skipBytes(count); }
 
  private:
   static constexpr std::size_t kPieceBytes = std::size_t{1} << 16;

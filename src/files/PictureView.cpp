@@ -22,6 +22,10 @@ class WatchedReader final : public ByteReader {
     if (working_) working_();
     return reader_.read(buffer);
   }
+  void skip(std::uint64_t count) override {
+    if (working_) working_();
+    reader_.skip(count);
+  }
 
  private:
   ByteReader& reader_;
@@ -126,6 +130,10 @@ class PictureSource::Reader final : public ByteReader {
   std::size_t read(std::span<std::uint8_t> buffer) override {
     if (working_ != nullptr && *working_) (*working_)();
     return file_.read(buffer);
+  }
+  void skip(std::uint64_t count) override {
+    if (working_ != nullptr && *working_) (*working_)();
+    file_.skip(count);
   }
 
  private:
