@@ -24,10 +24,11 @@ using namespace chooser;
 constexpr std::array<std::string_view, 3> kPatterns{"*.png", "*.gif", "*.bmp"};
 constexpr std::string_view kTitle = "IMPORT PICTURE:?";
 constexpr int kTitleColumn = 12;
-constexpr std::array<std::string_view, 3> kMappingNote{
+constexpr std::array<std::string_view, 4> kMappingNote{
     "Colours become the nearest ones of",
     "the default palette, unless the",
     "picture already uses it.",
+    "D in the chooser dithers them.",
 };
 
 constexpr PictureWindow kScreenWindow{0, 0, Screen::kWidth, Screen::kHeight};
@@ -35,6 +36,7 @@ constexpr double kLookEvery = 0.05;     // seconds between looks at the keys dur
 constexpr double kMarkAfter = 0.5;      // a decode this long shows that it is at work
 constexpr double kSecondsADay = 86400;  // the clock starts again at midnight
 constexpr int kMostDots = 36;
+constexpr int kDitherMarkX = 270;  // right of the widest step's dots
 constexpr int kMaxStep = 14;
 constexpr int kMinStep = 1;
 
@@ -129,6 +131,7 @@ struct Chooser {
   int infoColour = kInfoColour;
   int lastBoxX = 0;
   int lastBoxY = 0;
+  Mapping mapping = Mapping::kNearest;
 };
 
 // A change that would leave the allowed range is taken back whole.
@@ -137,7 +140,7 @@ void moveWithin(int& value, int change, int lowest, int highest) {
   if (value < lowest || value > highest) value -= change;
 }
 
-enum class Choice { kMoving, kTaken, kCancelled };
+enum class Choice { kMoving, kTaken, kCancelled, kRemapped };
 
 Choice actOnKey(Chooser& chooser, const std::string& key) {
   if (key == keys::kUp) moveWithin(chooser.boxY, -chooser.step, 0, chooser.lastBoxY);
@@ -148,6 +151,10 @@ Choice actOnKey(Chooser& chooser, const std::string& key) {
   if (key == "-") moveWithin(chooser.step, -1, kMinStep, kMaxStep);
   if (key == std::string(1, keys::kEnter)) return Choice::kTaken;
   if (key == std::string(1, keys::kEscape)) return Choice::kCancelled;
+  if (key == "d" || key == "D") {
+    chooser.mapping = chooser.mapping == Mapping::kNearest ? Mapping::kOrdered : Mapping::kNearest;
+    return Choice::kRemapped;
+  }
   return Choice::kMoving;
 }
 
@@ -162,6 +169,8 @@ void drawChooser(Screen& screen, Chooser& chooser, const PictureWindow& view) {
   drawText(screen, coordinateLine(chooser), 0, kInfoTop, chooser.infoColour, kInfoAdvance);
   drawText(screen, std::string(static_cast<std::size_t>(chooser.step), '.'), 0, kDotsTop,
            kDotsColour, kDotsAdvance);
+  if (chooser.mapping == Mapping::kOrdered)
+    drawText(screen, "DITHER", kDitherMarkX, kDotsTop, kDotsColour, kInfoAdvance);
   const int x = chooser.boxX - view.left;
   const int y = chooser.boxY - view.top;
   screen.drawBox(x, y, x + kBoxSpan, y + kBoxSpan, kBoxColour);
@@ -203,11 +212,13 @@ bool choosePiece(Editor& editor, const std::string& name, PictureSource& source)
       return true;
     }
     if (choice == Choice::kCancelled) return false;
+    if (choice == Choice::kRemapped) source.mapWith(chooser.mapping);
     const PictureWindow wanted{
         viewStart(shown.left, chooser.boxX, shown.width, source.pictureWidth()),
         viewStart(shown.top, chooser.boxY, shown.height, source.pictureHeight()), shown.width,
         shown.height};
-    if (wanted.left == shown.left && wanted.top == shown.top) continue;
+    if (wanted.left == shown.left && wanted.top == shown.top && choice != Choice::kRemapped)
+      continue;
     if (const PictureResult result = source.prepare(wanted, DecodeWatch(editor, name));
         result.outcome != PictureOutcome::kDecoded) {
       reportBadPicture(editor, name, result);

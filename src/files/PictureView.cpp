@@ -67,14 +67,27 @@ PictureResult decodeWith(Decoder decoder, Files& files, std::string_view name, P
 
 }  // namespace
 
-PictureView::PictureView(const PictureWindow& window)
-    : window_(window), pixels_(static_cast<std::size_t>(window.width) * window.height) {}
+PictureView::PictureView(const PictureWindow& window, Mapping mapping)
+    : window_(window),
+      mapping_(mapping),
+      pixels_(static_cast<std::size_t>(window.width) * window.height) {}
 
 void PictureView::start(const PictureHeader& header) {
   pictureWidth_ = header.width;
   pictureHeight_ = header.height;
   format_ = header.format;
-  if (format_ == PixelFormat::kIndexed) indexColours_ = indexColours(header);
+  table_.clear();
+  if (format_ == PixelFormat::kIndexed) {
+    indexColours_ = indexColours(header);
+    // A picture in the default palette keeps its indices, dithered or not.
+    const auto table = header.colourTable;
+    if (mapping_ == Mapping::kOrdered && !table.empty() && !isDefaultTable(table)) {
+      table_.assign(256, PictureColour{0, 0, 0, 0xFF});
+      std::copy(table.begin(), table.end(), table_.begin());
+      if (header.transparentIndex >= 0 && header.transparentIndex < 256)
+        table_[static_cast<std::size_t>(header.transparentIndex)].alpha = 0;
+    }
+  }
   std::fill(pixels_.begin(), pixels_.end(), 0);
 }
 
@@ -83,8 +96,18 @@ void PictureView::row(int y, std::span<const std::uint8_t> pixels) {
   const std::size_t bytesPerPixel = format_ == PixelFormat::kIndexed ? 1 : 4;
   const std::size_t count = std::min(pixels.size() / bytesPerPixel, std::size_t(window_.width));
   std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(y - window_.top) * window_.width;
-  if (format_ == PixelFormat::kIndexed) {
+  const int left = window_.left;
+  if (format_ == PixelFormat::kIndexed && table_.empty()) {
     for (std::size_t x = 0; x < count; ++x) out[x] = indexColours_[pixels[x]];
+  } else if (format_ == PixelFormat::kIndexed) {
+    for (std::size_t x = 0; x < count; ++x) {
+      const PictureColour& colour = table_[pixels[x]];
+      const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
+      out[x] = matcher_.matchAt(rgba.data(), left + static_cast<int>(x), y);
+    }
+  } else if (mapping_ == Mapping::kOrdered) {
+    for (std::size_t x = 0; x < count; ++x)
+      out[x] = matcher_.matchAt(pixels.data() + 4 * x, left + static_cast<int>(x), y);
   } else {
     for (std::size_t x = 0; x < count; ++x) out[x] = matcher_.match(pixels.data() + 4 * x);
   }
@@ -209,7 +232,7 @@ PictureResult PictureSource::readOn(const PictureWindow& window) {
     if (PictureResult opened = openStream(); opened.outcome != PictureOutcome::kDecoded)
       return opened;
   }
-  auto band = std::make_unique<PictureView>(wanted);
+  auto band = std::make_unique<PictureView>(wanted, mapping_);
   const int first = goesOn ? std::max(stream_->nextRow(), wanted.top) : wanted.top;
   const PictureWindow rows{wanted.left, first, wanted.width, wanted.top + wanted.height - first};
   WatchedSink sink(*band, *working_);
@@ -233,7 +256,7 @@ PictureResult PictureSource::prepare(const PictureWindow& window,
     if (streamable_) result = readOn(window);
     if (!streamable_) {
       band_.reset();
-      auto band = std::make_unique<PictureView>(bandAround(window));
+      auto band = std::make_unique<PictureView>(bandAround(window), mapping_);
       result = decodePictureFile(files_, name_, *band, working);
       if (result.outcome == PictureOutcome::kDecoded) {
         pictureWidth_ = band->pictureWidth();
@@ -249,6 +272,12 @@ PictureResult PictureSource::prepare(const PictureWindow& window,
     files_.closeAllFiles();
     throw;
   }
+}
+
+void PictureSource::mapWith(Mapping mapping) {
+  if (mapping == mapping_) return;
+  mapping_ = mapping;
+  band_.reset();
 }
 
 void PictureSource::copyWindow(const PictureWindow& window,

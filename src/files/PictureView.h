@@ -20,7 +20,7 @@ namespace qw {
 // picture does not reach are 0.
 class PictureView final : public PictureSink {
  public:
-  explicit PictureView(const PictureWindow& window);
+  explicit PictureView(const PictureWindow& window, Mapping mapping = Mapping::kNearest);
 
   void start(const PictureHeader& header) override;
   void row(int y, std::span<const std::uint8_t> pixels) override;
@@ -39,7 +39,9 @@ class PictureView final : public PictureSink {
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
   PixelFormat format_ = PixelFormat::kIndexed;
+  Mapping mapping_;
   std::array<std::uint8_t, 256> indexColours_{};
+  std::vector<PictureColour> table_;  // an indexed picture's own, when it is dithered
   ColourMatcher matcher_;
   std::vector<std::uint8_t> pixels_;  // window.width a row
 };
@@ -74,6 +76,8 @@ class PictureSource {
   std::uint8_t at(int x, int y) const { return band_ ? band_->at(x, y) : 0; }
   // The window's pixels, window.width a row.
   void copyWindow(const PictureWindow& window, std::vector<std::uint8_t>& pixels) const;
+  // From now on colours are mapped so; the band is decoded again at the next prepare.
+  void mapWith(Mapping mapping);
 
  private:
   class Reader;
@@ -91,6 +95,7 @@ class PictureSource {
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<PngRowStream> stream_;  // while the picture can be read on
   bool streamable_ = true;                // until the file is found to be no such PNG
+  Mapping mapping_ = Mapping::kNearest;
 };
 
 }  // namespace qw

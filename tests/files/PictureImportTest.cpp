@@ -19,6 +19,7 @@
 #include "app/KeyTable.h"
 #include "editor/Editor.h"
 #include "editor/Keys.h"
+#include "files/PaletteMapping.h"
 #include "platform/Platform.h"
 #include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
@@ -340,6 +341,64 @@ TEST(PictureImport, MovingDownATallPictureReadsEachRowAboutOnce) {
                             {kEnter}}));
   editor.expectTile(sevensColour, 140, 850 * 14 - 20 * 14);
   EXPECT_LT(editor.frontend->clockReadings, 2 * kHeight);
+}
+
+// A gradient with colours between the palette's: red along x, green along y, blue in steps.
+std::array<std::uint8_t, 4> gradientAt(int x, int y) {
+  return {static_cast<std::uint8_t>(x * 255 / 699), static_cast<std::uint8_t>(y * 255 / 299),
+          static_cast<std::uint8_t>((x / 50 + y / 50) % 4 * 70), 0xFF};
+}
+void paintGradient(int y, std::vector<png_byte>& row) {
+  for (std::size_t x = 0; x < row.size() / 3; ++x) {
+    const auto rgba = gradientAt(static_cast<int>(x), y);
+    std::copy_n(rgba.begin(), 3, row.begin() + static_cast<std::ptrdiff_t>(3 * x));
+  }
+}
+int ditheredGradient(int x, int y) {
+  ColourMatcher matcher;
+  return matcher.matchAt(gradientAt(x, y).data(), x, y);
+}
+int nearestGradient(int x, int y) {
+  ColourMatcher matcher;
+  return matcher.match(gradientAt(x, y).data());
+}
+
+struct DitherCase {
+  std::string file;
+  std::vector<std::string> keys;  // Enter follows
+  std::function<int(int, int)> colourAt;
+  int left;
+  int top;
+};
+
+// D in the chooser dithers by the pixel's place in the picture, whatever part is shown; D again
+// maps to the nearest colours; a picture in the default palette keeps its indices.
+TEST(PictureImport, DInTheChooserDithersAPictureNotInTheDefaultPalette) {
+  const std::vector<std::uint8_t> png = testing::libpngRgbPicture(700, 300, paintGradient);
+  const std::string gradient(png.begin(), png.end());
+  const std::vector<DitherCase> cases{
+      {"gradient.png",
+       joined({{"d"}, repeated("=", 13), repeated(keys::kRight, 46), repeated(keys::kDown, 20)}),
+       ditheredGradient, 644, 280},
+      {"gradient.png", joined({repeated(keys::kRight, 5), {"D"}, repeated(keys::kDown, 3)}),
+       ditheredGradient, 5, 3},
+      {"gradient.png", {"d", keys::kRight, "D"}, nearestGradient, 1, 0},
+      {"palette-default.png", joined({{"d"}, repeated(keys::kRight, 10)}), paletteIndex, 10, 0},
+  };
+  int told = 0;  // the cells where the two mappings differ, so that the cases tell them apart
+  for (int y = 0; y < TileGrid::kSize; ++y) {
+    for (int x = 0; x < TileGrid::kSize; ++x)
+      told += ditheredGradient(x + 5, y + 3) != nearestGradient(x + 5, y + 3);
+  }
+  EXPECT_GT(told, 20);
+  for (const DitherCase& picture : cases) {
+    SCOPED_TRACE(picture.file + " at " + std::to_string(picture.left));
+    PictureEditor editor(picture.file,
+                         picture.file == "gradient.png" ? gradient : fixture(picture.file));
+    editor.importWith(joined({picture.keys, {kEnter}}));
+    editor.expectTile(picture.colourAt, picture.left, picture.top);
+    EXPECT_TRUE(editor.frontend->keys.empty());
+  }
 }
 
 // Where a screen has ink in its first two text rows.
