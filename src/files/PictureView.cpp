@@ -172,11 +172,8 @@ PictureSource::~PictureSource() {
 }
 
 PictureWindow PictureSource::bandAround(const PictureWindow& window) const {
-  if (pictureWidth_ == 0) {  // the first band of a picture of a size not yet known
-    const int rows = static_cast<int>(kBandBytes / kBandWidth);
-    return {window.left, window.top, std::max(window.width, kBandWidth),
-            std::max(window.height, rows)};
-  }
+  // A picture of a size not yet known is first decoded just for the window.
+  if (pictureWidth_ == 0) return window;
   const int width = std::max(window.width, std::min(pictureWidth_, kBandWidth));
   const int rows = static_cast<int>(kBandBytes / static_cast<std::size_t>(width));
   const int height = std::max(window.height, std::min(pictureHeight_, rows));

@@ -60,7 +60,7 @@ PictureResult decodePictureFile(Files& files, std::string_view name, PictureView
 class PictureSource {
  public:
   static constexpr std::size_t kBandBytes = std::size_t{8} << 20;
-  static constexpr int kBandWidth = 4096;  // the widest band, while the size is not known
+  static constexpr int kBandWidth = 4096;  // the widest band
 
   PictureSource(Files& files, std::string name);
   ~PictureSource();  // closes the file

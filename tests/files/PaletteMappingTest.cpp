@@ -25,8 +25,8 @@ TEST(OrderedDither, LeavesEveryDefaultColourAsItIsAtEveryPlace) {
     const std::uint8_t nearest = nearestDefaultColour(rgba[0], rgba[1], rgba[2]);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
-        ASSERT_EQ(matcher.matchAt(rgba.data(), x, y), nearest) << "colour " << i << " at " << x
-                                                               << "," << y;
+        ASSERT_EQ(matcher.matchAt(rgba.data(), x, y), nearest)
+            << "colour " << i << " at " << x << "," << y;
       }
     }
   }
