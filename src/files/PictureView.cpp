@@ -83,7 +83,7 @@ void PictureView::start(const PictureHeader& header) {
     const auto table = header.colourTable;
     if (mapping_ == Mapping::kOrdered && !table.empty() && !isDefaultTable(table)) {
       table_.assign(256, PictureColour{0, 0, 0, 0xFF});
-      std::copy(table.begin(), table.end(), table_.begin());
+      std::copy_n(table.begin(), std::min(table.size(), table_.size()), table_.begin());
       if (header.transparentIndex >= 0 && header.transparentIndex < 256)
         table_[static_cast<std::size_t>(header.transparentIndex)].alpha = 0;
     }
