@@ -401,6 +401,32 @@ TEST(PictureImport, DInTheChooserDithersAPictureNotInTheDefaultPalette) {
   }
 }
 
+struct FarMove {
+  int width;
+  int height;
+  std::vector<std::string> keys;  // after the step is set to 14; Enter follows
+  int left;
+  int top;
+};
+
+// Far enough up, or to the side of a picture wider than a band, the box leaves the band held:
+// the band around it is decoded afresh and the piece is the picture's own.
+TEST(PictureImport, WhereTheBoxLeavesTheBandABandAroundItIsDecoded) {
+  const std::vector<FarMove> cases{
+      {2048, 9000, joined({repeated(keys::kDown, 600), repeated(keys::kUp, 330)}), 0, 270 * 14},
+      {5000, 300, joined({repeated(keys::kRight, 320), {keys::kDown}}), 320 * 14, 14},
+      {5000, 300, joined({repeated(keys::kRight, 320), repeated(keys::kLeft, 310)}), 140, 0},
+  };
+  for (const FarMove& move : cases) {
+    SCOPED_TRACE(std::to_string(move.width) + " x " + std::to_string(move.height));
+    const std::vector<std::uint8_t> png =
+        testing::libpngRgbPicture(move.width, move.height, paintSevens, {.strategy = Z_RLE});
+    PictureEditor editor("far.png", std::string(png.begin(), png.end()));
+    editor.importWith(joined({repeated("=", 13), move.keys, {kEnter}}));
+    editor.expectTile(sevensColour, move.left, move.top);
+  }
+}
+
 // Where a screen has ink in its first two text rows.
 std::vector<bool> inkOfTopRows(std::span<const std::uint8_t> pixels) {
   std::vector<bool> ink;
