@@ -93,9 +93,10 @@ wait_until() {
   done
 }
 
-# The window's picture into a file; false while the window cannot be read.
+# The window's picture into a file; false while the window cannot be read, or when the X server
+# does not answer within 10 s (import has been seen to hang there under a loaded run).
 window_shot() {
-  import -window "$window" "$1" 2>/dev/null
+  timeout 10 import -window "$window" "$1" 2>/dev/null
 }
 
 # Whether the window shows anything but black.
