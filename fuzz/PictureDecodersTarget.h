@@ -57,6 +57,22 @@ class CheckingPictureSink final : public PictureSink {
 // Windows at the corner, inside and past the end of a picture.
 inline constexpr PictureWindow kFuzzWindows[] = {{0, 0, 320, 200}, {3, 5, 7, 4}, {70000, 0, 9, 9}};
 
+// A PNG read on over two windows, the second below the first: each keeps the sink's contract,
+// and one said to be read has all its rows.
+inline bool rowStreamReadsCleanly(std::span<const std::uint8_t> bytes) {
+  SpanReader input(bytes);
+  PngRowStream stream(input);
+  if (stream.open().outcome != PictureOutcome::kDecoded) return true;
+  for (const PictureWindow& window : {PictureWindow{0, 0, 320, 20}, PictureWindow{3, 25, 40, 30}}) {
+    CheckingPictureSink sink(window);
+    const PictureResult result = stream.readOn(window, sink);
+    if (sink.strayed()) return false;
+    if (result.outcome != PictureOutcome::kDecoded) return true;
+    if (!sink.complete()) return false;
+  }
+  return true;
+}
+
 // Hands the bytes to each decoder over each window: it must decode or refuse, never raise, and
 // its rows must keep the sink's contract; a picture said to be decoded has all its rows.
 inline bool picturesDecodeCleanly(std::span<const std::uint8_t> bytes) {
@@ -70,7 +86,7 @@ inline bool picturesDecodeCleanly(std::span<const std::uint8_t> bytes) {
       if (result.outcome == PictureOutcome::kDecoded && !sink.complete()) return false;
     }
   }
-  return true;
+  return rowStreamReadsCleanly(bytes);
 }
 
 }  // namespace qw::fuzz

@@ -34,6 +34,7 @@ class AnnouncingFrontend : public Frontend {
   bool waitKey(std::optional<double> seconds) override;
   std::optional<EndRequest> takeEndRequest() override { return inside_->takeEndRequest(); }
   std::optional<PointerEvent> takePointerEvent() override;
+  bool takeEscapeDuringWork() override { return inside_->takeEscapeDuringWork(); }
   void setCrosshairAreas(const std::vector<ScreenArea>& areas) override {
     inside_->setCrosshairAreas(areas);
   }

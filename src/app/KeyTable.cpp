@@ -158,7 +158,7 @@ const auto& keyTableRows() {
       KeyBinding{"I", "I", "importGifCommand", "import GIF",
                  "chooses a GIF87a picture of the folder, then a 15 × 15 piece of it with the "
                  "arrows (= and - change the step), Enter takes it",
-                 keyHelp(35, "import a gif"), importGifCommand, true, Then::Own},  // 33
+                 keyHelp(35, "import a gif"), importGifCommand, true, Then::Own, true},  // 33
       KeyBinding{
           keys::kF4, "F4", "testTile", "test tile",
           "repeats the tile over the screen; Enter lists its colour numbers, any other key returns",
@@ -224,7 +224,7 @@ const auto& keyTableRows() {
                  "chooses a .png, .gif or .bmp picture of the folder, any size and colours (mapped "
                  "to the nearest of the palette), then a 15 × 15 piece of it as I does",
                  keyHelp(25, "import a piece of any picture"), importPictureCommand, true,
-                 Then::Own},  // 48
+                 Then::Own, true},  // 48
       KeyBinding{keys::kSave, "Ctrl+S", "saveCommand", "save",
                  "saves as S does: to the tile's own file, or by the save-as dialogue while it is "
                  "untitled",
@@ -275,12 +275,15 @@ void runKeyCommand(Editor& editor, const std::string& key) {
                                      [&key](const KeyBinding& row) { return row.key == key; });
   if (binding == rows.end()) return;
   if (binding->snapshot) snapshotTile(editor);
+  bool ranToItsEnd = true;
   if (binding->goesOnAfterFileFailure) {
-    runFileCommand(editor, binding->command);
+    ranToItsEnd = runFileCommand(editor, binding->command);
   } else {
     binding->command(editor);
   }
-  switch (binding->then) {
+  // A command that draws its own end was cut short before it: the editor is drawn here.
+  const Then then = !ranToItsEnd && binding->then == Then::Own ? Then::Redraw : binding->then;
+  switch (then) {
     case Then::Redraw:
       redrawEditor(editor);
       break;

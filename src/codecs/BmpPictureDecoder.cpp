@@ -217,11 +217,13 @@ PictureResult decodeBmpPicture(ByteReader& reader, const PictureWindow& window, 
   std::vector<std::uint8_t> out(columns * (indexed ? 1 : 4));
   // In file order: from the bottom row up, unless the file says top-down.
   const int skipped = layout.topDown ? window.top : layout.height - (window.top + rows);
-  for (int i = 0; i < skipped; ++i) input->skip(layout.rowBytes);
+  // Rows below the window are passed over, without being read where the source can seek.
+  input->skip(static_cast<std::uint64_t>(skipped) * layout.rowBytes);
   for (int i = 0; i < rows; ++i) {
     if (input->take(row) != row.size()) return damaged("the file is cut short");
     convertRow(layout, row, left, out);
     sink.row(layout.topDown ? window.top + i : window.top + rows - 1 - i, out);
+    sink.working();
   }
   return {};
 }

@@ -32,13 +32,12 @@ std::size_t ByteInput::take(std::span<std::uint8_t> into) {
   return taken;
 }
 
-void ByteInput::skip(std::size_t count) {
-  while (count > 0) {
-    if (position_ == end_ && !refill()) return;
-    const std::size_t skipped = std::min(count, end_ - position_);
-    position_ += skipped;
-    count -= skipped;
-  }
+void ByteInput::skip(std::uint64_t count) {
+  const auto held = static_cast<std::size_t>(std::min<std::uint64_t>(count, end_ - position_));
+  position_ += held;
+  count -= held;
+  if (count == 0 || ended_) return;
+  reader_.skip(count);  // what lies beyond the buffer is passed over by the reader
 }
 
 // Tops up the joined bytes, keeping the few not yet taken into the bit buffer.

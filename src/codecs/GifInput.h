@@ -25,7 +25,7 @@ class ByteInput {
   }
   // As many of the next bytes as fit, fewer only at the end of the input.
   std::size_t take(std::span<std::uint8_t> into);
-  void skip(std::size_t count);
+  void skip(std::uint64_t count);
 
  private:
   static constexpr std::size_t kChunkSize = 16 * 1024;

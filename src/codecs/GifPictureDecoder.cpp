@@ -165,6 +165,7 @@ class Rows {
       sink_.row(y_, std::span(row_).subspan(firstColumn_, columns_));
       --wanted_;
     }
+    sink_.working();
     x_ = 0;
     y_ += passes_[pass_].step;
     while (y_ >= height_ && pass_ + 1 < passes_.size()) y_ = passes_[++pass_].firstRow;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +14,16 @@ class ByteReader {
  public:
   virtual ~ByteReader() = default;
   virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
+  // Passes over count bytes (fewer at the end); by reading them unless the source can seek.
+  virtual void skip(std::uint64_t count) {
+    std::array<std::uint8_t, 4096> ignored{};
+    while (count > 0) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, ignored.size()));
+      const std::size_t got = read(std::span(ignored).first(wanted));
+      count -= got;
+      if (got < wanted) return;
+    }
+  }
 };
 
 // Bytes already in memory.
@@ -19,6 +31,10 @@ class SpanReader final : public ByteReader {
  public:
   explicit SpanReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::size_t read(std::span<std::uint8_t> buffer) override;
+  void skip(std::uint64_t count) override {
+    bytes_ =
+        bytes_.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size())));
+  }
 
  private:
   std::span<const std::uint8_t> bytes_;

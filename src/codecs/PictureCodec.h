@@ -55,6 +55,9 @@ class PictureSink {
   virtual ~PictureSink() = default;
   virtual void start(const PictureHeader& header) = 0;
   virtual void row(int y, std::span<const std::uint8_t> pixels) = 0;
+  // Called after each row the decoder has read, in the window or not, so that a long decode
+  // can show that it is at work, or be given up by throwing.
+  virtual void working() {}
 };
 
 enum class PictureOutcome {

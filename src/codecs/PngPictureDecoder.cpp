@@ -20,6 +20,10 @@ constexpr png_uint_32 kMaxCachedChunks = 128;
 constexpr int kAdam7Passes = 7;
 constexpr std::size_t kRgbaBytes = 4;
 constexpr png_uint_32 kLargestPngSide = 0x7FFFFFFF;
+// Chunks the decoder has no use for, whose length libpng would otherwise allocate before
+// reading them: they are passed over.
+constexpr png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0pCAL\0sCAL\0eXIf\0";
+constexpr int kIgnoredChunkCount = 8;
 
 // What the callbacks share with the decoder: the bytes' source and what went wrong.
 struct PngInput {
@@ -76,6 +80,7 @@ class PngReading {
     png_set_user_limits(png_, kLargestPngSide, kLargestPngSide);
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
     png_set_chunk_cache_max(png_, kMaxCachedChunks);
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
   }
   ~PngReading() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
   PngReading(const PngReading&) = delete;
@@ -173,13 +178,14 @@ void readRowsInOrder(png_structp png, const Layout& layout, const Span& span, pn
   for (std::size_t y = 0; y < span.bottom; ++y) {
     png_read_row(png, row, nullptr);
     if (y >= span.top) sink.row(static_cast<int>(y), {row + from, count});
+    sink.working();
   }
 }
 
 // Every pass row (the last pass only down to the window's end), the window's pixels of each
 // placed into the gathered window.
 void gatherPasses(png_structp png, const Layout& layout, const Span& span, png_bytep row,
-                  std::uint8_t* gathered) {
+                  std::uint8_t* gathered, PictureSink& sink) {
   const std::size_t columns = span.right - span.left;
   const std::size_t bytes = layout.pixelBytes;
   for (int pass = 0; pass < kAdam7Passes; ++pass) {
@@ -195,6 +201,7 @@ void gatherPasses(png_structp png, const Layout& layout, const Span& span, png_b
       const std::size_t y = PNG_PASS_START_ROW(pass) + (r << PNG_PASS_ROW_SHIFT(pass));
       if (pass == kAdam7Passes - 1 && y >= span.bottom) return;
       png_read_row(png, row, nullptr);
+      sink.working();
       if (y < span.top || y >= span.bottom) continue;
       std::uint8_t* out = gathered + (y - span.top) * columns * bytes;
       for (std::size_t k = firstInWindow; k < passColumns; ++k) {
@@ -218,6 +225,69 @@ bool hasPngSignature(ByteReader& reader) {
 }
 
 }  // namespace
+
+struct PngRowStream::State {
+  explicit State(ByteReader& reader) : input{reader, nullptr, {}}, reading(input) {}
+  PngInput input;
+  PngReading reading;
+  Layout layout;
+  PictureHeader header;
+  std::vector<png_byte> row;
+  std::size_t nextRow = 0;
+  bool broken = false;
+};
+
+PngRowStream::PngRowStream(ByteReader& reader) : state_(std::make_unique<State>(reader)) {}
+PngRowStream::~PngRowStream() = default;
+
+PictureResult PngRowStream::open() {
+  State& s = *state_;
+  s.broken = true;
+  if (!hasPngSignature(s.input.reader)) return {PictureOutcome::kNotRecognised, {}};
+  if (!s.reading.ready()) throw std::bad_alloc();
+  png_structp png = s.reading.png();
+  if (!guarded(png, [&] { readLayout(png, s.reading.info(), s.layout); })) return damaged(s.input);
+  if (s.layout.width > kMaxPictureSide || s.layout.height > kMaxPictureSide)
+    return {PictureOutcome::kTooLarge, {}};
+  if (s.layout.interlaced) return {PictureOutcome::kUnsupported, "an interlaced PNG"};
+  s.row.resize(s.layout.rowBytes);
+  s.header = {static_cast<int>(s.layout.width), static_cast<int>(s.layout.height),
+              s.layout.indexed ? PixelFormat::kIndexed : PixelFormat::kRgba,
+              std::span(s.layout.colours).first(static_cast<std::size_t>(s.layout.colourCount))};
+  s.broken = false;
+  return {};
+}
+
+const PictureHeader& PngRowStream::header() const {
+  return state_->header;
+}
+
+int PngRowStream::nextRow() const {
+  return static_cast<int>(state_->nextRow);
+}
+
+PictureResult PngRowStream::readOn(const PictureWindow& window, PictureSink& sink) {
+  State& s = *state_;
+  if (s.broken || static_cast<std::size_t>(window.top) < s.nextRow)
+    return {PictureOutcome::kDamaged, "the rows are read already"};
+  sink.start(s.header);
+  const Span span = windowSpan(window, s.layout);
+  const std::size_t from = span.left * s.layout.pixelBytes;
+  const std::size_t count = (span.right - span.left) * s.layout.pixelBytes;
+  png_structp png = s.reading.png();
+  s.broken = true;  // until the rows have come
+  const bool read = guarded(png, [&] {
+    for (; s.nextRow < span.bottom; ++s.nextRow) {
+      png_read_row(png, s.row.data(), nullptr);
+      if (s.nextRow >= span.top)
+        sink.row(static_cast<int>(s.nextRow), {s.row.data() + from, count});
+      sink.working();
+    }
+  });
+  if (!read) return damaged(s.input);
+  s.broken = false;
+  return {};
+}
 
 PictureResult decodePngPicture(ByteReader& reader, const PictureWindow& window, PictureSink& sink) {
   if (!hasPngSignature(reader)) return {PictureOutcome::kNotRecognised, {}};
@@ -245,7 +315,7 @@ PictureResult decodePngPicture(ByteReader& reader, const PictureWindow& window, 
       return damaged(input);
     return {};
   }
-  if (!guarded(png, [&] { gatherPasses(png, layout, span, row.data(), gathered.data()); }))
+  if (!guarded(png, [&] { gatherPasses(png, layout, span, row.data(), gathered.data(), sink); }))
     return damaged(input);
   const std::size_t rowBytes = (span.right - span.left) * layout.pixelBytes;
   for (std::size_t y = span.top; y < span.bottom; ++y)

@@ -169,7 +169,12 @@ void reportProblem(Editor& editor) {
 void importPicture(Editor& editor, const std::string& name) {
   Screen& screen = editor.screen();
   screen.setTextColour(kTextColour);
-  if (!showGifFile(screen, editor.files(), name)) editor.state.GifFailed = 1;
+  try {
+    if (!showGifFile(screen, editor.files(), name)) editor.state.GifFailed = 1;
+  } catch (...) {  // a file that fails to be read leaves the editor in its own colours
+    screen.resetPalette();
+    throw;
+  }
   screen.resetPalette();  // tiles live in the default palette
   if (editor.state.GifFailed == 1) {
     reportProblem(editor);

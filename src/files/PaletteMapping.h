@@ -22,11 +22,20 @@ bool isDefaultTable(std::span<const PictureColour> table);
 // nearest default colour of its entry (black past the table's end); 0 when transparent.
 std::array<std::uint8_t, 256> indexColours(const PictureHeader& header);
 
+// How colours that are not the palette's own become default colours.
+enum class Mapping {
+  kNearest,  // each to its nearest default colour
+  kOrdered,  // an 8 x 8 ordered dither by the pixel's place in the picture, then the nearest
+};
+
 // Turns RGBA pixels into default colours: 0 where mostly transparent (alpha below half).
 // Remembers the latest colours it met, as pictures repeat theirs.
 class ColourMatcher {
  public:
   std::uint8_t match(const std::uint8_t* rgba);
+  // The same through the ordered dither, for a pixel at that place of the picture; a default
+  // colour itself (its components stretched as exported pictures have them) stays that colour.
+  std::uint8_t matchAt(const std::uint8_t* rgba, int x, int y);
 
  private:
   static constexpr std::size_t kRemembered = 4096;

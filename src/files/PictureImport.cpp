@@ -25,13 +25,19 @@ using namespace chooser;
 constexpr std::array<std::string_view, 3> kPatterns{"*.png", "*.gif", "*.bmp"};
 constexpr std::string_view kTitle = "IMPORT PICTURE:?";
 constexpr int kTitleColumn = 12;
-constexpr std::array<std::string_view, 3> kMappingNote{
+constexpr std::array<std::string_view, 4> kMappingNote{
     "Colours become the nearest ones of",
     "the default palette, unless the",
     "picture already uses it.",
+    "D in the chooser dithers them.",
 };
 
 constexpr PictureWindow kScreenWindow{0, 0, Screen::kWidth, Screen::kHeight};
+constexpr double kLookEvery = 0.05;     // seconds between looks at the keys during a decode
+constexpr double kMarkAfter = 0.5;      // a decode this long shows that it is at work
+constexpr double kSecondsADay = 86400;  // the clock starts again at midnight
+constexpr int kMostDots = 36;
+constexpr int kDitherMarkX = 270;  // right of the widest step's dots
 constexpr int kMaxStep = 14;
 constexpr int kMinStep = 1;
 
@@ -76,6 +82,48 @@ void reportBadPicture(Editor& editor, const std::string& name, const PictureResu
   screen.setGraphicsMode();
 }
 
+// Escape during a decode: the import is given up.
+struct DecodeStopped {};
+
+// Keeps a decode answerable: now and then it looks for Escape (and throws DecodeStopped) and
+// answers the requests that came (a quit ends the run); once the decode has taken half a second
+// it shows what it reads, and a dot more each half second.
+class DecodeWatch {
+ public:
+  DecodeWatch(Editor& editor, const std::string& name)
+      : editor_(editor), name_(name), start_(editor.platform.secondsSinceMidnight()) {}
+
+  void operator()() {
+    const double elapsed = secondsSinceStart();
+    if (elapsed < lastLook_ + kLookEvery) return;
+    lastLook_ = elapsed;
+    if (elapsed >= kMarkAfter * (dots_ + 1)) mark();
+    if (editor_.platform.escapeDuringWork()) throw DecodeStopped{};
+  }
+
+ private:
+  double secondsSinceStart() {
+    const double elapsed = editor_.platform.secondsSinceMidnight() - start_;
+    return elapsed < 0 ? elapsed + kSecondsADay : elapsed;
+  }
+
+  void mark() {
+    Screen& screen = editor_.screen();
+    if (dots_ == 0) {
+      screen.clearScreen();
+      screen.printText("Reading " + name_ + "  (Esc stops)", true);
+    }
+    if (dots_ < kMostDots) screen.printText(".", false);
+    ++dots_;
+  }
+
+  Editor& editor_;
+  const std::string& name_;
+  const double start_;
+  double lastLook_ = 0;
+  int dots_ = 0;
+};
+
 // The box on the picture, its step and the colour of its coordinates.
 struct Chooser {
   int boxX = 0;
@@ -84,6 +132,7 @@ struct Chooser {
   int infoColour = kInfoColour;
   int lastBoxX = 0;
   int lastBoxY = 0;
+  Mapping mapping = Mapping::kNearest;
 };
 
 // A change that would leave the allowed range is taken back whole.
@@ -92,7 +141,7 @@ void moveWithin(int& value, int change, int lowest, int highest) {
   if (value < lowest || value > highest) value -= change;
 }
 
-enum class Choice { kMoving, kTaken, kCancelled };
+enum class Choice { kMoving, kTaken, kCancelled, kRemapped };
 
 Choice actOnKey(Chooser& chooser, const std::string& key) {
   if (key == keys::kUp) moveWithin(chooser.boxY, -chooser.step, 0, chooser.lastBoxY);
@@ -103,6 +152,10 @@ Choice actOnKey(Chooser& chooser, const std::string& key) {
   if (key == "-") moveWithin(chooser.step, -1, kMinStep, kMaxStep);
   if (key == std::string(1, keys::kEnter)) return Choice::kTaken;
   if (key == std::string(1, keys::kEscape)) return Choice::kCancelled;
+  if (key == "d" || key == "D") {
+    chooser.mapping = chooser.mapping == Mapping::kNearest ? Mapping::kOrdered : Mapping::kNearest;
+    return Choice::kRemapped;
+  }
   return Choice::kMoving;
 }
 
@@ -117,6 +170,8 @@ void drawChooser(Screen& screen, Chooser& chooser, const PictureWindow& view) {
   drawText(screen, coordinateLine(chooser), 0, kInfoTop, chooser.infoColour, kInfoAdvance);
   drawText(screen, std::string(static_cast<std::size_t>(chooser.step), '.'), 0, kDotsTop,
            kDotsColour, kDotsAdvance);
+  if (chooser.mapping == Mapping::kOrdered)
+    drawText(screen, "DITHER", kDitherMarkX, kDotsTop, kDotsColour, kInfoAdvance);
   const int x = chooser.boxX - view.left;
   const int y = chooser.boxY - view.top;
   screen.drawBox(x, y, x + kBoxSpan, y + kBoxSpan, kBoxColour);
@@ -130,55 +185,64 @@ int viewStart(int start, int box, int viewSize, int pictureSize) {
   return std::clamp(centred, 0, std::max(0, pictureSize - viewSize));
 }
 
-void takePiece(Editor& editor, const PictureView& view, const Chooser& chooser) {
+void takePiece(Editor& editor, const PictureSource& source, const Chooser& chooser) {
   for (int y = 0; y < TileGrid::kSize; ++y) {
     for (int x = 0; x < TileGrid::kSize; ++x) {
-      editor.state.Tile(x, y) = static_cast<float>(view.at(chooser.boxX + x, chooser.boxY + y));
+      editor.state.Tile(x, y) = static_cast<float>(source.at(chooser.boxX + x, chooser.boxY + y));
     }
   }
 }
 
-// Moves the box with the keys over the view, decoding the picture again where it scrolls.
-// Whether a piece was taken.
-bool choosePiece(Editor& editor, const std::string& name, PictureView view) {
+// Moves the box with the keys over the window shown, which scrolls with it; the source decodes
+// what a move brings that it does not hold. Whether a piece was taken.
+bool choosePiece(Editor& editor, const std::string& name, PictureSource& source) {
   Screen& screen = editor.screen();
   Chooser chooser;
-  chooser.lastBoxX = std::max(0, view.pictureWidth() - TileGrid::kSize);
-  chooser.lastBoxY = std::max(0, view.pictureHeight() - TileGrid::kSize);
+  chooser.lastBoxX = std::max(0, source.pictureWidth() - TileGrid::kSize);
+  chooser.lastBoxY = std::max(0, source.pictureHeight() - TileGrid::kSize);
+  PictureWindow shown = kScreenWindow;
+  std::vector<std::uint8_t> pixels;
+  source.copyWindow(shown, pixels);
   for (;;) {
-    screen.setPixels(view.pixels());
-    drawChooser(screen, chooser, view.window());
+    screen.setPixels(pixels);
+    drawChooser(screen, chooser, shown);
     editor.platform.waitKey();
     const Choice choice = actOnKey(chooser, editor.platform.pollKey());
     if (choice == Choice::kTaken) {
-      takePiece(editor, view, chooser);
+      takePiece(editor, source, chooser);
       return true;
     }
     if (choice == Choice::kCancelled) return false;
-    const PictureWindow shown = view.window();
+    if (choice == Choice::kRemapped) source.mapWith(chooser.mapping);
     const PictureWindow wanted{
-        viewStart(shown.left, chooser.boxX, shown.width, view.pictureWidth()),
-        viewStart(shown.top, chooser.boxY, shown.height, view.pictureHeight()), shown.width,
+        viewStart(shown.left, chooser.boxX, shown.width, source.pictureWidth()),
+        viewStart(shown.top, chooser.boxY, shown.height, source.pictureHeight()), shown.width,
         shown.height};
-    if (wanted.left == shown.left && wanted.top == shown.top) continue;
-    view = PictureView(wanted);
-    if (const PictureResult result = decodePictureFile(editor.files(), name, view);
+    if (wanted.left == shown.left && wanted.top == shown.top && choice != Choice::kRemapped)
+      continue;
+    if (const PictureResult result = source.prepare(wanted, DecodeWatch(editor, name));
         result.outcome != PictureOutcome::kDecoded) {
       reportBadPicture(editor, name, result);
       return false;
     }
+    shown = wanted;
+    source.copyWindow(shown, pixels);
   }
 }
 
 void importPicture(Editor& editor, const std::string& name) {
-  PictureView view(kScreenWindow);
-  if (const PictureResult result = decodePictureFile(editor.files(), name, view);
-      result.outcome != PictureOutcome::kDecoded) {
-    reportBadPicture(editor, name, result);
-    return;
+  PictureSource source(editor.files(), name);
+  try {
+    if (const PictureResult result = source.prepare(kScreenWindow, DecodeWatch(editor, name));
+        result.outcome != PictureOutcome::kDecoded) {
+      reportBadPicture(editor, name, result);
+      return;
+    }
+    editor.screen().clearScreen();
+    if (!choosePiece(editor, name, source)) return;
+  } catch (const DecodeStopped&) {
+    return;  // as Esc in the chooser: the tile stays as it was
   }
-  editor.screen().clearScreen();
-  if (!choosePiece(editor, name, std::move(view))) return;
   editor.state.FileName = name.substr(0, name.find('.'));
   editor.tileOrigin = {};  // the picture is a file of the current folder, and so is its tile
   editor.tileFileReplaced();

@@ -136,6 +136,13 @@ std::string FieldReader::readBytes(std::size_t count) {
   return bytes;
 }
 
+std::uint64_t FieldReader::dropReadAhead(std::uint64_t count) {
+  const auto dropped =
+      static_cast<std::size_t>(std::min<std::uint64_t>(count, filled_ - position_));
+  position_ += dropped;
+  return count - dropped;
+}
+
 int FieldReader::peek() {
   if (position_ == filled_) {
     filled_ = source_(chunk_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -28,6 +29,8 @@ class FieldReader {
   // found before the rest of it is read.
   double readNumber();
   std::string readBytes(std::size_t count);
+  // Drops up to count of the bytes read ahead; how many of count are left to skip in the source.
+  std::uint64_t dropReadAhead(std::uint64_t count);
 
  private:
   static constexpr int kEnd = -1;

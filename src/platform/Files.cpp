@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <span>
@@ -124,6 +125,24 @@ double Files::readNumberField() {
 std::string Files::readBytes(std::size_t count) {
   OpenFile& file = openFor(Mode::kBytes);
   return naming("reading", file.name, [&] { return file.reader.readBytes(count); });
+}
+
+void Files::skipBytes(std::uint64_t count) {
+  OpenFile& file = openFor(Mode::kBytes);
+  naming("reading", file.name, [&] {
+    const std::uint64_t left = file.reader.dropReadAhead(count);
+    if (left == 0) return;
+    // A skip past the end stops at the end, however far it claims to go.
+    const int descriptor = file.input.get();
+    struct stat status {};
+    const off_t here = ::lseek(descriptor, 0, SEEK_CUR);
+    if (here < 0 || ::fstat(descriptor, &status) != 0) throw Failure(failureCodeForError(errno));
+    const auto room = static_cast<std::uint64_t>(std::max<off_t>(status.st_size - here, 0));
+    const off_t moved = left >= room
+                            ? ::lseek(descriptor, 0, SEEK_END)
+                            : ::lseek(descriptor, here + static_cast<off_t>(left), SEEK_SET);
+    if (moved < 0) throw Failure(failureCodeForError(errno));
+  });
 }
 
 void Files::writeText(std::string_view text) {

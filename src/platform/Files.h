@@ -63,6 +63,8 @@ class Files {
 
   double readNumberField();                  // 62 at the end of the file
   std::string readBytes(std::size_t count);  // fewer bytes only at the end of the file
+  // Passes over bytes without reading them; past the end, nothing more is read.
+  void skipBytes(std::uint64_t count);
 
   void writeText(std::string_view text);
   void closeAllFiles();  // commits a file being written; harmless when none is open

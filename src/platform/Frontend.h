@@ -52,6 +52,12 @@ class Frontend {
   // in a loop does not spin. A virtual clock stays where it is.
   virtual void idleFrame() = 0;
 
+  // Between the key requests of long work (a picture's decode): shows what changed and takes in
+  // what came meanwhile, without waiting; true when an Escape key stood first, which is then
+  // taken. Every other key waits for the next key request. A front end that cannot be asked
+  // so says false.
+  virtual bool takeEscapeDuringWork() { return false; }
+
   // A fixed pause that no key ends.
   virtual void pause(double seconds) = 0;
 

@@ -64,6 +64,12 @@ std::string KeyboardBuffer::take() {
   return key;
 }
 
+bool KeyboardBuffer::takeIf(std::string_view key) {
+  if (!keyWaits() || std::get<std::string>(entries_.front()) != key) return false;
+  take();
+  return true;
+}
+
 std::optional<PointerEvent> KeyboardBuffer::takePointerEvent() {
   if (entries_.empty() || !std::holds_alternative<PointerEvent>(entries_.front()))
     return std::nullopt;

@@ -44,6 +44,7 @@ class KeyboardBuffer {
   bool empty() const { return entries_.empty(); }  // nothing waits
   bool keyWaits() const;                           // a key stands first
   std::string take();                              // the first key; one must stand first
+  bool takeIf(std::string_view key);               // that key, taken when it stands first
   // The request that stands first, taken; nothing when something else or nothing stands there.
   std::optional<EndRequest> takeEndRequest();
   // The pointer event that stands first, taken; nothing when something else or nothing stands

@@ -22,6 +22,12 @@ std::string Platform::pollKey() {
   return key;
 }
 
+bool Platform::escapeDuringWork() {
+  if (frontend_->takeEscapeDuringWork()) return true;
+  answerEndRequests();
+  return false;
+}
+
 bool Platform::waitKey(std::optional<double> seconds) {
   return waitPassingOver(seconds, [this] { return passOverToKey(); });
 }

@@ -52,6 +52,9 @@ class Platform {
   // ends the run with status 0, a close goes to the close answer. These take keys only: pointer
   // events met on the way are passed over.
   std::string pollKey();
+  // Between the key requests of long work: shows the screen, answers the requests that came
+  // (a quit ends the run) and tells whether Escape was pressed; other keys wait.
+  bool escapeDuringWork();
   bool waitKey(std::optional<double> seconds = std::nullopt);
   // One whole key, waiting: an extended key's scan code comes with it and cannot linger for a
   // later read.

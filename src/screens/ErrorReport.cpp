@@ -68,7 +68,7 @@ void reportFailure(Platform& platform, const Failure& failure) {
   throw ProgramExit(RunEnd::FailureReported);
 }
 
-void runFileCommand(Editor& editor, Command command) {
+bool runFileCommand(Editor& editor, Command command) {
   const Editor::Checkpoint before = editor.checkpoint();
   try {
     command(editor);
@@ -77,7 +77,9 @@ void runFileCommand(Editor& editor, Command command) {
     editor.rollBack(before);
     reportAndWaitForKey(editor.platform, failure);
     editor.screen().setGraphicsMode();
+    return false;
   }
+  return true;
 }
 
 void reportFailedReport(const Failure& failure) {

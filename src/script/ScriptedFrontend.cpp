@@ -54,6 +54,11 @@ bool ScriptedFrontend::waitKey(std::optional<double> seconds) {
   return live_->waitKey(seconds);
 }
 
+bool ScriptedFrontend::takeEscapeDuringWork() {
+  if (playing()) return false;
+  return live_->takeEscapeDuringWork();
+}
+
 void ScriptedFrontend::holdFailureScreen() {
   if (!playing()) live_->holdFailureScreen();
 }

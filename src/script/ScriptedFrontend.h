@@ -25,6 +25,8 @@ class ScriptedFrontend : public Frontend {
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
   std::optional<EndRequest> takeEndRequest() override { return live_->takeEndRequest(); }
+  // A script's keys are not looked at: a decode it starts runs to its end.
+  bool takeEscapeDuringWork() override;
   // The script's pointer events while it plays, then the live front end's.
   std::optional<PointerEvent> takePointerEvent() override;
   void setCrosshairAreas(const std::vector<ScreenArea>& areas) override {

@@ -1,18 +1,17 @@
-// A picture far larger than the screen opens within bounded memory: the program, run headless,
-// takes a piece of a 16384 x 16384 RGB PNG (a gigabyte as RGBA, written by libpng) with its
-// peak memory measured.
-#include <fcntl.h>
+// Pictures far larger than memory, or claiming to be, are read within bounded memory: the
+// program, run headless, is measured by a small runner, so its peak is its own whatever the
+// tests before it took.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/LibpngPictures.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -33,32 +32,21 @@ void paintHugeRow(int y, std::vector<png_byte>& row) {
   }
 }
 
-struct ProgramRun {
+struct MeasuredRun {
   int status = -1;
   long peakKilobytes = 0;
+  std::string err;
 };
 
-// The program in the folder with these arguments, never through a shell.
-ProgramRun runProgram(const testing::TempFolder& folder, std::vector<std::string> arguments) {
-  std::string program = QUILTWORKS_BINARY;
-  std::vector<char*> argv{program.data()};
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ProgramRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakKilobytes = usage.ru_maxrss;
-  return run;
+// The program in the folder, headless with this key script, through the runner.
+MeasuredRun runMeasured(const testing::TempFolder& folder, const std::string& keys) {
+  const testing::ProgramResult run = testing::runCommand(
+      folder.path(), {QUILTWORKS_PEAK_MEMORY, QUILTWORKS_BINARY, "--headless", "--keys", keys});
+  MeasuredRun measured;
+  measured.err = run.err;
+  EXPECT_EQ(run.status, 0) << "the runner failed: " << run.err;
+  std::istringstream(run.out) >> measured.status >> measured.peakKilobytes;
+  return measured;
 }
 
 TEST(HugePicture, APieceOfA16384SquarePngIsTakenWithinBoundedMemory) {
@@ -68,8 +56,8 @@ TEST(HugePicture, APieceOfA16384SquarePngIsTakenWithinBoundedMemory) {
   ASSERT_FALSE(png.empty());
   std::ofstream(folder / "huge.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  const ProgramRun run = runProgram(
-      folder, {"--headless", "--keys", " <alt-i><enter><right><down><down><enter><state:s.json>"});
+  const MeasuredRun run =
+      runMeasured(folder, " <alt-i><enter><right><down><down><enter><state:s.json>");
   EXPECT_EQ(run.status, 0);
   EXPECT_GT(run.peakKilobytes, 0);
   EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
@@ -79,6 +67,29 @@ TEST(HugePicture, APieceOfA16384SquarePngIsTakenWithinBoundedMemory) {
   EXPECT_NE(state.find("\"Tile\": [[32,40,32,40,32,40,32,40,32,40,32,40,32,40,32],[40,32,"),
             std::string::npos)
       << state;
+}
+
+// A PNG's signature and 16 x 16 RGB header, then a text chunk that claims 2 GB and ends there.
+std::string pngClaimingAHugeText() {
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  const std::string header(
+      "\x00\x00\x00\x0dIHDR\x00\x00\x00\x10\x00\x00\x00\x10\x08\x02\x00\x00"
+      "\x00\x90\x91\x68\x36",
+      25);
+  return signature + header + std::string("\x7f\xff\xff\xff", 4) + "tEXt";
+}
+
+TEST(HugePicture, AChunkClaimingGigabytesCostsNoMemoryAndIsReportedAsCutShort) {
+  testing::TempFolder folder;
+  folder.write("text.png", pngClaimingAHugeText());
+  const MeasuredRun run = runMeasured(folder, " <alt-i><enter>x<state:s.json>");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GT(run.peakKilobytes, 0);
+  EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
+  EXPECT_NE(run.err.find("importing text.png: It is damaged: the file is cut short."),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "s.json"));
 }
 
 }  // namespace

@@ -206,6 +206,74 @@ TEST(PictureDecoders, ATopDownBitmapGivesTheSameRowsAsABottomUpOne) {
   EXPECT_EQ(fromTopDown.rows, fromBottomUp.rows);
 }
 
+// A bottom-up 24-bit bitmap of 16384 x 16384 pixels (805 MB), made as it is read: the blue of
+// each pixel is its row mod 251. Counts the bytes read and those passed over.
+class HugeBitmapReader final : public ByteReader {
+ public:
+  static constexpr std::uint64_t kSide = 16384;
+  static constexpr std::uint64_t kRowBytes = kSide * 3;
+  static constexpr std::uint64_t kPixelsAt = 54;
+
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    const std::uint64_t end = kPixelsAt + kRowBytes * kSide;
+    std::size_t count = 0;
+    for (; count < buffer.size() && at_ < end; ++count, ++at_) buffer[count] = byteAt(at_);
+    read_ += count;
+    return count;
+  }
+  void skip(std::uint64_t count) override {
+    at_ += count;
+    skipped_ += count;
+  }
+  std::uint64_t bytesRead() const { return read_; }
+  std::uint64_t bytesSkipped() const { return skipped_; }
+
+ private:
+  static std::uint8_t byteAt(std::uint64_t at) {
+    if (at < kPixelsAt) return header()[at];
+    const std::uint64_t fileRow = (at - kPixelsAt) / kRowBytes;
+    const bool blue = (at - kPixelsAt) % kRowBytes % 3 == 0;
+    return blue ? static_cast<std::uint8_t>((kSide - 1 - fileRow) % 251) : 0;
+  }
+  static const std::array<std::uint8_t, kPixelsAt>& header() {
+    static const auto kHeader = [] {
+      std::array<std::uint8_t, kPixelsAt> bytes{};
+      const auto put = [&bytes](std::size_t at, std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+      };
+      bytes[0] = 'B';
+      bytes[1] = 'M';
+      put(2, kPixelsAt + kRowBytes * kSide, 4);
+      put(10, kPixelsAt, 4);
+      put(14, 40, 4);
+      put(18, kSide, 4);
+      put(22, kSide, 4);
+      put(26, 1, 2);
+      put(28, 24, 2);
+      return bytes;
+    }();
+    return kHeader;
+  }
+  std::uint64_t at_ = 0;
+  std::uint64_t read_ = 0;
+  std::uint64_t skipped_ = 0;
+};
+
+TEST(PictureDecoders, ABottomUpBitmapPassesOverTheRowsBelowTheWindowUnread) {
+  HugeBitmapReader input;
+  RecordingSink sink;
+  const PictureWindow window{100, 300, 320, 200};
+  ASSERT_EQ(decodeBmpPicture(input, window, sink).outcome, PictureOutcome::kDecoded);
+  ASSERT_EQ(sink.rows.size(), 200u);
+  for (const int y : {300, 401, 499}) {
+    EXPECT_EQ(sink.colourAt(y, 0), (PictureColour{0, 0, static_cast<std::uint8_t>(y % 251)}));
+    EXPECT_EQ(sink.colourAt(y, 319), (PictureColour{0, 0, static_cast<std::uint8_t>(y % 251)}));
+  }
+  // The window's rows and a buffer's worth; the 15884 rows below the window are skipped.
+  EXPECT_LT(input.bytesRead(), 200 * HugeBitmapReader::kRowBytes + (1u << 16));
+  EXPECT_GE(input.bytesSkipped(), (16384u - 500u) * HugeBitmapReader::kRowBytes - (1u << 16));
+}
+
 TEST(PictureDecoders, EachDecoderRefusesTheOthersFilesWithoutAWord) {
   RecordingSink sink;
   const std::vector<std::uint8_t> gif = fixture("gif89a-local-table.gif");

@@ -220,6 +220,29 @@ TEST(Bytes, ComeInOrderAndFewerOnlyAtTheEnd) {
   EXPECT_EQ(files.readBytes(3), "");
 }
 
+// Skips inside the bytes read ahead, beyond them (a seek) and past the end, from a file far
+// longer than one read-ahead: the bytes after each skip are the file's own.
+TEST(Bytes, ASkipPassesOverExactlyThatManyBytes) {
+  constexpr std::size_t kSize = 1 << 20;
+  std::string bytes(kSize, '\0');
+  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<char>(i % 251);
+  TempFolder folder;
+  folder.write("BIG.BMP", bytes);
+  Files files(folder.path());
+  files.openForBytes("big.bmp");
+  std::size_t at = 0;
+  for (const std::size_t skip : {std::size_t{5}, std::size_t{700000}, std::size_t{1}}) {
+    SCOPED_TRACE(skip);
+    EXPECT_EQ(files.readBytes(10), bytes.substr(at, 10));
+    at += 10;
+    files.skipBytes(skip);
+    at += skip;
+  }
+  EXPECT_EQ(files.readBytes(10), bytes.substr(at, 10));
+  files.skipBytes(std::uint64_t{1} << 62);
+  EXPECT_EQ(files.readBytes(10), "");
+}
+
 // A picture's bytes are its own: only text files lose a leading byte-order mark.
 TEST(Bytes, KeepALeadingByteOrderMark) {
   TempFolder folder;

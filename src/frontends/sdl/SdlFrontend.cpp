@@ -279,6 +279,12 @@ std::string SdlFrontend::pollKey() {
   return keyboard_.take();
 }
 
+bool SdlFrontend::takeEscapeDuringWork() {
+  pumpEvents();
+  presentIfChanged();
+  return keyboard_.takeIf(std::string(1, '\x1b'));
+}
+
 std::optional<PointerEvent> SdlFrontend::takePointerEvent() {
   return keyboard_.takePointerEvent();
 }

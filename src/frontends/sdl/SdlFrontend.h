@@ -38,6 +38,7 @@ class SdlFrontend : public Frontend {
   std::string pollKey() override;
   bool waitKey(std::optional<double> seconds) override;
   std::optional<EndRequest> takeEndRequest() override { return keyboard_.takeEndRequest(); }
+  bool takeEscapeDuringWork() override;
   void show() override { presentIfChanged(); }
   void idleFrame() override;
   void pause(double seconds) override;

@@ -77,4 +77,28 @@ PictureResult decodePngPicture(ByteReader& reader, const PictureWindow& window, 
   return {};
 }
 
+// The browser decodes a picture whole, so the page's pictures are never read on.
+struct PngRowStream::State {
+  PictureHeader header;
+};
+
+PngRowStream::PngRowStream(ByteReader&) : state_(std::make_unique<State>()) {}
+PngRowStream::~PngRowStream() = default;
+
+PictureResult PngRowStream::open() {
+  return {PictureOutcome::kUnsupported, "a picture the page reads whole"};
+}
+
+const PictureHeader& PngRowStream::header() const {
+  return state_->header;
+}
+
+int PngRowStream::nextRow() const {
+  return 0;
+}
+
+PictureResult PngRowStream::readOn(const PictureWindow&, PictureSink&) {
+  return {PictureOutcome::kUnsupported, "a picture the page reads whole"};
+}
+
 }  // namespace qw
