@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "app/EditorPointer.h"
-#include "app/KeyTable.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
@@ -118,7 +117,7 @@ void startEditor(Editor& editor) {
   offerRecovery(editor);
 }
 
-void runMainLoopPass(Editor& editor, WindowSession* session) {
+void runMainLoopPass(Editor& editor, WindowSession& session) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
   printStatusLine(editor, CurColEnding::TwoBlanks);
@@ -132,7 +131,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   // The retrace shows the pass's whole picture, the cursor box included, so a key's change
   // reaches the display in one frame.
   editor.platform.waitRetrace();
-  const Input input = session ? session->pollInput() : editor.platform.pollInput();
+  const Input input = session.pollInput();
   state.LastKey = keys::upperCased(input.key);
   if (!input.empty()) {
     const int lineColour = toInt(state.BackgroundCol);
@@ -140,10 +139,8 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   }
   if (input.pointer) {
     handleEditorPointer(editor, *input.pointer);
-  } else if (session) {
-    session->dispatch();
   } else {
-    dispatchKey(editor);
+    session.dispatch();
   }
   // Each key that changed the tile is a step, with the trace's painting since the last key; a
   // drag is one when its button is let go.
@@ -152,7 +149,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   showKeyReadout(editor);
   // Only a key, the pointer or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !input.empty() || state.TraceOn == 1;
-  if (session && tileMayHaveChanged) session->showTileStatus();
+  if (tileMayHaveChanged) session.showTileStatus();
   keepRecoveryRecord(editor);
 }
 
@@ -160,7 +157,7 @@ void runEditor(Editor& editor) {
   WindowSession session(editor);
   startEditor(editor);
   session.showTileStatus();
-  for (;;) runMainLoopPass(editor, &session);
+  for (;;) runMainLoopPass(editor, session);
 }
 
 }  // namespace qw
