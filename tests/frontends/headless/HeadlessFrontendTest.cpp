@@ -22,8 +22,8 @@ namespace {
 using testing::readPng;
 using testing::TempFolder;
 
-std::unique_ptr<Frontend> headlessPlaying(const Screen& screen, KeyScript script,
-                                          const std::filesystem::path& folder) {
+std::unique_ptr<ScriptedFrontend> headlessPlaying(const Screen& screen, KeyScript script,
+                                                  const std::filesystem::path& folder) {
   return std::make_unique<ScriptedFrontend>(std::make_unique<HeadlessFrontend>(), std::move(script),
                                             screen, folder);
 }
@@ -52,8 +52,8 @@ struct Player {
 
   TempFolder folder;
   Screen screen;
-  std::unique_ptr<Frontend> frontendMade;
-  Frontend& frontend;
+  std::unique_ptr<ScriptedFrontend> frontendMade;
+  ScriptedFrontend& frontend;
   std::vector<std::filesystem::path> statesWritten;
 };
 
