@@ -22,6 +22,7 @@
 #include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/FailingShot.h"
+#include "support/FolderNames.h"
 #include "support/GifFixtures.h"
 #include "support/IndexedPng.h"
 #include "support/PngReadBack.h"
@@ -33,6 +34,7 @@ namespace qw {
 namespace {
 
 using testing::GifPicture;
+using testing::namesIn;
 
 const std::string kEnter(1, keys::kEnter);
 const std::string kEscape(1, keys::kEscape);
@@ -400,15 +402,6 @@ class LockableFolder {
   testing::TempFolder folder_;
   bool mounted_ = false;
 };
-
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The folder turns read-only once the picker has listed it: decoding, choosing and taking the
 // piece write nothing, so the import goes through.

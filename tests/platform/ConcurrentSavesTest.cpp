@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FolderNames.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -18,6 +19,7 @@ namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
 using testing::TempFolder;
 
 constexpr int kRounds = 5;
@@ -77,14 +79,6 @@ int exitStatusOf(pid_t pid) {
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class TwoEditors : public ::testing::TestWithParam<FileSystemCase> {};

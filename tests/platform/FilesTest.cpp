@@ -26,6 +26,8 @@
 #include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/ReplacementFile.h"
+#include "support/FailureCodes.h"
+#include "support/FolderNames.h"
 #include "support/TempFolder.h"
 #include "support/WholeFiles.h"
 
@@ -33,27 +35,11 @@ namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
+using testing::namesIn;
 using testing::readWholeFile;
 using testing::TempFolder;
 using testing::writeWholeFile;
-
-// The code of the failure the action raises, or 0 when it raises none.
-int failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<double> readNumbers(Files& files, std::size_t count) {
   std::vector<double> numbers;

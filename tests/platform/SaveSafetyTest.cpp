@@ -13,6 +13,8 @@
 
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "support/FailureCodes.h"
+#include "support/FolderNames.h"
 #include "support/TempFolder.h"
 #include "support/WholeFiles.h"
 
@@ -20,6 +22,8 @@ namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
+using testing::namesIn;
 using testing::readWholeFile;
 using testing::TempFolder;
 using testing::writeWholeFile;
@@ -27,24 +31,6 @@ using testing::writeWholeFile;
 constexpr uid_t kSomeUser = 4101;
 constexpr uid_t kOtherUser = 4102;
 constexpr gid_t kSomeGroup = 4201;
-
-// The code of the failure the action raises, or 0 when it raises none.
-int failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct stat statusOf(const fs::path& path) {
   struct stat status {};
