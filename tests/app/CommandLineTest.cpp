@@ -19,6 +19,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "support/LineCount.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -28,6 +29,7 @@ namespace {
 
 using testing::DecodedPng;
 using ::testing::HasSubstr;
+using testing::lines;
 using ::testing::Not;
 using testing::ProgramResult;
 using testing::readPng;
@@ -96,10 +98,6 @@ TEST(CommandLine, BadOptionsAreNamed) {
       EXPECT_THAT(error.what(), HasSubstr(mentions));
     }
   }
-}
-
-int lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {

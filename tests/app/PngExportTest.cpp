@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/PngExport.h"
+#include "support/LineCount.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
@@ -17,6 +18,7 @@ namespace qw {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::lines;
 using testing::readPng;
 using testing::TempFolder;
 
@@ -43,10 +45,6 @@ Export exportIn(const TempFolder& folder, const PngExportOptions& options, std::
   std::ostringstream errors;
   const int status = exportTilePng(options, tile, folder.path(), errors);
   return {status, errors.str()};
-}
-
-int lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST(ExportPngOptions, PictureRepeatAndZoomInAnyOrder) {

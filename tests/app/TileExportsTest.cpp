@@ -16,6 +16,7 @@
 #include "app/SheetExport.h"
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
+#include "support/LineCount.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -24,6 +25,7 @@ namespace qw {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::lines;
 using testing::readPng;
 using testing::TempFolder;
 
@@ -74,10 +76,6 @@ std::map<std::string, std::string> contentsOf(const TempFolder& folder) {
     }
   }
   return contents;
-}
-
-int lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 // The value of `name` in the first element `element` of the XML text; "" when missing.

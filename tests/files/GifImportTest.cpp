@@ -25,6 +25,7 @@
 #include "support/FolderNames.h"
 #include "support/GifFixtures.h"
 #include "support/IndexedPng.h"
+#include "support/KeySequences.h"
 #include "support/PngReadBack.h"
 #include "support/ScreenChecks.h"
 #include "support/StateDump.h"
@@ -34,7 +35,9 @@ namespace qw {
 namespace {
 
 using testing::GifPicture;
+using testing::joined;
 using testing::namesIn;
+using testing::repeated;
 
 const std::string kEnter(1, keys::kEnter);
 const std::string kEscape(1, keys::kEscape);
@@ -219,16 +222,6 @@ struct MoveCase {
   int endX;
   int endY;
 };
-
-std::vector<std::string> repeated(const std::string& key, int count) {
-  return std::vector<std::string>(static_cast<std::size_t>(count), key);
-}
-
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 TEST_F(GifImportTest, MovesAreTakenBackWholeAtTheEdges) {
   const std::vector<MoveCase> cases = {

@@ -22,6 +22,7 @@
 #include "files/DataExport.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"
+#include "support/EditorFixtures.h"
 #include "support/EditorHarness.h"
 #include "support/FolderNames.h"
 #include "support/PngReadBack.h"
@@ -33,15 +34,8 @@ namespace {
 
 using testing::EditorHarness;
 using testing::namesIn;
+using testing::patternTile;
 using testing::TempFolder;
-
-TileGrid patternTile() {
-  TileGrid tile;
-  for (int x = 0; x < TileGrid::kSize; ++x)
-    for (int y = 0; y < TileGrid::kSize; ++y)
-      tile(x, y) = static_cast<float>((x * 17 + y * 31) % 256);
-  return tile;
-}
 
 const std::string kEnter = "\r";
 const std::string kEscape = "\x1B";

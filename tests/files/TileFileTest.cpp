@@ -27,6 +27,7 @@
 #include "platform/FieldReader.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "support/EditorFixtures.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -34,16 +35,8 @@ extern char** environ;
 namespace qw {
 namespace {
 
+using testing::patternTile;
 using testing::TempFolder;
-
-// Every colour index from 0 to 255 at least once, in no simple order.
-TileGrid patternTile() {
-  TileGrid tile;
-  for (int x = 0; x < TileGrid::kSize; ++x)
-    for (int y = 0; y < TileGrid::kSize; ++y)
-      tile(x, y) = static_cast<float>((x * 17 + y * 31) % 256);
-  return tile;
-}
 
 TileGrid filledTile(float value) {
   TileGrid tile;
