@@ -409,9 +409,7 @@ ProgramResult runInRemovedFolder(const TempFolder& logs, std::vector<std::string
   }
   ::close(errors);
   ProgramResult run;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child)
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (child > 0) run.status = testing::waitForChild(child, "the program");
   run.err = logs.read(".stderr");
   return run;
 }

@@ -9,6 +9,7 @@
 #include "codecs/GifReader.h"
 #include "support/GifCanvas.h"
 #include "support/GifFixtures.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -285,8 +286,7 @@ bool runConvert(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
   pid_t child = 0;
   if (posix_spawnp(&child, "convert", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return testing::waitForChild(child, "convert") == 0;
 }
 
 TEST_F(GifReaderTest, ImageMagickPicturesMatchGiflib) {

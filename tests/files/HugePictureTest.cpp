@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/LibpngPictures.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -39,7 +40,8 @@ struct ProgramRun {
 };
 
 // The program in the folder with these arguments, never through a shell.
-ProgramRun runProgram(const testing::TempFolder& folder, std::vector<std::string> arguments) {
+ProgramRun runMeasuringMemory(const testing::TempFolder& folder,
+                              std::vector<std::string> arguments) {
   std::string program = QUILTWORKS_BINARY;
   std::vector<char*> argv{program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -53,10 +55,8 @@ ProgramRun runProgram(const testing::TempFolder& folder, std::vector<std::string
   posix_spawn_file_actions_destroy(&actions);
   ProgramRun run;
   if (spawned != 0) return run;
-  int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = testing::waitForChild(pid, "the program", &usage);
   run.peakKilobytes = usage.ru_maxrss;
   return run;
 }
@@ -68,7 +68,7 @@ TEST(HugePicture, APieceOfA16384SquarePngIsTakenWithinBoundedMemory) {
   ASSERT_FALSE(png.empty());
   std::ofstream(folder / "huge.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  const ProgramRun run = runProgram(
+  const ProgramRun run = runMeasuringMemory(
       folder, {"--headless", "--keys", " <alt-i><enter><right><down><down><enter><state:s.json>"});
   EXPECT_EQ(run.status, 0);
   EXPECT_GT(run.peakKilobytes, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/FolderNames.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -76,9 +77,7 @@ pid_t startEditor(const FileSystemCase& fileSystem, const fs::path& folder, std:
 }
 
 int exitStatusOf(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pid < 0 ? -1 : testing::waitForChild(pid, "an editor");
 }
 
 class TwoEditors : public ::testing::TestWithParam<FileSystemCase> {};
