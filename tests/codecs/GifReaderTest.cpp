@@ -9,6 +9,7 @@
 #include "codecs/GifReader.h"
 #include "support/GifCanvas.h"
 #include "support/GifFixtures.h"
+#include "support/PixelDifference.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
@@ -21,23 +22,11 @@ using testing::asSubBlocks;
 using testing::bytesOf;
 using testing::CanvasSink;
 using testing::CodePacker;
+using testing::firstDifference;
 using testing::GifBytes;
 using testing::GifPicture;
 
 constexpr int kScreenPixels = kGifCanvasWidth * kGifCanvasHeight;
-
-// Where two screens first differ, so a failure names a pixel instead of dumping 64000.
-std::string firstDifference(const std::vector<std::uint8_t>& actual,
-                            const std::vector<std::uint8_t>& expected) {
-  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      return "(" + std::to_string(i % kGifCanvasWidth) + ", " +
-             std::to_string(i / kGifCanvasWidth) + ") is " + std::to_string(actual[i]) +
-             ", expected " + std::to_string(expected[i]);
-    }
-  }
-  return actual.size() == expected.size() ? "none" : "sizes differ";
-}
 
 // The reader on its own: the bytes through a span, the picture onto a canvas sink.
 class GifReaderTest : public ::testing::Test {
@@ -52,7 +41,7 @@ class GifReaderTest : public ::testing::Test {
 
   void expectScreen(const std::vector<std::uint8_t>& expected) {
     EXPECT_TRUE(sink.canvas == expected)
-        << "first difference at " << firstDifference(sink.canvas, expected);
+        << "first difference at " << firstDifference(sink.canvas, expected, kGifCanvasWidth);
   }
 
   void expectColourMap(const std::vector<std::uint8_t>& map) { EXPECT_EQ(sink.colourMap, map); }

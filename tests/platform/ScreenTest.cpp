@@ -17,20 +17,10 @@
 namespace qw {
 namespace {
 
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
 using testing::failureOf;
-
-// Every pixel that is not 0, the way a test on a cleared screen sees a drawing.
-PointSet inkedPixels(const Screen& screen) {
-  PointSet points;
-  for (int y = 0; y < Screen::kHeight; ++y) {
-    for (int x = 0; x < Screen::kWidth; ++x) {
-      if (screen.readPixel(x, y) != 0) points.insert({x, y});
-    }
-  }
-  return points;
-}
+using testing::inkedPixels;
+using testing::Point;
+using testing::PointSet;
 
 PointSet rectangle(int left, int top, int right, int bottom) {
   PointSet points;
