@@ -20,6 +20,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "support/LineCount.h"
+#include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -28,18 +29,17 @@ namespace qw {
 namespace {
 
 using testing::DecodedPng;
+using testing::expectRefused;
 using ::testing::HasSubstr;
 using testing::lines;
 using ::testing::Not;
+using testing::parsed;
 using testing::ProgramResult;
 using testing::readPng;
+using testing::Refusals;
 using testing::runProgram;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-ProgramOptions parsed(std::vector<const char*> arguments) {
-  return parseProgramOptions(arguments);
-}
 
 TEST(CommandLine, ArgumentsThatAreNoOptionsAreJoinedByBlanks) {
   EXPECT_EQ(parsed({}).argument, "");
@@ -71,7 +71,7 @@ TEST(CommandLine, OptionsAndTheirValues) {
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
-  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+  const Refusals table = {
       {{"--bogus"}, "--bogus"},
       {{"--Headless"}, "--Headless"},
       {{"-x", "cave"}, "unknown option -x"},
@@ -90,14 +90,7 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--keys", "a", "--keys-file", "b"}, "--keys-file"},
       {{"--recovery", "--no-recovery"}, "exclude each other"},
   };
-  for (const auto& [arguments, mentions] : table) {
-    try {
-      parsed(arguments);
-      ADD_FAILURE() << "accepted " << arguments.front();
-    } catch (const UsageError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(mentions));
-    }
-  }
+  expectRefused(table);
 }
 
 TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {

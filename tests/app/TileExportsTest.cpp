@@ -17,6 +17,7 @@
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
 #include "support/LineCount.h"
+#include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -24,9 +25,11 @@
 namespace qw {
 namespace {
 
+using testing::expectRefused;
 using ::testing::HasSubstr;
 using testing::lines;
 using testing::readPng;
+using testing::Refusals;
 using testing::TempFolder;
 
 // A tile whose cell (x, y) is `first` + x + 2 y; CR LF line ends.
@@ -121,7 +124,7 @@ TEST(ExportOptions, HeaderAndSheetOptionsInAnyOrder) {
 }
 
 TEST(ExportOptions, BadCombinationsAndValuesAreNamed) {
-  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+  const Refusals table = {
       {{"--export-c"}, "--export-c needs a value"},
       {{"--export-c", "t.h"}, "--export-c needs a TILE"},
       {{"--export-c", "a.h", "--export-c", "b.h", "t"}, "--export-c given twice"},
@@ -147,14 +150,7 @@ TEST(ExportOptions, BadCombinationsAndValuesAreNamed) {
       {{"--keys", "x", "--export-sheet", "s.png"}, "--keys does not go with --export-sheet"},
       {{"--export-sheet", "sub/S.TSX"}, "--export-sheet takes a picture name"},
   };
-  for (const auto& [arguments, mentions] : table) {
-    try {
-      parseProgramOptions(arguments);
-      ADD_FAILURE() << "accepted " << arguments[1];
-    } catch (const UsageError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(mentions));
-    }
-  }
+  expectRefused(table);
 }
 
 TEST(ExportHeader, TheArrayIsNamedAfterTheTileUnlessANameIsGiven) {
