@@ -142,5 +142,16 @@ TEST(HeadlessFrontend, UnwritableShotIsAnError) {
   EXPECT_THROW(player.frontend.pollKey(), ScriptOutputError);
 }
 
+// Only the run gives the scripted front end its state writer: without one a state token is an
+// output that cannot be written, not a state silently left out.
+TEST(HeadlessFrontend, AStateWithoutAWriterIsAnError) {
+  TempFolder folder;
+  Screen screen;
+  const auto frontend =
+      headlessPlaying(screen, KeyScript(scriptText("<state:s.json>a")), folder.path());
+  EXPECT_THROW(frontend->pollKey(), ScriptOutputError);
+  EXPECT_FALSE(std::filesystem::exists(folder / "s.json"));
+}
+
 }  // namespace
 }  // namespace qw
