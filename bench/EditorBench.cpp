@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainLoop.h"
+#include "app/WindowSession.h"
 #include "editor/EditorScreen.h"
 #include "platform/Frontend.h"
 #include "platform/Platform.h"
@@ -38,6 +39,7 @@ struct BenchEditor {
   Platform platform{std::filesystem::temp_directory_path(),
                     [](const Screen&) { return std::make_unique<IdleFrontend>(); }};
   Editor editor{platform};
+  WindowSession session{editor};
   BenchEditor() {
     startEditor(editor);
     for (int x = 0; x < 15; ++x) {
@@ -70,14 +72,14 @@ BENCHMARK(BM_RedrawEditor);
 
 void BM_MainLoopPassIdle(benchmark::State& state) {
   BenchEditor bench;
-  for (auto _ : state) runMainLoopPass(bench.editor);
+  for (auto _ : state) runMainLoopPass(bench.editor, bench.session);
 }
 BENCHMARK(BM_MainLoopPassIdle);
 
 void BM_MainLoopPassTracing(benchmark::State& state) {
   BenchEditor bench;
   bench.editor.state.TraceOn = 1;
-  for (auto _ : state) runMainLoopPass(bench.editor);
+  for (auto _ : state) runMainLoopPass(bench.editor, bench.session);
 }
 BENCHMARK(BM_MainLoopPassTracing);
 

@@ -14,22 +14,34 @@
 
 namespace qw::fuzz {
 
-// Hands the bytes to the tile reader as a .tsv file in the folder: 0 when it read a tile, else
-// the number of the failure it raised. Anything else escaping is a fault.
-inline int readTileBytes(const std::filesystem::path& folder, std::span<const std::uint8_t> bytes) {
+// What the tile reader made of bytes: the tile it read, or the number of the failure it raised.
+struct TileRead {
+  int failure = 0;
+  TileGrid tile;
+};
+
+// Hands the bytes to the tile reader as a .tsv file in the folder. Anything but a tile or a
+// numbered failure escaping is a fault.
+inline TileRead readTileFrom(const std::filesystem::path& folder,
+                             std::span<const std::uint8_t> bytes) {
   {
     std::ofstream out(folder / "FUZZ.tsv", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
   Files files(folder);
-  TileGrid tile;
+  TileRead read;
   try {
-    readTileFile(files, "fuzz.tsv", tile);
+    readTileFile(files, "fuzz.tsv", read.tile);
   } catch (const Failure& failure) {
-    return failure.code();
+    read.failure = failure.code();
   }
-  return 0;
+  return read;
+}
+
+// 0 when the reader read a tile, else the number of the failure it raised.
+inline int readTileBytes(const std::filesystem::path& folder, std::span<const std::uint8_t> bytes) {
+  return readTileFrom(folder, bytes).failure;
 }
 
 }  // namespace qw::fuzz

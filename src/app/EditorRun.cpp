@@ -12,6 +12,7 @@
 #include "screens/ErrorReport.h"
 #include "script/KeyScript.h"
 #include "script/ScriptPlayer.h"
+#include "script/ScriptedFrontend.h"
 
 namespace qw {
 
@@ -19,9 +20,12 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
                 std::string commandLine, const std::function<void(Editor&)>& prepare) {
   Platform platform(folder, makeFrontend, std::move(commandLine));
   Editor editor(platform);
-  platform.frontend().setStateWriter([&editor](const std::filesystem::path& path) {
-    writeScriptFile(path, stateToJson(editor.state, editor.quilt ? &*editor.quilt : nullptr));
-  });
+  // Only a key script asks for the editor's state.
+  if (auto* scripted = dynamic_cast<ScriptedFrontend*>(&platform.frontend())) {
+    scripted->setStateWriter([&editor](const std::filesystem::path& path) {
+      writeScriptFile(path, stateToJson(editor.state, editor.quilt ? &*editor.quilt : nullptr));
+    });
+  }
   if (prepare) prepare(editor);
   try {
     try {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/EditorPointer.h"
-#include "app/KeyTable.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorScreen.h"
 #include "editor/HistoryCommands.h"
@@ -146,7 +145,7 @@ void startEditor(Editor& editor) {
   if (quiltNamed) openQuiltFromCommandLine(editor, typedName);
 }
 
-void runMainLoopPass(Editor& editor, WindowSession* session) {
+void runMainLoopPass(Editor& editor, WindowSession& session) {
   Screen& screen = editor.screen();
   EditorState& state = editor.state;
   printStatusLine(editor, CurColEnding::TwoBlanks);
@@ -162,7 +161,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   // reaches the display in one frame.
   editor.platform.waitRetrace();
   editor.pollingForCommand = true;
-  const Input input = session ? session->pollInput() : editor.platform.pollInput();
+  const Input input = session.pollInput();
   editor.pollingForCommand = false;
   state.LastKey = keys::upperCased(input.key);
   if (!input.empty()) {
@@ -172,10 +171,8 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   if (tracePainted && !input.empty()) endTraceStep(editor, input);
   if (input.pointer) {
     handleEditorPointer(editor, *input.pointer);
-  } else if (session) {
-    session->dispatch();
   } else {
-    dispatchKey(editor);
+    session.dispatch();
   }
   // Each key that changed the tile is a step; a drag is one when its button is let go.
   const bool stepEnds = !state.LastKey.empty() || (input.pointer && !strokeUnderWay(editor));
@@ -183,7 +180,7 @@ void runMainLoopPass(Editor& editor, WindowSession* session) {
   showKeyReadout(editor);
   // Only a key, the pointer or the trace can change the tile or its name.
   const bool tileMayHaveChanged = !input.empty() || state.TraceOn == 1;
-  if (session && tileMayHaveChanged) session->showTileStatus();
+  if (tileMayHaveChanged) session.showTileStatus();
   keepRecoveryRecord(editor);
 }
 
@@ -191,7 +188,7 @@ void runEditor(Editor& editor) {
   WindowSession session(editor);
   startEditor(editor);
   session.showTileStatus();
-  for (;;) runMainLoopPass(editor, &session);
+  for (;;) runMainLoopPass(editor, session);
 }
 
 }  // namespace qw

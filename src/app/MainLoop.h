@@ -10,9 +10,8 @@ namespace qw {
 void runEditor(Editor& editor);
 
 // The steps of start-up before the main loop, and one pass of the loop; exposed for tests and
-// benchmarks. The window session, when there is one, supplies a held close request as the key
-// and keeps the title.
+// benchmarks. The window session supplies a held close request as the key and keeps the title.
 void startEditor(Editor& editor);
-void runMainLoopPass(Editor& editor, WindowSession* session = nullptr);
+void runMainLoopPass(Editor& editor, WindowSession& session);
 
 }  // namespace qw

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +16,6 @@ namespace qw {
 // close or quit is an entry of the key stream, taken by the Platform at a key request.
 class Frontend {
  public:
-  using StateWriter = std::function<void(const std::filesystem::path&)>;
-
   virtual ~Frontend() = default;
 
   // Waits for the start of the next display frame (70 Hz) and shows the screen if it changed.
@@ -69,15 +65,6 @@ class Frontend {
 
   // The tile's name and whether it has unsaved changes, for the window title.
   virtual void showTileStatus(const std::string& /*name*/, bool /*unsaved*/) {}
-
-  // Who writes the editor state for a script's <state:FILE> token.
-  void setStateWriter(StateWriter writer) { stateWriter_ = std::move(writer); }
-
- protected:
-  const StateWriter& stateWriter() const { return stateWriter_; }
-
- private:
-  StateWriter stateWriter_;
 };
 
 }  // namespace qw

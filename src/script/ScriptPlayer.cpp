@@ -22,7 +22,7 @@ const std::optional<ScriptToken>& ScriptPlayer::head() {
   return head_;
 }
 
-void ScriptPlayer::carryOutActions(const Frontend::StateWriter& writeState) {
+void ScriptPlayer::carryOutActions(const StateWriter& writeState) {
   while (!finished()) {
     const ScriptToken& token = *head();
     if (token.kind == ScriptToken::Kind::Shot) {

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/Failure.h"
-#include "platform/Frontend.h"
 #include "platform/PointerEvent.h"
 #include "platform/Screen.h"
 #include "script/KeyScript.h"
@@ -30,10 +30,13 @@ void writeScriptFile(const std::filesystem::path& path, std::string_view bytes);
 // nothing. Reading may throw KeyScriptError.
 class ScriptPlayer {
  public:
+  // Writes the editor's state to the file of a <state:FILE> token.
+  using StateWriter = std::function<void(const std::filesystem::path&)>;
+
   ScriptPlayer(KeyScript script, const Screen& screen, std::filesystem::path folder);
 
   // Writes the shots and states that stand at the head of the script, in order.
-  void carryOutActions(const Frontend::StateWriter& writeState);
+  void carryOutActions(const StateWriter& writeState);
 
   bool finished() { return !head(); }
   bool atKey() { return head() && head()->kind == ScriptToken::Kind::Key; }

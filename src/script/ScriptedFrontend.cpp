@@ -9,7 +9,7 @@ ScriptedFrontend::ScriptedFrontend(std::unique_ptr<Frontend> live, KeyScript scr
     : live_(std::move(live)), player_(std::move(script), screen, std::move(folder)) {}
 
 bool ScriptedFrontend::playing() {
-  player_.carryOutActions(stateWriter());
+  player_.carryOutActions(stateWriter_);
   return !player_.finished();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Frontend.h"
 #include "platform/Screen.h"
@@ -44,12 +45,17 @@ class ScriptedFrontend : public Frontend {
     live_->showTileStatus(name, unsaved);
   }
 
+  // Who writes the editor state for the script's <state:FILE> tokens; without one such a token
+  // ends the run as a script output that cannot be written.
+  void setStateWriter(ScriptPlayer::StateWriter writer) { stateWriter_ = std::move(writer); }
+
  private:
   // True while the script still has tokens, after writing the shots and states due.
   bool playing();
 
   std::unique_ptr<Frontend> live_;
   ScriptPlayer player_;
+  ScriptPlayer::StateWriter stateWriter_;
   bool waitedSincePoll_ = false;
 };
 

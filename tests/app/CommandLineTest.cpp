@@ -19,6 +19,8 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "support/LineCount.h"
+#include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -27,17 +29,17 @@ namespace qw {
 namespace {
 
 using testing::DecodedPng;
+using testing::expectRefused;
 using ::testing::HasSubstr;
+using testing::lines;
 using ::testing::Not;
+using testing::parsed;
 using testing::ProgramResult;
 using testing::readPng;
+using testing::Refusals;
 using testing::runProgram;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-ProgramOptions parsed(std::vector<const char*> arguments) {
-  return parseProgramOptions(arguments);
-}
 
 TEST(CommandLine, ArgumentsThatAreNoOptionsAreJoinedByBlanks) {
   EXPECT_EQ(parsed({}).argument, "");
@@ -73,7 +75,7 @@ TEST(CommandLine, OptionsAndTheirValues) {
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
-  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+  const Refusals table = {
       {{"--bogus"}, "--bogus"},
       {{"--Headless"}, "--Headless"},
       {{"-x", "cave"}, "unknown option -x"},
@@ -98,18 +100,7 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--recover", "--no-recovery"}, "--no-recovery"},
       {{"--recover", "--export-png", "a.png"}, "does not go with"},
   };
-  for (const auto& [arguments, mentions] : table) {
-    try {
-      parsed(arguments);
-      ADD_FAILURE() << "accepted " << arguments.front();
-    } catch (const UsageError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(mentions));
-    }
-  }
-}
-
-int lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  expectRefused(table);
 }
 
 TEST(ProgramRun, BadOptionsAndScriptsEndWithStatusTwoAndOneLine) {
@@ -435,9 +426,7 @@ ProgramResult runInRemovedFolder(const TempFolder& logs, std::vector<std::string
   }
   ::close(errors);
   ProgramResult run;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child)
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (child > 0) run.status = testing::waitForChild(child, "the program");
   run.err = logs.read(".stderr");
   return run;
 }

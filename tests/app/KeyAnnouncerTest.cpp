@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AnnouncingFrontend.h"
 #include "app/KeyAnnouncer.h"
 #include "app/MainLoop.h"
+#include "app/WindowSession.h"
 #include "support/EditorHarness.h"
 
 namespace qw {
@@ -28,6 +30,7 @@ struct AnnouncedEditor {
   std::vector<std::string> told;
   Platform platform;
   Editor editor;
+  std::optional<WindowSession> session;  // the main loop's, made at the first key
 
   AnnouncedEditor()
       : platform(folder.path(),
@@ -55,7 +58,8 @@ struct AnnouncedEditor {
     told.clear();
     keys->keys.insert(keys->keys.end(), pressed);
     keys->keys.push_back("");
-    while (!keys->keys.empty()) runMainLoopPass(editor, nullptr);
+    if (!session) session.emplace(editor);
+    while (!keys->keys.empty()) runMainLoopPass(editor, *session);
     return told;
   }
 };

@@ -33,13 +33,13 @@ TEST(MainLoopPass, DrawsTheCursorAndErasesItWhenAKeyComes) {
   EditorHarness harness;
   harness.start();
   harness.queue({""});
-  runMainLoopPass(harness.editor);
+  harness.pass();
   EXPECT_EQ(countPixels(harness.screen(), 85, 10, 90, 15, 4), 20);
   EXPECT_EQ(harness.screen().readPixel(198, 61), 15);  // preview markers in CurCol
   EXPECT_EQ(harness.screen().readPixel(201, 58), 15);
 
   harness.queue({"9"});
-  runMainLoopPass(harness.editor);
+  harness.pass();
   EXPECT_EQ(countPixels(harness.screen(), 85, 10, 90, 15, 21), 20);
   EXPECT_EQ(harness.screen().readPixel(198, 61), 21);
   EXPECT_EQ(harness.frontend->retraces, 2);
@@ -56,7 +56,7 @@ TEST(MainLoopPass, AKeysWholeChangeIsShownByTheNextRetrace) {
     frames.emplace_back(pixels.begin(), pixels.end());
   };
   harness.queue({"", std::string{'\0', 'M'}, "", "", ""});
-  for (int pass = 0; pass < 5; ++pass) runMainLoopPass(harness.editor);
+  for (int pass = 0; pass < 5; ++pass) harness.pass();
   ASSERT_EQ(frames.size(), 5U);
   EXPECT_NE(frames[2], frames[1]);
   EXPECT_EQ(frames[3], frames[2]);
@@ -74,7 +74,7 @@ TEST(MainLoopPass, StatusLineNumberIsFollowedByTwoErasingBlanks) {
   harness.start();
   harness.state().CurCol = 255;
   harness.queue({""});
-  runMainLoopPass(harness.editor);
+  harness.pass();
   EXPECT_TRUE(textShows(harness.screen(), 1, 24, "CURCOL: 255   ", 255));
 }
 
@@ -83,13 +83,13 @@ TEST(KeyReadout, ClearsOnlyForAKeyThatDiffersFromThePreviousPass) {
   EditorHarness harness;
   harness.start();
   harness.queue({"1", "1"});
-  runMainLoopPass(harness.editor);
+  harness.pass();
   harness.screen().plotPixel(2, 118, 77);
-  runMainLoopPass(harness.editor);
+  harness.pass();
   EXPECT_EQ(harness.screen().readPixel(2, 118), 77);
 
   harness.queue({"2"});
-  runMainLoopPass(harness.editor);
+  harness.pass();
   EXPECT_EQ(harness.screen().readPixel(2, 118), 0);
   EXPECT_EQ(harness.state().PrevKey, "2");
 }
@@ -98,7 +98,7 @@ TEST(KeyReadout, ShowsAnExtendedKeyAsTheFallbackBlockAndItsScanCode) {
   EditorHarness harness;
   harness.start();
   harness.queue({std::string{'\0', 'D'}});  // F10: bound to nothing
-  runMainLoopPass(harness.editor);
+  harness.pass();
   // The fallback block of the first glyph fills columns 1..4, rows 1..5 of the cell at x 22.
   EXPECT_EQ(countPixels(harness.screen(), 23, 101, 26, 105, 15), 20);
   EXPECT_GT(countPixels(harness.screen(), 29, 100, 34, 105, 15), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/MenuStart.h"
+#include "support/FolderNames.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
@@ -19,15 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using testing::namesIn;
 using testing::TempFolder;
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(MenuStart, TheDocumentsFolderIsReadFromTheUserDirsText) {
   const fs::path home = "/home/ann";

@@ -10,19 +10,21 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/PngExport.h"
+#include "support/LineCount.h"
+#include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
 namespace qw {
 namespace {
 
+using testing::expectRefused;
 using ::testing::HasSubstr;
+using testing::lines;
+using testing::parsed;
 using testing::readPng;
+using testing::Refusals;
 using testing::TempFolder;
-
-ProgramOptions parsed(std::vector<const char*> arguments) {
-  return parseProgramOptions(arguments);
-}
 
 // Colour 1 everywhere but the top-left cell, 300 there; CR LF line ends.
 std::string tileText() {
@@ -45,10 +47,6 @@ Export exportIn(const TempFolder& folder, const PngExportOptions& options, std::
   return {status, errors.str()};
 }
 
-int lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 TEST(ExportPngOptions, PictureRepeatAndZoomInAnyOrder) {
   const ProgramOptions options =
       parsed({"--zoom", "32", "my", "--export-png", "--out.png", "--repeat", "16", "cave"});
@@ -64,7 +62,7 @@ TEST(ExportPngOptions, PictureRepeatAndZoomInAnyOrder) {
 }
 
 TEST(ExportPngOptions, BadCombinationsAndValuesAreNamed) {
-  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+  const Refusals table = {
       {{"--export-png"}, "--export-png needs a value"},
       {{"--export-png", "t.png"}, "--export-png needs a TILE"},
       {{"--export-png", "a.png", "--export-png", "b.png", "t"}, "--export-png given twice"},
@@ -85,14 +83,7 @@ TEST(ExportPngOptions, BadCombinationsAndValuesAreNamed) {
       {{"--export-png", "t.png", "--recovery", "t"}, "--recovery does not go"},
       {{"--no-recovery", "--export-png", "t.png", "t"}, "--no-recovery does not go"},
   };
-  for (const auto& [arguments, mentions] : table) {
-    try {
-      parsed(arguments);
-      ADD_FAILURE() << "accepted " << arguments.back();
-    } catch (const UsageError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(mentions));
-    }
-  }
+  expectRefused(table);
 }
 
 TEST(ExportPng, WritesTheTileRepeatedAndMagnified) {

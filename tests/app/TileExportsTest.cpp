@@ -17,6 +17,8 @@
 #include "app/SheetExport.h"
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
+#include "support/LineCount.h"
+#include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -24,8 +26,11 @@
 namespace qw {
 namespace {
 
+using testing::expectRefused;
 using ::testing::HasSubstr;
+using testing::lines;
 using testing::readPng;
+using testing::Refusals;
 using testing::TempFolder;
 
 // A tile whose cell (x, y) is `first` + x + 2 y; CR LF line ends.
@@ -77,10 +82,6 @@ std::map<std::string, std::string> contentsOf(const TempFolder& folder) {
   return contents;
 }
 
-int lines(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // The value of `name` in the first element `element` of the XML text; "" when missing.
 std::string attributeOf(const std::string& xml, const std::string& element, const std::string& name,
                         std::size_t from = 0) {
@@ -124,7 +125,7 @@ TEST(ExportOptions, HeaderAndSheetOptionsInAnyOrder) {
 }
 
 TEST(ExportOptions, BadCombinationsAndValuesAreNamed) {
-  const std::vector<std::pair<std::vector<const char*>, const char*>> table = {
+  const Refusals table = {
       {{"--export-c"}, "--export-c needs a value"},
       {{"--export-c", "t.h"}, "--export-c needs a TILE"},
       {{"--export-c", "a.h", "--export-c", "b.h", "t"}, "--export-c given twice"},
@@ -152,14 +153,7 @@ TEST(ExportOptions, BadCombinationsAndValuesAreNamed) {
       {{"--keys", "x", "--export-sheet", "s.png"}, "--keys does not go with --export-sheet"},
       {{"--export-sheet", "sub/S.TSX"}, "--export-sheet takes a picture name"},
   };
-  for (const auto& [arguments, mentions] : table) {
-    try {
-      parseProgramOptions(arguments);
-      ADD_FAILURE() << "accepted " << arguments[1];
-    } catch (const UsageError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(mentions));
-    }
-  }
+  expectRefused(table);
 }
 
 TEST(ExportHeader, TheArrayIsNamedAfterTheTileUnlessANameIsGiven) {

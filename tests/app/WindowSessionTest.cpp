@@ -11,11 +11,13 @@
 #include "app/MainLoop.h"
 #include "editor/Keys.h"
 #include "support/EditorHarness.h"
+#include "support/KeySequences.h"
 
 namespace qw {
 namespace {
 
 using testing::EditorHarness;
+using testing::joined;
 using testing::kCloseRequest;
 
 const std::string kEsc(1, keys::kEscape);
@@ -84,14 +86,8 @@ void readOnlyFile(const testing::TempFolder& folder) {
   std::filesystem::permissions(folder / "RO.tsv", std::filesystem::perms(0444));
 }
 
-std::vector<std::string> joined(std::vector<std::string> keys,
-                                const std::vector<std::string>& more) {
-  keys.insert(keys.end(), more.begin(), more.end());
-  return keys;
-}
-
 TEST(ClosingTheWindow, OnTheReportOfAFailedSaveEndsWithTheReportsStatus) {
-  const EditorRun run(joined(joined({" "}, kFailingSave), {kCloseRequest, "Q"}), readOnlyFile);
+  const EditorRun run(joined({{" "}, kFailingSave, {kCloseRequest, "Q"}}), readOnlyFile);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.keysLeft(), std::deque<std::string>{"Q"});
 }
@@ -99,10 +95,9 @@ TEST(ClosingTheWindow, OnTheReportOfAFailedSaveEndsWithTheReportsStatus) {
 // With a changed tile the close waits, as on any other screen, for the editor screen, which
 // the report's key brings back.
 TEST(ClosingTheWindow, OnTheReportOfAFailedSaveWithAChangedTileAsksBackInTheEditor) {
-  const EditorRun closed(joined(joined({" ", " "}, kFailingSave), {kCloseRequest, "K", "X", "Z"}),
+  const EditorRun closed(joined({{" ", " "}, kFailingSave, {kCloseRequest, "K", "X", "Z"}}),
                          readOnlyFile);
-  const EditorRun escaped(joined(joined({" ", " "}, kFailingSave), {"K", kEsc, "X", "Z"}),
-                          readOnlyFile);
+  const EditorRun escaped(joined({{" ", " "}, kFailingSave, {"K", kEsc, "X", "Z"}}), readOnlyFile);
   EXPECT_TRUE(closed.keysLeft().empty());
   EXPECT_EQ(closed.pixels(), escaped.pixels());
   EXPECT_EQ(closed.harness.editor.state.LastKey, "Z");

@@ -16,6 +16,7 @@
 #include "codecs/GifReader.h"
 #include "support/GifCanvas.h"
 #include "support/GifFixtures.h"
+#include "support/PixelDifference.h"
 
 namespace qw {
 namespace {
@@ -43,14 +44,7 @@ std::optional<std::vector<std::uint8_t>> decoded(std::string_view bytes) {
 std::string firstDifference(const std::optional<std::vector<std::uint8_t>>& actual,
                             const std::optional<std::vector<std::uint8_t>>& expected) {
   if (!actual || !expected) return actual ? "expected a rejection" : "rejected";
-  for (std::size_t i = 0; i < kCanvasPixels; ++i) {
-    if ((*actual)[i] != (*expected)[i]) {
-      return "(" + std::to_string(i % kGifCanvasWidth) + ", " +
-             std::to_string(i / kGifCanvasWidth) + ") is " + std::to_string((*actual)[i]) +
-             ", expected " + std::to_string((*expected)[i]);
-    }
-  }
-  return "none";
+  return testing::firstDifference(*actual, *expected, kGifCanvasWidth);
 }
 
 void expectSameAsReference(std::string_view bytes, const std::string& what) {

@@ -9,6 +9,8 @@
 #include "codecs/GifReader.h"
 #include "support/GifCanvas.h"
 #include "support/GifFixtures.h"
+#include "support/PixelDifference.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -20,23 +22,11 @@ using testing::asSubBlocks;
 using testing::bytesOf;
 using testing::CanvasSink;
 using testing::CodePacker;
+using testing::firstDifference;
 using testing::GifBytes;
 using testing::GifPicture;
 
 constexpr int kScreenPixels = kGifCanvasWidth * kGifCanvasHeight;
-
-// Where two screens first differ, so a failure names a pixel instead of dumping 64000.
-std::string firstDifference(const std::vector<std::uint8_t>& actual,
-                            const std::vector<std::uint8_t>& expected) {
-  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      return "(" + std::to_string(i % kGifCanvasWidth) + ", " +
-             std::to_string(i / kGifCanvasWidth) + ") is " + std::to_string(actual[i]) +
-             ", expected " + std::to_string(expected[i]);
-    }
-  }
-  return actual.size() == expected.size() ? "none" : "sizes differ";
-}
 
 // The reader on its own: the bytes through a span, the picture onto a canvas sink.
 class GifReaderTest : public ::testing::Test {
@@ -51,7 +41,7 @@ class GifReaderTest : public ::testing::Test {
 
   void expectScreen(const std::vector<std::uint8_t>& expected) {
     EXPECT_TRUE(sink.canvas == expected)
-        << "first difference at " << firstDifference(sink.canvas, expected);
+        << "first difference at " << firstDifference(sink.canvas, expected, kGifCanvasWidth);
   }
 
   void expectColourMap(const std::vector<std::uint8_t>& map) { EXPECT_EQ(sink.colourMap, map); }
@@ -285,8 +275,7 @@ bool runConvert(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
   pid_t child = 0;
   if (posix_spawnp(&child, "convert", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return testing::waitForChild(child, "convert") == 0;
 }
 
 TEST_F(GifReaderTest, ImageMagickPicturesMatchGiflib) {

@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/EditorState.h"
 #include "fuzz/GifReaderTarget.h"
 #include "fuzz/PictureDecodersTarget.h"
 #include "fuzz/QuiltReaderTarget.h"
@@ -56,15 +60,68 @@ TEST(CorpusReplay, ThePictureDecodersDecodeOrRefuseEveryInputKeepingTheirSinksCo
   }
 }
 
-TEST(CorpusReplay, TheTileReaderReadsOrRaisesAFailureForEveryInput) {
+using TileRows = std::vector<std::vector<float>>;
+
+// What one corpus file must give: the failure's number, or 0 and the tile's rows.
+struct TileOutcome {
+  int failure = 0;
+  TileRows rows;
+};
+
+TileRows rowsOf(const TileGrid& tile) {
+  TileRows rows(TileGrid::kSize);
+  for (int y = 0; y < TileGrid::kSize; ++y)
+    for (int x = 0; x < TileGrid::kSize; ++x)
+      rows[static_cast<std::size_t>(y)].push_back(tile(x, y));
+  return rows;
+}
+
+// tile_reader.expected, beside the corpus: lines of "#" are comments; then for each file its
+// name and failure number, and after a 0 the tile's 225 numbers.
+std::map<std::string, TileOutcome> tileExpectations() {
+  std::ifstream file(std::filesystem::path(QUILTWORKS_SOURCE_DIR) / "fuzz" / "corpus" /
+                     "tile_reader.expected");
+  std::stringstream entries;
+  for (std::string line; std::getline(file, line);)
+    if (!line.starts_with('#')) entries << line << '\n';
+  std::map<std::string, TileOutcome> expected;
+  std::string name;
+  while (entries >> name) {
+    TileOutcome& outcome = expected[name];
+    entries >> outcome.failure;
+    if (outcome.failure == 0) {
+      TileGrid tile;
+      for (int y = 0; y < TileGrid::kSize; ++y)
+        for (int x = 0; x < TileGrid::kSize; ++x) entries >> tile(x, y);
+      outcome.rows = rowsOf(tile);
+    }
+    if (!entries) ADD_FAILURE() << "tile_reader.expected is cut short in the entry of " << name;
+  }
+  return expected;
+}
+
+TEST(CorpusReplay, TheTileReaderGivesEachInputItsExpectedTileOrFailure) {
   const auto files = corpusOf("tile_reader");
+  std::map<std::string, TileOutcome> expected = tileExpectations();
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
+    const std::string name = file.filename().string();
+    const auto entry = expected.find(name);
+    if (entry == expected.end()) {
+      ADD_FAILURE() << name << " has no entry in tile_reader.expected";
+      continue;
+    }
     testing::TempFolder scratch;
-    int outcome = -1;
-    EXPECT_NO_THROW(outcome = fuzz::readTileBytes(scratch.path(), bytesOf(file))) << file;
-    EXPECT_GE(outcome, 0) << file;
+    fuzz::TileRead read;
+    EXPECT_NO_THROW(read = fuzz::readTileFrom(scratch.path(), bytesOf(file))) << name;
+    EXPECT_EQ(read.failure, entry->second.failure) << name;
+    if (entry->second.failure == 0) {
+      EXPECT_EQ(rowsOf(read.tile), entry->second.rows) << name;
+    }
+    expected.erase(entry);
   }
+  for (const auto& [name, outcome] : expected)
+    ADD_FAILURE() << "tile_reader.expected names " << name << ", which the corpus lacks";
 }
 
 TEST(CorpusReplay, TheQuiltReaderReadsWhatWritesBackTheSameOrSaysWhyNot) {

@@ -6,6 +6,7 @@
 
 #include "editor/Clipboard.h"
 #include "editor/EditorScreen.h"
+#include "support/EditorFixtures.h"
 #include "support/EditorHarness.h"
 #include "support/KeyNames.h"
 
@@ -13,21 +14,10 @@ namespace qw {
 namespace {
 
 using testing::EditorHarness;
+using testing::numberCells;
+using testing::placeCursor;
 
 const std::string kEnterKey(1, keys::kEnter);
-
-void placeCursor(EditorState& state, int curX, int curY) {
-  state.CurX = static_cast<float>(curX);
-  state.CurY = static_cast<float>(curY);
-  state.CurScreenX = static_cast<float>(85 + 5 * (curX - 1));
-  state.CurScreenY = static_cast<float>(10 + 5 * (curY - 1));
-}
-
-void numberCells(TileGrid& tile) {
-  for (int x = 0; x < 15; ++x) {
-    for (int y = 0; y < 15; ++y) tile(x, y) = static_cast<float>(1 + x + 15 * y);
-  }
-}
 
 struct SelectionCase {
   int curX, curY;

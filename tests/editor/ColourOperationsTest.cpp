@@ -6,6 +6,7 @@
 
 #include "editor/EditorScreen.h"
 #include "platform/Random.h"
+#include "support/EditorFixtures.h"
 #include "support/EditorHarness.h"
 #include "support/KeyNames.h"
 
@@ -13,13 +14,7 @@ namespace qw {
 namespace {
 
 using testing::EditorHarness;
-
-void placeCursor(EditorState& state, int curX, int curY) {
-  state.CurX = static_cast<float>(curX);
-  state.CurY = static_cast<float>(curY);
-  state.CurScreenX = static_cast<float>(85 + 5 * (curX - 1));
-  state.CurScreenY = static_cast<float>(10 + 5 * (curY - 1));
-}
+using testing::placeCursor;
 
 struct StepCase {
   std::string key;

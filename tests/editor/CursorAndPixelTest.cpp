@@ -77,14 +77,14 @@ TEST(Eyedropper, TakesTheLowEightBitsOfAnOutOfRangeCell) {
   harness.press("D");
   EXPECT_EQ(harness.state().CurCol, 44);
   harness.queue({""});
-  EXPECT_NO_THROW(runMainLoopPass(harness.editor));
+  EXPECT_NO_THROW(harness.pass());
 }
 
 TEST(Trace, PaintsTheCursorCellOnEveryPassUntilSwitchedOff) {
   EditorHarness harness;
   harness.state().CurCol = 9;
   harness.queue({"t", "", keys::kRight, keys::kRight, "T", keys::kRight, ""});
-  for (int pass = 0; pass < 7; ++pass) runMainLoopPass(harness.editor);
+  for (int pass = 0; pass < 7; ++pass) harness.pass();
   const TileGrid& tile = harness.state().Tile;
   EXPECT_EQ(tile(0, 0), 9);
   EXPECT_EQ(tile(1, 0), 9);

@@ -5,6 +5,7 @@
 #include "editor/EditorScreen.h"
 #include "editor/TestTileView.h"
 #include "platform/VectorFont.h"
+#include "support/EditorFixtures.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenChecks.h"
 
@@ -12,14 +13,9 @@ namespace qw {
 namespace {
 
 using testing::EditorHarness;
+using testing::numberCells;
 
 const std::string kEnterKey(1, keys::kEnter);
-
-void numberCells(TileGrid& tile) {
-  for (int x = 0; x < 15; ++x) {
-    for (int y = 0; y < 15; ++y) tile(x, y) = static_cast<float>(1 + x + 15 * y);
-  }
-}
 
 TEST(TestTileView, RepeatsTheTileOverTheScreenWithItsTexts) {
   EditorHarness harness;

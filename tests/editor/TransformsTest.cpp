@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/StateJson.h"
+#include "support/EditorFixtures.h"
 #include "support/EditorHarness.h"
 #include "support/KeyNames.h"
 
@@ -13,13 +14,7 @@ namespace qw {
 namespace {
 
 using testing::EditorHarness;
-
-// Every cell gets its own value, so any misplaced cell shows.
-void numberCells(TileGrid& tile) {
-  for (int x = 0; x < 15; ++x) {
-    for (int y = 0; y < 15; ++y) tile(x, y) = static_cast<float>(1 + x + 15 * y);
-  }
-}
+using testing::numberCells;
 
 struct MarkedCellMove {
   std::string key;

@@ -7,12 +7,14 @@
 
 #include "files/FilePicker.h"
 #include "support/EditorHarness.h"
+#include "support/FolderNames.h"
 #include "support/ScreenChecks.h"
 
 namespace qw {
 namespace {
 
 using testing::EditorHarness;
+using testing::namesIn;
 using testing::textShows;
 
 const std::string kEnter = "\r";
@@ -20,14 +22,6 @@ const std::string kEscape = "\x1B";
 
 void writeTiles(EditorHarness& harness, const std::vector<std::string>& names) {
   for (const auto& name : names) harness.folder.write(name, "0");
-}
-
-std::vector<std::string> folderNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The listing is kept in memory: a user's own FILES.TMP, whatever its case, is neither
@@ -38,7 +32,7 @@ TEST(Picker, ListsInMemoryAndLeavesAUsersListingFileAlone) {
   harness.folder.write("FILES.TMP", "mine\r\n");
   harness.queue({keys::kDown, kEnter});
   EXPECT_EQ(pickFile(harness.platform, "*.tsv", "LOAD FILE:?", 13).name, "B.TSV");
-  EXPECT_EQ(folderNames(harness.folder.path()),
+  EXPECT_EQ(namesIn(harness.folder.path()),
             (std::vector<std::string>{"A.tsv", "B.TSV", "C.gif", "FILES.TMP"}));
   EXPECT_EQ(harness.folder.read("FILES.TMP"), "mine\r\n");
 }

@@ -22,8 +22,10 @@
 #include "platform/VectorFont.h"
 #include "support/EditorHarness.h"
 #include "support/FailingShot.h"
+#include "support/FolderNames.h"
 #include "support/GifFixtures.h"
 #include "support/IndexedPng.h"
+#include "support/KeySequences.h"
 #include "support/PngReadBack.h"
 #include "support/ScreenChecks.h"
 #include "support/StateDump.h"
@@ -33,6 +35,9 @@ namespace qw {
 namespace {
 
 using testing::GifPicture;
+using testing::joined;
+using testing::namesIn;
+using testing::repeated;
 
 const std::string kEnter(1, keys::kEnter);
 const std::string kEscape(1, keys::kEscape);
@@ -218,16 +223,6 @@ struct MoveCase {
   int endY;
 };
 
-std::vector<std::string> repeated(const std::string& key, int count) {
-  return std::vector<std::string>(static_cast<std::size_t>(count), key);
-}
-
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 TEST_F(GifImportTest, MovesAreTakenBackWholeAtTheEdges) {
   const std::vector<MoveCase> cases = {
       {"= twenty times gives a step of 14", 0, 0, joined({repeated("=", 20), {keys::kRight}}), 14,
@@ -400,15 +395,6 @@ class LockableFolder {
   testing::TempFolder folder_;
   bool mounted_ = false;
 };
-
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The folder turns read-only once the picker has listed it: decoding, choosing and taking the
 // piece write nothing, so the import goes through.

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Screen.h"
 #include "support/GifFixtures.h"
+#include "support/PixelDifference.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -16,6 +17,7 @@ namespace {
 
 using testing::asSubBlocks;
 using testing::CodePacker;
+using testing::firstDifference;
 using testing::GifBytes;
 using testing::GifPicture;
 
@@ -23,18 +25,6 @@ constexpr int kScreenPixels = Screen::kWidth * Screen::kHeight;
 
 std::vector<std::uint8_t> pixelsOf(const Screen& screen) {
   return {screen.pixels().begin(), screen.pixels().end()};
-}
-
-// Where two screens first differ, so a failure names a pixel instead of dumping 64000.
-std::string firstDifference(const std::vector<std::uint8_t>& actual,
-                            const std::vector<std::uint8_t>& expected) {
-  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      return "(" + std::to_string(i % Screen::kWidth) + ", " + std::to_string(i / Screen::kWidth) +
-             ") is " + std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
-    }
-  }
-  return actual.size() == expected.size() ? "none" : "sizes differ";
 }
 
 class GifShowTest : public ::testing::Test {
@@ -46,7 +36,8 @@ class GifShowTest : public ::testing::Test {
 
   void expectScreen(const std::vector<std::uint8_t>& expected) {
     const auto actual = pixelsOf(screen);
-    EXPECT_TRUE(actual == expected) << "first difference at " << firstDifference(actual, expected);
+    EXPECT_TRUE(actual == expected)
+        << "first difference at " << firstDifference(actual, expected, Screen::kWidth);
   }
 
   // The palette holds the map's entries at a quarter, and the default colours beyond it.

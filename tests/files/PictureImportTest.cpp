@@ -23,10 +23,14 @@
 #include "platform/Platform.h"
 #include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
+#include "support/KeySequences.h"
 #include "support/LibpngPictures.h"
 
 namespace qw {
 namespace {
+
+using testing::joined;
+using testing::repeated;
 
 const std::string kEnter(1, keys::kEnter);
 const std::string kEscape(1, keys::kEscape);
@@ -54,16 +58,6 @@ int blackAndWhite(int x, int y) {
 // palette-default.png's indices, over a table of the default palette.
 int paletteIndex(int x, int y) {
   return y < 8 ? (32 * y + x) % 256 : (13 * x + 29 * y + 240) % 256;
-}
-
-std::vector<std::string> repeated(const std::string& key, int times) {
-  return std::vector<std::string>(static_cast<std::size_t>(times), key);
-}
-
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
 }
 
 // Notes the first text rows whenever a key is asked for on the text screen, and the graphics

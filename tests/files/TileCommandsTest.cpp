@@ -23,7 +23,9 @@
 #include "files/DataExport.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"
+#include "support/EditorFixtures.h"
 #include "support/EditorHarness.h"
+#include "support/FolderNames.h"
 #include "support/PngReadBack.h"
 
 extern char** environ;
@@ -32,23 +34,9 @@ namespace qw {
 namespace {
 
 using testing::EditorHarness;
+using testing::namesIn;
+using testing::patternTile;
 using testing::TempFolder;
-
-TileGrid patternTile() {
-  TileGrid tile;
-  for (int x = 0; x < TileGrid::kSize; ++x)
-    for (int y = 0; y < TileGrid::kSize; ++y)
-      tile(x, y) = static_cast<float>((x * 17 + y * 31) % 256);
-  return tile;
-}
-
-std::vector<std::string> folderNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 const std::string kEnter = "\r";
 const std::string kEscape = "\x1B";
@@ -73,7 +61,7 @@ TEST_P(SaveAsDialogue, TakesOnlyLettersAndDigitsUpToEightAndWritesTheChosenKind)
   for (const auto& key : dialogue.keys) harness.queue({key});
   harness.press("a");
 
-  EXPECT_EQ(folderNames(harness.folder.path()), dialogue.filesAfter);
+  EXPECT_EQ(namesIn(harness.folder.path()), dialogue.filesAfter);
   EXPECT_EQ(harness.state().FileName, dialogue.fileNameAfter);
   EXPECT_TRUE(harness.frontend->keys.empty()) << "the dialogue stopped before its last key";
   if (!dialogue.filesAfter.empty() && dialogue.filesAfter[0].ends_with(".tsv")) {
@@ -116,14 +104,14 @@ TEST(SaveCommand, AnUntitledTileOpensTheDialogueANamedOneIsWrittenAtOnce) {
   harness.state().Tile = patternTile();
   harness.queue({"u", kEnter, "n"});
   harness.press("S");
-  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"U.tsv"});
+  EXPECT_EQ(namesIn(harness.folder.path()), std::vector<std::string>{"U.tsv"});
 
   harness.state().Tile(0, 0) = 99;
   harness.press("s");  // no keys queued: a prompt would end the run
   TileGrid read;
   readTileFile(harness.platform.files, "U.tsv", read);
   EXPECT_EQ(read(0, 0), 99);
-  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"U.tsv"});
+  EXPECT_EQ(namesIn(harness.folder.path()), std::vector<std::string>{"U.tsv"});
 }
 
 TEST(SaveCommand, AfterADataExportSWritesTheTileFileOfTheTypedName) {
@@ -131,7 +119,7 @@ TEST(SaveCommand, AfterADataExportSWritesTheTileFileOfTheTypedName) {
   harness.queue({"d", kEnter, "y"});
   harness.press("A");
   harness.press("S");
-  EXPECT_EQ(folderNames(harness.folder.path()), (std::vector<std::string>{"D.bas", "D.tsv"}));
+  EXPECT_EQ(namesIn(harness.folder.path()), (std::vector<std::string>{"D.bas", "D.tsv"}));
 }
 
 TEST(SaveAndLoad, ATileSavedWithAOrSComesBackWithL) {
@@ -161,7 +149,7 @@ TEST(LoadCommand, TheChosenFileReplacesTheTileAndNamesIt) {
   EXPECT_EQ(harness.state().Tile, patternTile());
   EXPECT_EQ(harness.state().FileName, "STONE");
   EXPECT_EQ(harness.state().AutoUndoTile, TileGrid{}) << "a load takes no undo snapshot";
-  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"STONE.tsv"});
+  EXPECT_EQ(namesIn(harness.folder.path()), std::vector<std::string>{"STONE.tsv"});
 }
 
 TEST(LoadCommand, EscapeLeavesTileAndNameAndRemovesTheListing) {
@@ -172,7 +160,7 @@ TEST(LoadCommand, EscapeLeavesTileAndNameAndRemovesTheListing) {
   harness.press("L");
   EXPECT_EQ(harness.state().Tile, TileGrid{});
   EXPECT_EQ(harness.state().FileName, "KEEP");
-  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"STONE.tsv"});
+  EXPECT_EQ(namesIn(harness.folder.path()), std::vector<std::string>{"STONE.tsv"});
 }
 
 TEST(LoadCommand, AFolderWithoutTileFilesShowsTheMessageAndLeavesItsKeyUnread) {
@@ -185,7 +173,7 @@ TEST(LoadCommand, AFolderWithoutTileFilesShowsTheMessageAndLeavesItsKeyUnread) {
   EXPECT_EQ(harness.state().FileName, "UNTITLED");
   ASSERT_EQ(harness.frontend->keys.size(), 1u);
   EXPECT_EQ(harness.frontend->keys.front(), "L") << "the closing key is the next command";
-  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"NOTES.TXT"});
+  EXPECT_EQ(namesIn(harness.folder.path()), std::vector<std::string>{"NOTES.TXT"});
 }
 
 // The no-tile-files message, line by line from the top-left text cell, before the key closes it.
@@ -450,7 +438,7 @@ TEST(SaveCommand, AFailingWriteIsReportedAndTheOldFileSurvivesWhole) {
   ASSERT_TRUE(code) << "a write past the disk's room was reported as success";
   EXPECT_NE(*code, 0);
   EXPECT_EQ(harness.folder.read("SKY.tsv"), oldText);
-  EXPECT_EQ(folderNames(harness.folder.path()), std::vector<std::string>{"SKY.tsv"});
+  EXPECT_EQ(namesIn(harness.folder.path()), std::vector<std::string>{"SKY.tsv"});
 }
 
 // End to end: the headless program over a folder, a key script and a command line. Its first
@@ -475,7 +463,7 @@ TEST_P(NamesIgnoreCase, TheTileIsFoundAndTheSaveOverwritesTheFileThatWasRead) {
   folder.write(run.fileOnDisk, tileFileText(patternTile()));
   // SPACE sets the cell under the cursor, (0, 0), to colour 15; S saves.
   ASSERT_EQ(runHeadless(folder.path(), run.script, run.commandLine), 0);
-  EXPECT_EQ(folderNames(folder.path()), run.filesAfter);
+  EXPECT_EQ(namesIn(folder.path()), run.filesAfter);
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
   Files files(folder.path());
@@ -519,7 +507,7 @@ TEST_P(SaveAfterLoad, WritesTheFileThatWasChosen) {
   const std::string original = tileFileText(patternTile());
   for (const std::string& file : run.files) folder.write(file, original);
   ASSERT_EQ(runHeadless(folder.path(), run.script, run.commandLine), 0);
-  EXPECT_EQ(folderNames(folder.path()), run.files);
+  EXPECT_EQ(namesIn(folder.path()), run.files);
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
   for (const std::string& file : run.files)
@@ -650,9 +638,9 @@ TEST_P(TileOpenedByAPath, IsSavedBackIntoItsOwnFile) {
   ASSERT_EQ(
       runHeadless(top / run.runFolder, "x<space>S<state:" + state.string() + ">", run.commandLine),
       0);
-  EXPECT_EQ(folderNames(file.parent_path()), std::vector<std::string>{file.filename().string()});
+  EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{file.filename().string()});
   if (!run.runFolder.empty()) {
-    EXPECT_TRUE(folderNames(top / run.runFolder).empty());
+    EXPECT_TRUE(namesIn(top / run.runFolder).empty());
   }
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
@@ -687,9 +675,8 @@ TEST(TileOpenedByAPath, MakesItsFolderTheFolderOfEveryFileCommand) {
   ASSERT_EQ(runHeadless(top / "home", "xAnew<enter>n<space>SL<down><enter><state:" + state + ">",
                         (top / "tiles/cave.tsv").string()),
             0);
-  EXPECT_EQ(folderNames(top / "home"), std::vector<std::string>{"OTHER.tsv"});
-  EXPECT_EQ(folderNames(top / "Tiles"),
-            (std::vector<std::string>{"NEW.tsv", "STONE.tsv", "cave.tsv"}));
+  EXPECT_EQ(namesIn(top / "home"), std::vector<std::string>{"OTHER.tsv"});
+  EXPECT_EQ(namesIn(top / "Tiles"), (std::vector<std::string>{"NEW.tsv", "STONE.tsv", "cave.tsv"}));
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
   EXPECT_EQ(top.read("Tiles/NEW.tsv"), tileFileText(expected));
@@ -716,7 +703,7 @@ TEST(LoadCommand, AListedNameWithABackslashIsLoadedAndSavedAsItIs) {
   TempFolder folder;
   folder.write("back\\slash.tsv", tileFileText(patternTile()));
   ASSERT_EQ(runHeadless(folder.path(), "xL<enter><space>S"), 0);
-  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"back\\slash.tsv"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"back\\slash.tsv"});
   TileGrid expected = patternTile();
   expected(0, 0) = 15;
   Files files(folder.path());
@@ -768,7 +755,7 @@ TEST(ReadOnly, LoadingAndQuittingWorkInAFolderThatCannotBeWritten) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 0) << errors;
   EXPECT_NE(outside.read("state.json").find("\"FileName\": \"CAVE\""), std::string::npos);
-  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"CAVE.tsv"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"CAVE.tsv"});
 }
 
 TEST(ReadOnly, AUsersOwnListingFileIsLeftAlone) {
@@ -776,7 +763,7 @@ TEST(ReadOnly, AUsersOwnListingFileIsLeftAlone) {
   folder.write("CAVE.tsv", tileFileText(patternTile()));
   folder.write("files.TMP", "mine\r\n");
   ASSERT_EQ(runHeadless(folder.path(), "xL<enter><esc>y "), 0);
-  EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"CAVE.tsv", "files.TMP"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"CAVE.tsv", "files.TMP"}));
   EXPECT_EQ(folder.read("files.TMP"), "mine\r\n");
 }
 
@@ -818,14 +805,14 @@ TEST(KilledSaves, LeaveAtMostTheOneNameTheNextSaveRemoves) {
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WIFSIGNALED(status)) ++killedWhileRunning;
-    ASSERT_LE(folderNames(folder.path()).size(), 2u) << "after kill " << run + 1;
+    ASSERT_LE(namesIn(folder.path()).size(), 2u) << "after kill " << run + 1;
     Files files(folder.path());
     TileGrid saved;
     readTileFile(files, "CAVE.TSV", saved);
   }
   EXPECT_GT(killedWhileRunning, 150) << "the runs ended before the kills; the test proves little";
   ASSERT_EQ(runHeadless(folder.path(), "xS", "cave"), 0);
-  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"CAVE.TSV"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"CAVE.TSV"});
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "platform/FieldReader.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "support/EditorFixtures.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -34,16 +36,8 @@ extern char** environ;
 namespace qw {
 namespace {
 
+using testing::patternTile;
 using testing::TempFolder;
-
-// Every colour index from 0 to 255 at least once, in no simple order.
-TileGrid patternTile() {
-  TileGrid tile;
-  for (int x = 0; x < TileGrid::kSize; ++x)
-    for (int y = 0; y < TileGrid::kSize; ++y)
-      tile(x, y) = static_cast<float>((x * 17 + y * 31) % 256);
-  return tile;
-}
 
 TileGrid filledTile(float value) {
   TileGrid tile;
@@ -381,17 +375,8 @@ std::string runBasic(const std::filesystem::path& program, const std::filesystem
     ADD_FAILURE() << "bwbasic could not be started: " << spawned;
     return {};
   }
-  int status = 0;
-  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
-    if (waited == 200) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      ADD_FAILURE() << "bwbasic did not finish in 10 seconds";
-      return {};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "bwbasic status " << status;
+  const int status = testing::waitForChild(child, "bwbasic", nullptr, std::chrono::seconds(10));
+  EXPECT_EQ(status, 0) << "bwbasic's exit status";
   std::ifstream in(output, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FolderNames.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -18,6 +20,7 @@ namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
 using testing::TempFolder;
 
 constexpr int kRounds = 5;
@@ -74,17 +77,7 @@ pid_t startEditor(const FileSystemCase& fileSystem, const fs::path& folder, std:
 }
 
 int exitStatusOf(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+  return pid < 0 ? -1 : testing::waitForChild(pid, "an editor");
 }
 
 class TwoEditors : public ::testing::TestWithParam<FileSystemCase> {};

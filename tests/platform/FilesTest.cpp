@@ -26,6 +26,9 @@
 #include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/ReplacementFile.h"
+#include "support/FailureCodes.h"
+#include "support/FolderNames.h"
+#include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 #include "support/WholeFiles.h"
 
@@ -33,27 +36,12 @@ namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
+using testing::namesIn;
 using testing::readWholeFile;
+using testing::ScratchMount;
 using testing::TempFolder;
 using testing::writeWholeFile;
-
-// The code of the failure the action raises, or 0 when it raises none.
-int failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<double> readNumbers(Files& files, std::size_t count) {
   std::vector<double> numbers;
@@ -429,28 +417,10 @@ TEST(Writing, AFailedCommitOfANamedTemporaryRemovesIt) {
   EXPECT_EQ(folder.read("ASIDE"), "old");
 }
 
-// A small file system of its own, mounted for one test; needs root.
-class ScratchMount {
- public:
-  ScratchMount(const fs::path& where, unsigned long flags)
-      : where_(where), mounted_(::mount("none", where.c_str(), "tmpfs", flags, "size=64k") == 0) {}
-  ~ScratchMount() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  ScratchMount(const ScratchMount&) = delete;
-  ScratchMount& operator=(const ScratchMount&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_;
-};
-
 TEST(Writing, AFullDiskFailsAndLeavesTheOldFile) {
   TempFolder folder;
   const fs::path disk = folder / "disk";
-  fs::create_directory(disk);
-  ScratchMount mount(disk, 0);
+  ScratchMount mount(disk);
   if (!mount.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
   Files files(disk);
   const std::string old(20000, 'o');
@@ -468,7 +438,6 @@ TEST(Writing, AFullDiskFailsAndLeavesTheOldFile) {
 TEST(Writing, AReadOnlyDiskIsPermissionDenied) {
   TempFolder folder;
   const fs::path disk = folder / "disk";
-  fs::create_directory(disk);
   ScratchMount mount(disk, MS_RDONLY);
   if (!mount.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
   Files files(disk);

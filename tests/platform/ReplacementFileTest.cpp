@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Failure.h"
 #include "platform/ReplacementFile.h"
+#include "support/FolderNames.h"
 #include "support/TempFolder.h"
 
 namespace qw {
 namespace {
 
+using testing::namesIn;
 using testing::TempFolder;
-
-std::set<std::string> entriesOf(const TempFolder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(ReplacementFilePair, BothFilesTakeTheirPlacesTogether) {
   TempFolder folder;
@@ -30,7 +25,7 @@ TEST(ReplacementFilePair, BothFilesTakeTheirPlacesTogether) {
   ReplacementFile::commitBoth(picture, tileset);
   EXPECT_EQ(folder.read("a.png"), "new picture");
   EXPECT_EQ(folder.read("a.tsx"), "new tileset");
-  EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.png", "a.tsx"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.png", "a.tsx"}));
 }
 
 // The second file cannot take its place (a folder now stands there): the first goes back to what
@@ -49,9 +44,9 @@ TEST(ReplacementFilePair, WhenTheSecondCannotLandTheFirstIsPutBack) {
     EXPECT_THROW(ReplacementFile::commitBoth(picture, tileset), Failure);
     if (firstExisted) {
       EXPECT_EQ(folder.read("a.png"), "old picture");
-      EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.png", "a.tsx"}));
+      EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.png", "a.tsx"}));
     } else {
-      EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.tsx"}));
+      EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.tsx"}));
     }
   }
 }

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -13,6 +12,9 @@
 
 #include "platform/Failure.h"
 #include "platform/Files.h"
+#include "support/FailureCodes.h"
+#include "support/FolderNames.h"
+#include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 #include "support/WholeFiles.h"
 
@@ -20,31 +22,16 @@ namespace qw {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
+using testing::namesIn;
 using testing::readWholeFile;
+using testing::ScratchMount;
 using testing::TempFolder;
 using testing::writeWholeFile;
 
 constexpr uid_t kSomeUser = 4101;
 constexpr uid_t kOtherUser = 4102;
 constexpr gid_t kSomeGroup = 4201;
-
-// The code of the failure the action raises, or 0 when it raises none.
-int failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct stat statusOf(const fs::path& path) {
   struct stat status {};
@@ -141,30 +128,11 @@ TEST(HardLinks, AreNotSplitFromTheSavedFile) {
   EXPECT_EQ(namesIn(folder / "elsewhere"), (std::vector<std::string>{"COPY.TSV"}));
 }
 
-// A small file system of its own, mounted for one test; needs root.
-class ScratchDisk {
- public:
-  ScratchDisk(const fs::path& where, const char* size)
-      : where_(where),
-        mounted_(fs::create_directory(where) &&
-                 ::mount("none", where.c_str(), "tmpfs", 0, size) == 0) {}
-  ~ScratchDisk() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  ScratchDisk(const ScratchDisk&) = delete;
-  ScratchDisk& operator=(const ScratchDisk&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_;
-};
-
 // The disk fills while the linked file is being written in place: its old bytes come back.
 TEST(HardLinks, AFailedWriteInPlacePutsTheOldBytesBack) {
   TempFolder folder;
   const fs::path disk = folder / "disk";
-  ScratchDisk scratch(disk, "size=64k");
+  ScratchMount scratch(disk);
   if (!scratch.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
   const std::string old(8192, 'o');
   Files files(disk);

@@ -11,24 +11,16 @@
 
 #include "platform/Failure.h"
 #include "platform/Screen.h"
+#include "support/FailureCodes.h"
 #include "support/ScreenChecks.h"
 
 namespace qw {
 namespace {
 
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
-
-// Every pixel that is not 0, the way a test on a cleared screen sees a drawing.
-PointSet inkedPixels(const Screen& screen) {
-  PointSet points;
-  for (int y = 0; y < Screen::kHeight; ++y) {
-    for (int x = 0; x < Screen::kWidth; ++x) {
-      if (screen.readPixel(x, y) != 0) points.insert({x, y});
-    }
-  }
-  return points;
-}
+using testing::failureOf;
+using testing::inkedPixels;
+using testing::Point;
+using testing::PointSet;
 
 PointSet rectangle(int left, int top, int right, int bottom) {
   PointSet points;
@@ -36,15 +28,6 @@ PointSet rectangle(int left, int top, int right, int bottom) {
     for (int x = left; x <= right; ++x) points.insert({x, y});
   }
   return points;
-}
-
-int failureCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
 }
 
 // The palette.
@@ -101,7 +84,7 @@ TEST(ScreenPalette, OutOfRangeEntriesFailWithCode5) {
       {-1, 0, 0, 0}, {256, 0, 0, 0}, {0, 64, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 64}};
   for (const auto& args : bad) {
     Screen screen;
-    EXPECT_EQ(failureCode([&] { screen.setPaletteEntry(args[0], args[1], args[2], args[3]); }), 5)
+    EXPECT_EQ(failureOf([&] { screen.setPaletteEntry(args[0], args[1], args[2], args[3]); }), 5)
         << args[0] << " " << args[1] << " " << args[2] << " " << args[3];
     EXPECT_EQ(screen.palette(), defaultPalette());
   }
@@ -376,10 +359,10 @@ TEST(ScreenBlocks, PutClipsAtTheScreenEdges) {
 
 TEST(ScreenBlocks, MalformedRequestsFailWithCode5) {
   Screen screen;
-  EXPECT_EQ(failureCode([&] { screen.captureBlock(-1, 0, 14, 14); }), 5);
-  EXPECT_EQ(failureCode([&] { screen.captureBlock(0, 0, 320, 14); }), 5);
-  EXPECT_EQ(failureCode([&] { screen.putBlock(0, 0, PixelBlock{4, 4, {1, 2, 3}}); }), 5);
-  EXPECT_EQ(failureCode([&] { screen.setPixels(std::vector<std::uint8_t>(63999)); }), 5);
+  EXPECT_EQ(failureOf([&] { screen.captureBlock(-1, 0, 14, 14); }), 5);
+  EXPECT_EQ(failureOf([&] { screen.captureBlock(0, 0, 320, 14); }), 5);
+  EXPECT_EQ(failureOf([&] { screen.putBlock(0, 0, PixelBlock{4, 4, {1, 2, 3}}); }), 5);
+  EXPECT_EQ(failureOf([&] { screen.setPixels(std::vector<std::uint8_t>(63999)); }), 5);
 }
 
 // Text cells.
@@ -453,12 +436,12 @@ TEST(ScreenText, OutOfRangePositionsAndColoursFailWithCode5) {
   text.setTextMode();
   const std::vector<std::pair<int, int>> badInGraphics = {{0, 1}, {26, 1}, {1, 0}, {1, 41}};
   for (const auto& [row, column] : badInGraphics) {
-    EXPECT_EQ(failureCode([&] { graphics.locateText(row, column); }), 5) << row << "," << column;
+    EXPECT_EQ(failureOf([&] { graphics.locateText(row, column); }), 5) << row << "," << column;
   }
-  EXPECT_EQ(failureCode([&] { text.locateText(25, 80); }), 0);
-  EXPECT_EQ(failureCode([&] { text.locateText(1, 81); }), 5);
+  EXPECT_EQ(failureOf([&] { text.locateText(25, 80); }), 0);
+  EXPECT_EQ(failureOf([&] { text.locateText(1, 81); }), 5);
   for (const int colour : {-1, 256, 1000}) {
-    EXPECT_EQ(failureCode([&] { graphics.setTextColour(colour); }), 5) << colour;
+    EXPECT_EQ(failureOf([&] { graphics.setTextColour(colour); }), 5) << colour;
   }
   EXPECT_EQ(graphics.textColour(), 15);
 }

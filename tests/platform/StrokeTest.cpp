@@ -7,12 +7,14 @@
 
 #include "platform/Failure.h"
 #include "platform/Screen.h"
+#include "support/ScreenChecks.h"
 
 namespace qw {
 namespace {
 
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
+using testing::inkedPixels;
+using testing::Point;
+using testing::PointSet;
 
 PointSet pixelsOfColour(const Screen& screen, int colour) {
   PointSet points;
@@ -24,20 +26,10 @@ PointSet pixelsOfColour(const Screen& screen, int colour) {
   return points;
 }
 
-PointSet inked(const Screen& screen) {
-  PointSet points;
-  for (int y = 0; y < Screen::kHeight; ++y) {
-    for (int x = 0; x < Screen::kWidth; ++x) {
-      if (screen.readPixel(x, y) != 0) points.insert({x, y});
-    }
-  }
-  return points;
-}
-
 PointSet segment(int x1, int y1, int x2, int y2) {
   Screen screen;
   screen.drawLine(x1, y1, x2, y2, 1);
-  return inked(screen);
+  return inkedPixels(screen);
 }
 
 PointSet united(std::vector<PointSet> parts) {
@@ -49,7 +41,7 @@ PointSet united(std::vector<PointSet> parts) {
 PointSet drawn(const std::vector<std::string>& calls) {
   Screen screen;
   for (const auto& commands : calls) screen.drawCommands(commands);
-  return inked(screen);
+  return inkedPixels(screen);
 }
 
 TEST(Strokes, GlyphAOfTheStrokeFont) {
@@ -59,7 +51,7 @@ TEST(Strokes, GlyphAOfTheStrokeFont) {
   const PointSet expected =
       united({segment(0, 1, 0, 5), segment(1, 0, 4, 0), segment(5, 1, 5, 5), segment(0, 2, 5, 2)});
   EXPECT_EQ(pixelsOfColour(screen, 15), expected);
-  EXPECT_EQ(inked(screen), expected);
+  EXPECT_EQ(inkedPixels(screen), expected);
 }
 
 TEST(Strokes, FallbackGlyphFillsItsBlock) {

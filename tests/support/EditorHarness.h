@@ -12,6 +12,7 @@
 #include "app/ExitStatus.h"
 #include "app/KeyTable.h"
 #include "app/MainLoop.h"
+#include "app/WindowSession.h"
 #include "editor/Editor.h"
 #include "editor/Keys.h"
 #include "platform/Failure.h"
@@ -86,6 +87,9 @@ struct EditorHarness {
   QueuedFrontend* frontend = nullptr;
   Platform platform;
   Editor editor;
+  // The main loop's session, as a run has one; made at the first pass, so that a test of a
+  // modal screen alone meets the close requests as a run without a window session does.
+  std::optional<WindowSession> session;
 
   explicit EditorHarness(std::string commandLine = {})
       : platform(
@@ -110,6 +114,12 @@ struct EditorHarness {
   void start() {
     queue({" "});
     startEditor(editor);
+  }
+
+  // One pass of the main loop, with the keys for whatever it reads queued first.
+  void pass() {
+    if (!session) session.emplace(editor);
+    runMainLoopPass(editor, *session);
   }
 
   // The main loop's handling of one key: upper-cased into LastKey, then dispatched.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,33 @@ inline std::vector<std::string> programEnvironment(const ProgramSetting& setting
   return environment;
 }
 
+// How long a child program may run before a test kills it and fails.
+inline constexpr std::chrono::seconds kChildTimeLimit{30};
+
+// Waits for a started child to end; one that outlives the limit is killed and fails the test.
+// Its exit status, or -1 when it did not exit by itself. `usage`, when given, gets what it used.
+inline int waitForChild(pid_t pid, std::string_view what, rusage* usage = nullptr,
+                        std::chrono::seconds limit = kChildTimeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  for (;;) {
+    const pid_t ended = wait4(pid, &status, WNOHANG, usage);
+    if (ended == pid) break;
+    if (ended < 0) {
+      ADD_FAILURE() << "cannot wait for " << what;
+      return -1;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, usage);
+      ADD_FAILURE() << what << " did not end within " << limit.count() << " s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A program (found in PATH unless the first word is a path) with its arguments, in a folder,
 // never through a shell, with standard input from /dev/null; killed if it outlives the timeout.
 inline ProgramResult runCommand(const std::filesystem::path& folder,
@@ -86,18 +114,7 @@ inline ProgramResult runCommand(const std::filesystem::path& folder,
   // Set as the program starts, long before it could have read a big input.
   const rlimit limit{setting.addressSpace, setting.addressSpace};
   if (prlimit(pid, RLIMIT_AS, &limit, nullptr) != 0) ADD_FAILURE() << "no memory limit";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << command.front() << " did not end";
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = waitForChild(pid, command.front());
   run.out = outputs.read("stdout");
   run.err = outputs.read("stderr");
   return run;

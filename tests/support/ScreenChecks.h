@@ -1,10 +1,26 @@
 #pragma once
 
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/Screen.h"
 
 namespace qw::testing {
+
+using Point = std::pair<int, int>;
+using PointSet = std::set<Point>;
+
+// Every pixel that is not 0, the way a test on a cleared screen sees a drawing.
+inline PointSet inkedPixels(const Screen& screen) {
+  PointSet points;
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    for (int x = 0; x < Screen::kWidth; ++x) {
+      if (screen.readPixel(x, y) != 0) points.insert({x, y});
+    }
+  }
+  return points;
+}
 
 // True when the 8 x 8 text cell at (row, column) shows the character in the colour on black.
 inline bool cellShows(const Screen& screen, int row, int column, char character, int colour) {

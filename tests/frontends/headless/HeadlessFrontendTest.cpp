@@ -22,8 +22,8 @@ namespace {
 using testing::readPng;
 using testing::TempFolder;
 
-std::unique_ptr<Frontend> headlessPlaying(const Screen& screen, KeyScript script,
-                                          const std::filesystem::path& folder) {
+std::unique_ptr<ScriptedFrontend> headlessPlaying(const Screen& screen, KeyScript script,
+                                                  const std::filesystem::path& folder) {
   return std::make_unique<ScriptedFrontend>(std::make_unique<HeadlessFrontend>(), std::move(script),
                                             screen, folder);
 }
@@ -52,8 +52,8 @@ struct Player {
 
   TempFolder folder;
   Screen screen;
-  std::unique_ptr<Frontend> frontendMade;
-  Frontend& frontend;
+  std::unique_ptr<ScriptedFrontend> frontendMade;
+  ScriptedFrontend& frontend;
   std::vector<std::filesystem::path> statesWritten;
 };
 
@@ -140,6 +140,17 @@ TEST(HeadlessFrontend, AbsoluteShotPathsLeaveTheFolder) {
 TEST(HeadlessFrontend, UnwritableShotIsAnError) {
   Player player("<shot:no/such/folder/x.png>a");
   EXPECT_THROW(player.frontend.pollKey(), ScriptOutputError);
+}
+
+// Only the run gives the scripted front end its state writer: without one a state token is an
+// output that cannot be written, not a state silently left out.
+TEST(HeadlessFrontend, AStateWithoutAWriterIsAnError) {
+  TempFolder folder;
+  Screen screen;
+  const auto frontend =
+      headlessPlaying(screen, KeyScript(scriptText("<state:s.json>a")), folder.path());
+  EXPECT_THROW(frontend->pollKey(), ScriptOutputError);
+  EXPECT_FALSE(std::filesystem::exists(folder / "s.json"));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include "frontends/sdl/SdlKeys.h"
 #include "support/KeyNames.h"
+#include "support/KeySequences.h"
 
 namespace qw {
 namespace {
 
 using testing::chr;
+using testing::drained;
 using testing::ext;
 
 struct Press {
@@ -101,12 +103,6 @@ TEST(SdlKeys, TypedTextGivesLatin1KeysOnly) {
   EXPECT_THAT(keysForText("\xC3"
                           "c"),
               ElementsAre("c"));  // a broken sequence is skipped
-}
-
-std::vector<std::string> drained(KeyboardBuffer& buffer) {
-  std::vector<std::string> keys;
-  while (!buffer.empty()) keys.push_back(buffer.take());
-  return keys;
 }
 
 TEST(KeyboardBuffer, EveryPressGivesOneKey) {

@@ -7,18 +7,14 @@
 #include "frontends/web/WebKeys.h"
 #include "platform/KeyboardBuffer.h"
 #include "support/KeyNames.h"
+#include "support/KeySequences.h"
 
 namespace qw {
 namespace {
 
 using testing::chr;
+using testing::drained;
 using testing::ext;
-
-std::vector<std::string> drained(KeyboardBuffer& keyboard) {
-  std::vector<std::string> keys;
-  while (!keyboard.empty()) keys.push_back(keyboard.take());
-  return keys;
-}
 
 BrowserKey named(const char* code, const char* key, bool ctrl = false, bool alt = false,
                  bool shift = false) {
