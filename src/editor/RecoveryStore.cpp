@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Numbers.h"
+#include "platform/PercentEscapes.h"
 #include "platform/TerminalText.h"
 
 namespace qw {
@@ -24,45 +25,11 @@ constexpr std::string_view kSuffix = ".recovery";
 constexpr std::size_t kLargestRecord = 64 * 1024;
 // More records than anyone keeps; a folder of more is read only this far.
 constexpr std::size_t kMostRecords = 1000;
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
-bool passesUnescaped(unsigned char byte) {
-  return byte >= '!' && byte <= '~' && byte != '%';
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (passesUnescaped(byte)) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 15];
-    }
-  }
-  return out;
-}
-
-int hexValue(char digit) {
-  const std::size_t at = kHexDigits.find(digit);
-  if (at == std::string_view::npos) throw CorruptRecord("a bad %XX escape");
-  return static_cast<int>(at);
-}
 
 std::string unescaped(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) throw CorruptRecord("a bad %XX escape");
-    out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-    i += 2;
-  }
-  return out;
+  std::optional<std::string> out = percentUnescaped(text);
+  if (!out) throw CorruptRecord("a bad %XX escape");
+  return *std::move(out);
 }
 
 // The text taken line by line, each line without its '\n'.
@@ -196,7 +163,7 @@ std::optional<FileStamp> parseStamp(std::string_view text) {
 }
 
 std::string line(std::string_view label, std::string_view value) {
-  return std::string(label) + ' ' + escaped(value) + '\n';
+  return std::string(label) + ' ' + percentEscaped(value) + '\n';
 }
 
 }  // namespace

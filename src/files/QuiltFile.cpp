@@ -2,12 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "platform/FileNames.h"
+#include "platform/PercentEscapes.h"
 
 namespace qw {
 namespace {
@@ -26,45 +26,6 @@ std::optional<Placement> placementOf(std::string_view name) {
       return Placement{static_cast<std::uint8_t>(turns), name[0] == 'm'};
   }
   return std::nullopt;
-}
-
-std::string escapedName(std::string_view name) {
-  std::string escaped;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < '!' || byte > '~' || c == '%') {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", byte);
-      escaped += code;
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::optional<std::string> unescapedName(std::string_view text) {
-  std::string name;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      name += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = hexDigit(text[i + 1]);
-    const int low = hexDigit(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    name += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return name;
 }
 
 // A tile's name is a file of the folder: no path, no NUL, no "." or "..", not too long.
@@ -149,7 +110,7 @@ std::string quiltFileText(const Quilt& quilt) {
       const QuiltCell& cell = quilt.cell(x, y);
       if (cell.empty()) continue;
       text += "cell " + std::to_string(x) + " " + std::to_string(y) + " " +
-              placementName(cell.placement) + " " + escapedName(cell.tile) + "\r\n";
+              placementName(cell.placement) + " " + percentEscaped(cell.tile) + "\r\n";
     }
   }
   return text + "end\r\n";
@@ -195,7 +156,7 @@ QuiltReading parseQuiltText(std::string_view text) {
     seen = true;
     const std::optional<Placement> placement = placementOf(fields[3]);
     if (!placement) return problemAt(lines.number(), "an unknown placement (r0 to m270)");
-    const std::optional<std::string> name = unescapedName(fields[4]);
+    const std::optional<std::string> name = percentUnescaped(fields[4]);
     if (!name || !isTileName(*name)) return problemAt(lines.number(), "a bad tile name");
     quilt.cellToChange(*x, *y) = {*name, *placement};
   }

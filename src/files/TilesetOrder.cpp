@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <set>
 
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/FileNames.h"
+#include "platform/PercentEscapes.h"
 
 namespace qw {
 namespace {
@@ -55,43 +55,10 @@ int naturalCompare(std::string_view a, std::string_view b) {
   return 0;
 }
 
-std::string escaped(std::string_view name) {
-  std::string text;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < '!' || byte > '~' || c == '%') {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", byte);
-      text += code;
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
-
-int hexDigit(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::optional<std::string> unescaped(std::string_view text) {
-  std::string name;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      name += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = hexDigit(text[i + 1]);
-    const int low = hexDigit(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    name += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  if (name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+  std::optional<std::string> name = percentUnescaped(text);
+  if (!name) return std::nullopt;
+  if (name->empty() || name->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
     return std::nullopt;
   return name;
 }
@@ -151,7 +118,7 @@ std::string tilesetOrderText(const TilesetOrder& order) {
   if (order.transparent) text += "transparent " + std::to_string(*order.transparent) + "\r\n";
   for (std::size_t number = 0; number < order.places.size(); ++number) {
     if (order.places[number].empty()) continue;
-    text += "place " + std::to_string(number) + " " + escaped(order.places[number]) + "\r\n";
+    text += "place " + std::to_string(number) + " " + percentEscaped(order.places[number]) + "\r\n";
   }
   return text + "end\r\n";
 }
