@@ -2,10 +2,11 @@
 // result in a window, and how many pictures it puts there: the probe sends the event itself
 // (XTest), follows the window's damage reports and compares the window's pixels after each, so
 // the time counted is the one of the last report that changed a pixel.
-//   latency-probe WINDOW PRESSES keys
+//   latency-probe WINDOW PRESSES keys | changes
 //   latency-probe WINDOW PRESSES pointer X1 Y1 X2 Y2
-// Keys alternate Right and Left; clicks alternate between the two window positions. Prints one
-// line per press: "<milliseconds to the last changed pixel> <pictures put>".
+// Keys alternate Right and Left, changes W and Q (each changes the tile); clicks alternate
+// between the two window positions. Prints one line per press: "<milliseconds to the last
+// changed pixel> <pictures put>".
 #define _GNU_SOURCE
 #include <X11/X.h>
 #include <X11/Xlib.h>
@@ -75,7 +76,7 @@ static int nextDamage(Probe* probe, double deadline) {
   }
 }
 
-static void sendPress(Probe* probe, int index, int pointer, const int* positions) {
+static void sendPress(Probe* probe, int index, int pointer, int changes, const int* positions) {
   Display* display = probe->display;
   if (pointer) {
     const int* at = positions + (index % 2) * 2;
@@ -93,7 +94,8 @@ static void sendPress(Probe* probe, int index, int pointer, const int* positions
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
   } else {
-    const KeyCode key = XKeysymToKeycode(display, index % 2 ? XK_Left : XK_Right);
+    const KeySym symbol = changes ? (index % 2 ? XK_q : XK_w) : (index % 2 ? XK_Left : XK_Right);
+    const KeyCode key = XKeysymToKeycode(display, symbol);
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
   }
@@ -102,8 +104,9 @@ static void sendPress(Probe* probe, int index, int pointer, const int* positions
 
 int main(int argc, char** argv) {
   const int pointer = argc == 8 && strcmp(argv[3], "pointer") == 0;
-  if (!pointer && !(argc == 4 && strcmp(argv[3], "keys") == 0)) {
-    fprintf(stderr, "usage: %s WINDOW PRESSES keys | pointer X1 Y1 X2 Y2\n", argv[0]);
+  const int changes = argc == 4 && strcmp(argv[3], "changes") == 0;
+  if (!pointer && !changes && !(argc == 4 && strcmp(argv[3], "keys") == 0)) {
+    fprintf(stderr, "usage: %s WINDOW PRESSES keys | changes | pointer X1 Y1 X2 Y2\n", argv[0]);
     return 2;
   }
   int positions[4] = {0, 0, 0, 0};
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
     // Uneven pauses, so the presses fall at every phase of the 70 Hz retrace.
     usleep((useconds_t)(100000 + rand() % 150000));
     while (nextDamage(&probe, secondsNow())) windowChanged(&probe);
-    sendPress(&probe, i, pointer, positions);
+    sendPress(&probe, i, pointer, changes, positions);
     const double pressed = secondsNow();
     double lastChange = -1;
     int pictures = 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures how long a key or a click takes to show its whole result, as the X server sees it:
 # starts the editor under a virtual X server, and latency-probe presses cursor keys (or clicks two
-# cells of the grid in turn, with INPUT=pointer) at uneven intervals through XTest, follows the
-# window's damage reports and times each press to the last report that changed a pixel.
-#   [INPUT=keys|pointer] scripts/measure-latency.sh [PATH-TO-QUILTWORKS] [PRESSES] [OPTIONS...]
+# cells of the grid in turn, with INPUT=pointer, or presses W and Q in turn, each a change of the
+# tile that its recovery record follows, with INPUT=changes) at uneven intervals through XTest,
+# follows the window's damage reports and times each press to the last report that changed a pixel.
+#   [INPUT=keys|changes|pointer] scripts/measure-latency.sh [PATH-TO-QUILTWORKS] [PRESSES] [OPTIONS...]
 # Prints the median, the 90th percentile and the largest delay, and the pictures put per press.
 set -euo pipefail
 here=$(dirname "$0")
@@ -13,8 +14,8 @@ program=$(realpath "${1:-build/release/quiltworks}")
 presses=${2:-40}
 input=${INPUT:-keys}
 case "$input" in
-  keys | pointer) ;;
-  *) echo "INPUT is keys or pointer, not $input" >&2; exit 2 ;;
+  keys | changes | pointer) ;;
+  *) echo "INPUT is keys, changes or pointer, not $input" >&2; exit 2 ;;
 esac
 shift 2 || shift $#
 
@@ -35,7 +36,8 @@ cc -O2 -o "$work/latency-probe" "$here/latency-probe.c" -lX11 -lXdamage -lXtst -
 start_xvfb "$work"
 
 mkdir "$work/folder" "$work/home"
-(cd "$work/folder" && HOME="$work/home" exec "$program" "$@") 2>/dev/null &
+(cd "$work/folder" && HOME="$work/home" XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" \
+  exec "$program" "$@") 2>/dev/null &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -51,7 +53,7 @@ if [ "$input" = pointer ]; then
   window_y() { echo $(((HEIGHT - 200 * scale) / 2 + $1 * scale + scale / 2)); }
   where=(pointer "$(window_x 97)" "$(window_y 22)" "$(window_x 112)" "$(window_y 22)")
 else
-  where=(keys)
+  where=("$input")
 fi
 timeout $((presses + 30)) "$work/latency-probe" "$window" "$presses" "${where[@]}" >"$work/times"
 
