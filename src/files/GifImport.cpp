@@ -8,6 +8,7 @@
 
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "files/DecodeWatch.h"
 #include "files/FileByteReader.h"
 #include "files/FilePicker.h"
 #include "files/PieceChooserLayout.h"
@@ -158,6 +159,24 @@ void takeTile(Editor& editor) {
   }
 }
 
+// A reader that lets a watch look in before each piece it reads: a GIF's decode costs what its
+// bytes cost, so that is often enough to answer Escape and requests.
+class WatchedReader final : public ByteReader {
+ public:
+  WatchedReader(ByteReader& inner, const std::function<void()>& watch)
+      : inner_(inner), watch_(watch) {}
+
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    if (watch_) watch_();
+    return inner_.read(buffer);
+  }
+  void skip(std::uint64_t count) override { inner_.skip(count); }
+
+ private:
+  ByteReader& inner_;
+  const std::function<void()>& watch_;
+};
+
 void reportProblem(Editor& editor) {
   Screen& screen = editor.screen();
   editor.state.GifFailed = 0;
@@ -169,8 +188,13 @@ void reportProblem(Editor& editor) {
 void importPicture(Editor& editor, const std::string& name) {
   Screen& screen = editor.screen();
   screen.setTextColour(kTextColour);
+  // The picture drawn row by row is the decode's own mark of progress.
+  DecodeWatch watch(editor, name, DecodeWatch::Mark::None);
   try {
-    if (!showGifFile(screen, editor.files(), name)) editor.state.GifFailed = 1;
+    if (!showGifFile(screen, editor.files(), name, watch)) editor.state.GifFailed = 1;
+  } catch (const DecodeStopped&) {  // as Esc in the chooser: the tile stays as it was
+    screen.resetPalette();
+    return;
   } catch (...) {  // a file that fails to be read leaves the editor in its own colours
     screen.resetPalette();
     throw;
@@ -214,12 +238,14 @@ bool showGif(Screen& screen, ByteReader& input) {
   return false;
 }
 
-bool showGifFile(Screen& screen, Files& files, std::string_view name) {
+bool showGifFile(Screen& screen, Files& files, std::string_view name,
+                 const std::function<void()>& beforeEachRead) {
   if (name.empty()) return false;
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName += ".gif";
   files.openForBytes(fileName);
-  FileByteReader reader(files);
+  FileByteReader file(files);
+  WatchedReader reader(file, beforeEachRead);
   bool drawn = false;
   try {
     drawn = showGif(screen, reader);

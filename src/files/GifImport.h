@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "codecs/GifReader.h"
@@ -22,7 +23,9 @@ bool showGif(Screen& screen, ByteReader& input);
 
 // The same from the file of that name (".gif" added to a name without "."), closed again in
 // every case; a missing file raises Failure 53. An empty name is rejected at once, as there is
-// no keyboard here to ask for one.
-bool showGifFile(Screen& screen, Files& files, std::string_view name);
+// no keyboard here to ask for one. `beforeEachRead`, when given, runs before each piece of the
+// file is read (what it throws ends the decode).
+bool showGifFile(Screen& screen, Files& files, std::string_view name,
+                 const std::function<void()>& beforeEachRead = {});
 
 }  // namespace qw

@@ -9,6 +9,7 @@
 
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "files/DecodeWatch.h"
 #include "files/FilePicker.h"
 #include "files/PictureView.h"
 #include "files/PieceChooserLayout.h"
@@ -33,10 +34,6 @@ constexpr std::array<std::string_view, 4> kMappingNote{
 };
 
 constexpr PictureWindow kScreenWindow{0, 0, Screen::kWidth, Screen::kHeight};
-constexpr double kLookEvery = 0.05;     // seconds between looks at the keys during a decode
-constexpr double kMarkAfter = 0.5;      // a decode this long shows that it is at work
-constexpr double kSecondsADay = 86400;  // the clock starts again at midnight
-constexpr int kMostDots = 36;
 constexpr int kDitherMarkX = 270;  // right of the widest step's dots
 constexpr int kMaxStep = 14;
 constexpr int kMinStep = 1;
@@ -81,48 +78,6 @@ void reportBadPicture(Editor& editor, const std::string& name, const PictureResu
   editor.platform.readKeyChar();
   screen.setGraphicsMode();
 }
-
-// Escape during a decode: the import is given up.
-struct DecodeStopped {};
-
-// Keeps a decode answerable: now and then it looks for Escape (and throws DecodeStopped) and
-// answers the requests that came (a quit ends the run); once the decode has taken half a second
-// it shows what it reads, and a dot more each half second.
-class DecodeWatch {
- public:
-  DecodeWatch(Editor& editor, const std::string& name)
-      : editor_(editor), name_(name), start_(editor.platform.secondsSinceMidnight()) {}
-
-  void operator()() {
-    const double elapsed = secondsSinceStart();
-    if (elapsed < lastLook_ + kLookEvery) return;
-    lastLook_ = elapsed;
-    if (elapsed >= kMarkAfter * (dots_ + 1)) mark();
-    if (editor_.platform.escapeDuringWork()) throw DecodeStopped{};
-  }
-
- private:
-  double secondsSinceStart() {
-    const double elapsed = editor_.platform.secondsSinceMidnight() - start_;
-    return elapsed < 0 ? elapsed + kSecondsADay : elapsed;
-  }
-
-  void mark() {
-    Screen& screen = editor_.screen();
-    if (dots_ == 0) {
-      screen.clearScreen();
-      screen.printText("Reading " + name_ + "  (Esc stops)", true);
-    }
-    if (dots_ < kMostDots) screen.printText(".", false);
-    ++dots_;
-  }
-
-  Editor& editor_;
-  const std::string& name_;
-  const double start_;
-  double lastLook_ = 0;
-  int dots_ = 0;
-};
 
 // The box on the picture, its step and the colour of its coordinates.
 struct Chooser {

@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
+#include "support/GifFixtures.h"
 #include "support/KeySequences.h"
 #include "support/LibpngPictures.h"
 
@@ -451,6 +452,24 @@ TEST(PictureImport, ALongDecodeShowsItIsAtWorkAndEscapeGivesTheImportUp) {
   EXPECT_EQ(editor.state().FileName, nameBefore);
   EXPECT_EQ(editor.platform.screen.mode(), Screen::Mode::Graphics);
   // The key typed behind the Escape waits for the editor.
+  EXPECT_EQ(editor.frontend->keys, std::deque<std::string>{keys::kRight});
+}
+
+// I's decode answers Escape as Alt+I's does, leaving the picture it draws as its mark: the
+// import is given up, the tile and the palette stay.
+TEST(PictureImport, EscapeDuringILongDecodeGivesTheImportUp) {
+  const testing::GifPicture noise = testing::noisePicture(0, 0, 640, 400, false, 7, 11);
+  PictureEditor editor("noise.gif", testing::encodeOurselves(noise, 8));
+  editor.state().Tile(2, 3) = 7;
+  const TileGrid before = editor.state().Tile;
+  editor.frontend->clockStep = 0.01;
+  editor.frontend->escapeAt = 2;
+  editor.importWith({keys::kRight}, "I");
+
+  EXPECT_EQ(editor.frontend->looks, 2);
+  EXPECT_EQ(editor.state().Tile, before);
+  EXPECT_EQ(editor.state().FileName, "UNTITLED");
+  EXPECT_EQ(editor.platform.screen.palette(), defaultPalette());
   EXPECT_EQ(editor.frontend->keys, std::deque<std::string>{keys::kRight});
 }
 
