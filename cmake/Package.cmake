@@ -18,12 +18,16 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   " * the mouse and touch beside the keys;\n"
   " * an undo history of a thousand changes;\n"
   " * recovery of unsaved tiles after a crash or a lost session;\n"
-  " * import of a piece of any PNG, GIF or BMP picture;\n"
+  " * import of a piece of any PNG, GIF or BMP picture, with an ordered\n"
+  "   dither;\n"
+  " * the quilt: the folder's tiles side by side in a map, edited in place;\n"
   " * exports as PNG pictures, C headers, and tilesets for the Tiled map\n"
   "   editor;\n"
   " * a file type of its own, so that spreadsheets stay with spreadsheet\n"
   "   programs.\n"
-  "The same editor also runs as a web page, built from the same sources."
+  "The same editor also runs as a web page, built from the same sources,\n"
+  "with on-screen keys and a zoom for phones, and an account of each key's\n"
+  "result for screen readers."
 )
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

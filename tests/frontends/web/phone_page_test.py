@@ -127,7 +127,8 @@ class PhoneTest(unittest.TestCase):
 
     def test_the_bars_keys_give_the_codes_of_the_keyboard(self):
         # A pixel set first shows what the shifts and undo do; Alt+I opens the picture picker,
-        # which ESC leaves; Ctrl+S comes last, as whatever it opens would take the keys after it.
+        # which ESC leaves, and Alt+Q the quilt, which ESC leaves too; Ctrl+S comes last, as
+        # whatever it opens would take the keys after it.
         buttons = [("[data-code=ArrowRight]:not([data-alt])", "<right>"),
                    ("[data-code=Space]", "<space>"),
                    ("[data-code=ArrowLeft][data-alt]", "<alt-left>"),
@@ -138,6 +139,8 @@ class PhoneTest(unittest.TestCase):
                    ("[data-code=KeyZ][data-ctrl]", "<ctrl-z>"),
                    ("[data-code=KeyY][data-ctrl]", "<ctrl-y>"),
                    ("[data-code=KeyI][data-alt]", "<alt-i>"),
+                   ("[data-code=Escape]", "<esc>"),
+                   ("[data-code=KeyQ][data-alt]", "<alt-q>"),
                    ("[data-code=Escape]", "<esc>"),
                    ("[data-code=KeyS][data-ctrl]", "<ctrl-s>")]
         # The shots go to a folder of their own, so the pictures Alt+I lists are the page's.
