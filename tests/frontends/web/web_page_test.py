@@ -586,10 +586,14 @@ class PageTest(unittest.TestCase):
         keys = "x<right> <down> "
         desktop_screens(keys + "ABRICK<enter>Y", self.folder, "BRICK")
         desktop_screens(keys + "S", self.folder, "BRICK")
+        # The page's folder holds the examples as they were: nothing was saved. A copy of them,
+        # as the export keeps its tileset order beside the tiles.
+        examples = os.path.join(tempfile.mkdtemp(prefix="quiltworks-examples-"), "examples")
+        self.addCleanup(shutil.rmtree, os.path.dirname(examples), ignore_errors=True)
+        shutil.copytree(EXAMPLES, examples)
         for export in (["--export-png", "desktop.png", "BRICK"],
                        ["--export-c", "desktop.h", "BRICK"],
-                       # The page's folder holds the examples as they were: nothing was saved.
-                       ["--export-sheet", "tiles.png", EXAMPLES]):
+                       ["--export-sheet", "tiles.png", examples]):
             subprocess.run([QUILTWORKS] + export, cwd=self.folder, check=True, timeout=60)
         downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
         self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
