@@ -23,12 +23,8 @@ std::string fitted(std::string text) {
 }
 
 void drawThumbnail(Screen& screen, int left, int top, const TileGrid* tile) {
-  const int right = left + kTileSize - 1;
-  const int bottom = top + kTileSize - 1;
   if (tile == nullptr) {
-    screen.drawBox(left, top, right, bottom, kPlaceholderColour);
-    screen.drawLine(left, top, right, bottom, kPlaceholderColour);
-    screen.drawLine(left, bottom, right, top, kPlaceholderColour);
+    drawMissingTileMark(screen, left, top);
     return;
   }
   for (int y = 0; y < kTileSize; ++y) {
@@ -71,6 +67,14 @@ std::optional<int> pressedIndex(const PointerEvent& event, int topRow, int count
 }
 
 }  // namespace
+
+void drawMissingTileMark(Screen& screen, int left, int top) {
+  const int right = left + kTileSize - 1;
+  const int bottom = top + kTileSize - 1;
+  screen.drawBox(left, top, right, bottom, kPlaceholderColour);
+  screen.drawLine(left, top, right, bottom, kPlaceholderColour);
+  screen.drawLine(left, bottom, right, top, kPlaceholderColour);
+}
 
 std::optional<std::string> chooseQuiltTile(Editor& editor, QuiltTiles& tiles,
                                            const std::vector<std::string>& names,

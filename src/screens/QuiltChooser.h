@@ -15,6 +15,9 @@ std::optional<std::string> chooseQuiltTile(Editor& editor, QuiltTiles& tiles,
                                            const std::vector<std::string>& names,
                                            const std::string& current);
 
+// A tile whose file is missing, shown in its 15 x 15 place: a crossed box.
+void drawMissingTileMark(Screen& screen, int left, int top);
+
 namespace chooserLayout {
 inline constexpr int kPitch = 20;
 inline constexpr int kColumns = 16;

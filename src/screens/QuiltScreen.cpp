@@ -29,7 +29,6 @@ constexpr int kTileSize = TileGrid::kSize;
 constexpr int kStatusColour = 15;
 constexpr int kMessageColour = 14;
 constexpr int kCursorColour = 15;
-constexpr int kPlaceholderColour = 12;
 constexpr int kOutsideColour = 8;
 constexpr std::size_t kStatusColumns = 39;  // the 40th would wrap onto the next row
 constexpr int kViewRight = kViewColumns * kCellPixels - 1;
@@ -159,9 +158,7 @@ void QuiltScreen::drawCell(int left, int top, int x, int y) {
   if (tile == nullptr) {
     // A missing tile: a crossed box, the cell keeping its name.
     screen.fillBox(left, top, right, bottom, 0);
-    screen.drawBox(left, top, right, bottom, kPlaceholderColour);
-    screen.drawLine(left, top, right, bottom, kPlaceholderColour);
-    screen.drawLine(left, bottom, right, top, kPlaceholderColour);
+    drawMissingTileMark(screen, left, top);
     return;
   }
   for (int j = 0; j < kTileSize; ++j) {

@@ -15,7 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
 import web_page_test as page_test  # noqa: E402
-from web_page_test import PAGE, SETTLE, SKIP, copy_of_examples, desktop_screens  # noqa: E402
+from web_page_test import PAGE, SETTLE, copy_of_examples, desktop_screens, main  # noqa: E402
 
 # Portrait and landscape phones, a small phone sideways, a tablet both ways.
 SIZES = ((390, 844), (844, 390), (667, 375), (768, 1024), (1024, 768))
@@ -335,20 +335,6 @@ class SpokenTest(unittest.TestCase):
         names = {node["name"]["value"] for node in nodes.values()
                  if node.get("role", {}).get("value") == "application"}
         self.assertEqual(len(names), 1)
-
-
-def main():
-    required = bool(os.environ.get("QUILTWORKS_REQUIRE_WEB"))
-    missing = None
-    if not os.path.exists(os.path.join(PAGE, "quiltworks.wasm")):
-        missing = f"no web build in {PAGE} (make web)"
-    elif find_chromium() is None:
-        missing = "no Chromium installed"
-    if missing:
-        print(("FAILED: " if required else "SKIPPED: ") + missing)
-        return 1 if required else SKIP
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
-    return 0 if result.wasSuccessful() else 1
 
 
 if __name__ == "__main__":
