@@ -10,6 +10,8 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 #include "platform/ReplacementFile.h"
+#include "platform/Screen.h"
+#include "platform/ScreenImage.h"
 
 namespace qw {
 namespace {
@@ -142,8 +144,12 @@ bool isAnyKeyword(std::string_view word) {
   return isIn(word, kCKeywords) || isIn(word, kCppOnlyKeywords);
 }
 
-// The name inside a comment: only printable characters that cannot end it, start another or
-// join it to the next line.
+std::string guardFor(std::string_view identifier) {
+  return "TILE_" + upperCasedAscii(identifier) + "_H";
+}
+
+}  // namespace
+
 std::string commentSafe(std::string_view name) {
   std::string safe(name);
   for (char& c : safe) {
@@ -152,21 +158,37 @@ std::string commentSafe(std::string_view name) {
   return safe;
 }
 
-std::string guardFor(std::string_view identifier) {
-  return "TILE_" + upperCasedAscii(identifier) + "_H";
-}
-
-std::string rowText(const TileGrid& tile, int y) {
-  std::string row = "    {";
-  for (int x = 0; x < TileGrid::kSize; ++x) {
-    const std::string number = std::to_string(shownColour(tile(x, y)));
-    row += std::string(3 - number.size(), ' ') + number;
-    row += x + 1 < TileGrid::kSize ? ", " : "}";
+std::string tileRowsText(const TileGrid& tile, std::string_view indent) {
+  std::string rows;
+  for (int y = 0; y < TileGrid::kSize; ++y) {
+    rows += std::string(indent) + "{";
+    for (int x = 0; x < TileGrid::kSize; ++x) {
+      const std::string number = std::to_string(shownColour(tile(x, y)));
+      rows += std::string(3 - number.size(), ' ') + number;
+      rows += x + 1 < TileGrid::kSize ? ", " : "}";
+    }
+    rows += y + 1 < TileGrid::kSize ? ",\n" : "\n";
   }
-  return row + (y + 1 < TileGrid::kSize ? ",\n" : "\n");
+  return rows;
 }
 
-}  // namespace
+std::string paletteArrayText() {
+  const auto palette = rgbPalette(defaultPalette());
+  std::string text =
+      "#ifndef " + std::string(kPaletteGuard) + "\n#define " + std::string(kPaletteGuard) +
+      "\n/* The standard VGA palette: red, green and blue of each colour, 0 to 255. */\n" +
+      "static const unsigned char " + std::string(kPaletteArray) + "[256][3] = {\n";
+  for (std::size_t colour = 0; colour < 256; ++colour) {
+    text += colour % 4 == 0 ? "    " : " ";
+    text += "{";
+    for (std::size_t component = 0; component < 3; ++component) {
+      const std::string number = std::to_string(palette[colour * 3 + component]);
+      text += std::string(3 - number.size(), ' ') + number + (component < 2 ? ", " : "}");
+    }
+    text += colour == 255 ? "\n" : colour % 4 == 3 ? ",\n" : ",";
+  }
+  return text + "};\n#endif\n";
+}
 
 bool isCIdentifier(std::string_view text) {
   return !text.empty() && isIdentifierStart(text[0]) &&
@@ -207,7 +229,7 @@ std::string cIdentifierAmong(std::string_view fileName, std::span<const std::str
 }
 
 std::string cHeaderText(const TileGrid& tile, std::string_view tileName,
-                        std::string_view identifier) {
+                        std::string_view identifier, bool withPalette) {
   const std::string guard = guardFor(identifier);
   const std::string name(identifier);
   std::string text = "/* The tile " + commentSafe(tileName) +
@@ -216,15 +238,16 @@ std::string cHeaderText(const TileGrid& tile, std::string_view tileName,
                      name + "[row][column], rows from the top, columns from the left. */\n";
   text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   text += "static const unsigned char " + name + "[15][15] = {\n";
-  for (int y = 0; y < TileGrid::kSize; ++y) text += rowText(tile, y);
-  text += "};\n\n#endif\n";
-  return text;
+  text += tileRowsText(tile, "    ");
+  text += "};\n\n";
+  if (withPalette) text += paletteArrayText() + "\n";
+  return text + "#endif\n";
 }
 
 void writeCHeader(const std::filesystem::path& path, const TileGrid& tile,
-                  std::string_view tileName, std::string_view identifier) {
+                  std::string_view tileName, std::string_view identifier, bool withPalette) {
   ReplacementFile replacement(path);
-  replacement.write(cHeaderText(tile, tileName, identifier));
+  replacement.write(cHeaderText(tile, tileName, identifier, withPalette));
   replacement.commit();
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/CHeader.h"
-#include "support/ProgramRun.h"
+#include "support/CompiledC.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -76,23 +76,8 @@ class CompiledHeader : public ::testing::Test {
  protected:
   TempFolder folder;
 
-  testing::ProgramResult run(std::vector<std::string> arguments) {
-    return testing::runCommand(folder.path(), std::move(arguments));
-  }
-
-  // Compiles the C file with the flags, links it and runs it; its output.
   std::string compileAndRun(const std::string& source, std::vector<std::string> flags) {
-    folder.write("main.c", source);
-    std::vector<std::string> command = {"cc"};
-    command.insert(command.end(), flags.begin(), flags.end());
-    command.insert(command.end(), {"-o", "main", "main.c"});
-    const testing::ProgramResult compiled = run(command);
-    EXPECT_EQ(compiled.status, 0) << compiled.err;
-    EXPECT_EQ(compiled.err, "");
-    if (compiled.status != 0) return {};
-    const testing::ProgramResult ran = run({(folder / "main").string()});
-    EXPECT_EQ(ran.status, 0);
-    return ran.out;
+    return testing::compileAndRun(folder, source, std::move(flags));
   }
 };
 
@@ -139,6 +124,39 @@ TEST_F(CompiledHeader, HeadersOfTwoTilesGoTogetherAndAnUnusedOneIsNoWarning) {
             "");
   EXPECT_THAT(folder.read("cave.h"),
               ::testing::StartsWith("/* The tile X__ int oops; __ ___ from"));
+}
+
+// The palette goes in before the guard's end, and nothing else changes; with it in two headers
+// of one program it is there once.
+TEST_F(CompiledHeader, ThePaletteIsAddedBesideTheTileAndIsThereOnceInAProgram) {
+  const std::string plain = cHeaderText(numberedTile(), "CAVE", "cave");
+  const std::string withPalette = cHeaderText(numberedTile(), "CAVE", "cave", true);
+  const std::string end = "#endif\n";
+  ASSERT_TRUE(withPalette.ends_with("};\n#endif\n\n" + end));
+  EXPECT_EQ(withPalette.substr(0, plain.size() - end.size()),
+            plain.substr(0, plain.size() - end.size()));
+  writeCHeader(folder / "cave.h", numberedTile(), "CAVE", "cave", true);
+  TileGrid grass;
+  grass.fill(2);
+  writeCHeader(folder / "grass.h", grass, "GRASS", "grass", true);
+  const std::string source =
+      "#include <stdio.h>\n"
+      "#include \"cave.h\"\n"
+      "#include \"grass.h\"\n"
+      "int main(void) {\n"
+      "  int i;\n"
+      "  static const int shown[] = {0, 1, 6, 20, 32, 40, 255};\n"
+      "  for (i = 0; i < 7; ++i) {\n"
+      "    const unsigned char* rgb = quiltworks_palette[shown[i]];\n"
+      "    printf(\"%d %d %d\\n\", rgb[0], rgb[1], rgb[2]);\n"
+      "  }\n"
+      "  printf(\"%d %d %d\\n\", (int)sizeof quiltworks_palette, cave[0][1], grass[0][0]);\n"
+      "  return 0;\n"
+      "}\n";
+  const std::string expected =
+      "0 0 0\n0 0 170\n170 85 0\n56 56 56\n0 0 255\n255 0 0\n0 0 0\n768 44 2\n";
+  EXPECT_EQ(compileAndRun(source, {"-std=c89", "-Wall", "-Wextra", "-pedantic", "-Werror"}),
+            expected);
 }
 
 TEST(CHeader, NamesTheTileAndGuardsItsArray) {
