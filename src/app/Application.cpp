@@ -11,10 +11,11 @@
 #include <string>
 #include <variant>
 
-#include "app/CHeaderExport.h"
 #include "app/CommandLine.h"
 #include "app/EditorRun.h"
+#include "app/HeaderExport.h"
 #include "app/MenuStart.h"
+#include "app/PaletteExport.h"
 #include "app/PngExport.h"
 #include "app/RecordList.h"
 #include "app/SheetExport.h"
@@ -173,9 +174,11 @@ int runApplication(int argc, char** argv) {
       return exportTilePng(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
     }
     if (options.exportC) {
-      return exportTileHeader(*options.exportC, options.argument, std::filesystem::current_path(),
-                              std::cerr);
+      return exportHeader(*options.exportC, options.arguments, std::filesystem::current_path(),
+                          std::cerr);
     }
+    if (options.exportPalette)
+      return exportPalette(*options.exportPalette, std::filesystem::current_path(), std::cerr);
     if (options.exportSheet) {
       return exportTileSheet(*options.exportSheet, options.argument,
                              std::filesystem::current_path(), std::cerr, options.transparentColour);

@@ -57,7 +57,7 @@ int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileA
   const std::string tileName = tileNameOf(tileArgument);
   const std::string identifier = options.identifier ? *options.identifier : identifierOf(tiles[0]);
   try {
-    writeCHeader(folder / options.header, tile, tileName, identifier);
+    writeCHeader(folder / options.header, tile, tileName, identifier, options.palette);
   } catch (const Failure& failure) {
     writeErrorLine(errors, "quiltworks: writing " + options.header + ": " + failureText(failure));
     return kCannotExport;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "files/CHeader.h"
+#include "files/PaletteFile.h"
 #include "files/TilePng.h"
 #include "files/TileSheet.h"
 #include "platform/FileNames.h"
@@ -64,6 +65,8 @@ struct ExportArguments {
   std::optional<int> zoom;
   std::optional<std::string> header;
   std::optional<std::string> identifier;
+  bool palette = false;
+  std::optional<std::string> paletteFile;
   std::optional<std::string> sheet;
   std::optional<int> columns;
   std::optional<int> spacing;
@@ -85,6 +88,14 @@ bool takeExportOption(std::string_view argument, ExportArguments& given,
     setOnce(given.identifier, argument, value());
     if (!isCIdentifier(*given.identifier))
       throw UsageError("--name takes a C identifier, not \"" + *given.identifier + "\"");
+  } else if (argument == "--palette") {
+    if (given.palette) throw UsageError("--palette given twice");
+    given.palette = true;
+  } else if (argument == "--export-palette") {
+    setOnce(given.paletteFile, argument, value());
+    if (!paletteFormatFor(*given.paletteFile))
+      throw UsageError("--export-palette takes a name ending in .gpl, .pal, .hex or .act, not \"" +
+                       *given.paletteFile + "\"");
   } else if (argument == "--export-sheet") {
     setOnce(given.sheet, argument, value());
   } else if (argument == "--columns") {
@@ -112,7 +123,8 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
   std::string_view chosen;
   for (const auto& [asked, name] : {std::pair{given.png.has_value(), "--export-png"},
                                     std::pair{given.header.has_value(), "--export-c"},
-                                    std::pair{given.sheet.has_value(), "--export-sheet"}}) {
+                                    std::pair{given.sheet.has_value(), "--export-sheet"},
+                                    std::pair{given.paletteFile.has_value(), "--export-palette"}}) {
     if (!asked) continue;
     if (!chosen.empty())
       throw UsageError(std::string(name) + " does not go with " + std::string(chosen));
@@ -121,6 +133,7 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
   requireExport(given.png.has_value(), "--export-png", "--repeat", given.repeat.has_value());
   requireExport(given.png.has_value(), "--export-png", "--zoom", given.zoom.has_value());
   requireExport(given.header.has_value(), "--export-c", "--name", given.identifier.has_value());
+  requireExport(given.header.has_value(), "--export-c", "--palette", given.palette);
   requireExport(given.sheet.has_value(), "--export-sheet", "--columns", given.columns.has_value());
   requireExport(given.sheet.has_value(), "--export-sheet", "--spacing", given.spacing.has_value());
   requireExport(given.sheet.has_value(), "--export-sheet", "--transparent",
@@ -139,7 +152,12 @@ void setExports(ProgramOptions& options, ExportArguments given, std::string_view
     options.exportPng =
         PngExportOptions{std::move(*given.png), given.repeat.value_or(1), given.zoom.value_or(1)};
   if (given.header)
-    options.exportC = CHeaderExportOptions{std::move(*given.header), std::move(given.identifier)};
+    options.exportC =
+        CHeaderExportOptions{std::move(*given.header), std::move(given.identifier), given.palette};
+  if (given.paletteFile) {
+    if (!options.argument.empty()) throw UsageError("--export-palette takes no TILE");
+    options.exportPalette = std::move(given.paletteFile);
+  }
   if (given.sheet) {
     if (sameNameIgnoringCase(tilesetPathFor(*given.sheet).filename().string(),
                              std::filesystem::path(*given.sheet).filename().string()))
@@ -161,6 +179,7 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || !argument.starts_with('-')) {
       appendArgument(options.argument, argument);
+      options.arguments.emplace_back(argument);
       continue;
     }
     const auto value = [&]() -> std::string {
@@ -241,9 +260,15 @@ std::string usageText() {
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"
-         "  --export-c OUT.h [--name IDENT]\n"
-         "                    write TILE as a C header of one array, IDENT (by default\n"
-         "                    the tile's name), and end\n"
+         "  --export-c OUT.h [--name IDENT] [--palette] TILE...|QUILT|FOLDER\n"
+         "                    write a C header and end: one TILE as one array, IDENT\n"
+         "                    (by default the tile's name); several, or a FOLDER's, as\n"
+         "                    one array of them (IDENT by default OUT's name); a .quilt\n"
+         "                    file as its map and its tiles (IDENT by default its\n"
+         "                    name); --palette adds the palette's colours\n"
+         "  --export-palette OUT.gpl|OUT.pal|OUT.hex|OUT.act\n"
+         "                    write the palette for GIMP, Paint Shop Pro, as RRGGBB\n"
+         "                    lines or for Photoshop, and end\n"
          "  --export-sheet OUT.png [--columns N] [--spacing K] [--transparent C]\n"
          "                 [FOLDER]\n"
          "                    write every tile of FOLDER (the current one by default)\n"

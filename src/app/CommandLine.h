@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/Failure.h"
 
@@ -21,6 +22,7 @@ struct PngExportOptions {
 struct CHeaderExportOptions {
   std::string header;
   std::optional<std::string> identifier;
+  bool palette = false;  // --palette: the palette's array beside the tiles
 };
 
 // --export-sheet: the tileset picture to write (its TSX file beside it, named as it with .tsx)
@@ -51,10 +53,12 @@ struct ProgramOptions {
   std::optional<PngExportOptions> exportPng;      // the tile named by `argument` out as a picture
   std::optional<CHeaderExportOptions> exportC;    // the tile out as a C header
   std::optional<SheetExportOptions> exportSheet;  // the folder `argument` out as a tileset
+  std::optional<std::string> exportPalette;       // the palette file to write
   // With it, --transparent: a colour index 0..255, or kNoTransparentColour; unset keeps the
   // folder's choice of the last export.
   std::optional<int> transparentColour;
-  std::string argument;  // every non-option argument, joined by single blanks
+  std::string argument;                // every non-option argument, joined by single blanks
+  std::vector<std::string> arguments;  // the same one by one, as --export-c takes them
 };
 
 // A bad option; the message names it.

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "files/QuiltFile.h"
+#include "files/TilesetOrder.h"
 #include "platform/Failure.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -13,12 +15,16 @@
 namespace qw {
 namespace {
 
-bool isTileFileName(const std::filesystem::path& path) {
+bool endsWith(std::string_view name, std::string_view extension) {
+  return name.size() > extension.size() &&
+         sameNameIgnoringCase(name.substr(name.size() - extension.size()), extension);
+}
+
+// A tile, a quilt or the numbers of a folder's tiles: the user's work, which no export replaces.
+bool isKeptFileName(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  constexpr std::string_view kExtension = ".tsv";
-  return name.size() > kExtension.size() &&
-         sameNameIgnoringCase(std::string_view(name).substr(name.size() - kExtension.size()),
-                              kExtension);
+  return endsWith(name, ".tsv") || isQuiltFileName(name) ||
+         sameNameIgnoringCase(name, kTilesetOrderFile);
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {
@@ -45,7 +51,7 @@ bool replaces(const std::filesystem::path& output, std::span<const std::filesyst
     if (std::filesystem::equivalent(output, tile, unknown)) return true;
   const std::filesystem::path file = std::filesystem::canonical(output, unknown);
   if (unknown || !std::filesystem::is_regular_file(file, unknown)) return false;
-  if (isTileFileName(file)) return true;
+  if (isKeptFileName(file)) return true;
   // Written in place, a file with more than one name changes every one of them.
   if (std::filesystem::hard_link_count(file, unknown) < 2 || unknown) return false;
   if (isLinkToATileIn(file, folderOf(file))) return true;

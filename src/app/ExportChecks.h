@@ -18,8 +18,8 @@ constexpr int kExportRefused = 2;
 std::string failureText(const Failure& failure);
 
 // Whether writing `output` (a path from `folder`) would replace a tile: one of `tiles`, whatever
-// its name, or any existing tile file, links followed. Names are matched without case, as the
-// editor matches them, so "cave.tsv" is the tile CAVE.TSV.
+// its name, or any existing tile file, quilt file or tileset order, links followed. Names are
+// matched without case, as the editor matches them, so "cave.tsv" is the tile CAVE.TSV.
 bool wouldReplaceATile(const std::filesystem::path& folder, std::string_view output,
                        std::span<const std::filesystem::path> tiles);
 

@@ -86,12 +86,12 @@ std::string mapText(const Quilt& quilt, const NumberedTiles& numbered, const std
 }
 
 std::string tilesText(const NumberedTiles& numbered, const std::string& name, std::uint32_t count) {
-  std::string text = "static const unsigned char " + name + "_tiles[" + std::to_string(count) +
-                     "][15][15] = {\n";
+  std::string text =
+      "static const unsigned char " + name + "_tiles[" + std::to_string(count) + "][15][15] = {\n";
   const TileGrid blank;
   for (std::uint32_t number = 0; number < count; ++number) {
     const auto used = numbered.tiles.find(number);
-    const std::string what = number == 0                   ? "no tile, for an empty cell"
+    const std::string what = number == 0                    ? "no tile, for an empty cell"
                              : used == numbered.tiles.end() ? "not in the quilt"
                                                             : commentSafe(used->second.first);
     text += "    /* " + std::to_string(number) + ": " + what + " */\n    {\n";
@@ -107,7 +107,8 @@ std::string macrosText(const Quilt& quilt, const std::string& prefix, std::uint3
          std::to_string(count) + "\n#define " + prefix +
          "_FLIPPED_HORIZONTALLY 0x80000000u\n#define " + prefix +
          "_FLIPPED_VERTICALLY 0x40000000u\n#define " + prefix +
-         "_FLIPPED_DIAGONALLY 0x20000000u\n#define " + prefix + "_TILE(cell) ((cell) & 0x1FFFFFFFu)\n";
+         "_FLIPPED_DIAGONALLY 0x20000000u\n#define " + prefix +
+         "_TILE(cell) ((cell) & 0x1FFFFFFFu)\n";
 }
 
 std::string commentText(const Quilt& quilt, std::string_view quiltName, const std::string& name,

@@ -17,7 +17,8 @@ namespace {
 // The folder part of a tile file name, up to and including its last separator.
 std::string folderPartOf(std::string_view name) {
   const std::size_t separator = name.find_last_of("/\\");
-  return separator == std::string_view::npos ? std::string() : std::string(name.substr(0, separator + 1));
+  return separator == std::string_view::npos ? std::string()
+                                             : std::string(name.substr(0, separator + 1));
 }
 
 std::string lastComponentOf(std::string_view name) {

@@ -20,8 +20,8 @@ struct KnownColour {
   int red, green, blue;
 };
 const std::vector<KnownColour> kKnownColours = {
-    {0, 0, 0, 0},      {1, 0, 0, 170},  {6, 170, 85, 0}, {20, 56, 56, 56},
-    {32, 0, 0, 255},   {40, 255, 0, 0}, {255, 0, 0, 0},
+    {0, 0, 0, 0},    {1, 0, 0, 170},  {6, 170, 85, 0}, {20, 56, 56, 56},
+    {32, 0, 0, 255}, {40, 255, 0, 0}, {255, 0, 0, 0},
 };
 
 // The line of a colour in a text format: the lines after `headerLines`, one a colour.
@@ -46,11 +46,11 @@ std::string formatted(const char* format, const KnownColour& colour) {
 
 struct FormatCase {
   const char* fileName;
-  std::string start;          // what the file begins with
-  std::size_t length;         // its bytes; 0 when it depends on the numbers' digits
-  const char* lineEnd;        // of a text format; none for the colour table
+  std::string start;    // what the file begins with
+  std::size_t length;   // its bytes; 0 when it depends on the numbers' digits
+  const char* lineEnd;  // of a text format; none for the colour table
   int headerLines;
-  const char* colourLine;     // printf format of red, green, blue and the index
+  const char* colourLine;  // printf format of red, green, blue and the index
 };
 
 TEST(PaletteFile, EveryFormatHoldsThe256ColoursByteForByte) {

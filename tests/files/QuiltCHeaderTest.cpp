@@ -67,8 +67,8 @@ TEST(QuiltCHeader, TheFlipBitsShowEachPlacementAsTheQuiltDoes) {
 class QuiltHeaders : public ::testing::Test {
  protected:
   QuiltHeaders() {
-    for (const auto& [name, first] :
-         std::vector<std::pair<std::string, int>>{{"a.tsv", 10}, {"b.tsv", 20}, {"c.tsv", 30}, {"d.tsv", 40}})
+    for (const auto& [name, first] : std::vector<std::pair<std::string, int>>{
+             {"a.tsv", 10}, {"b.tsv", 20}, {"c.tsv", 30}, {"d.tsv", 40}})
       folder.write(name, tileText(first));
   }
 
@@ -146,9 +146,9 @@ TEST_F(QuiltHeaders, WritingTheHeaderKeepsTheFoldersNumbers) {
   Files again(folder.path());
   EXPECT_EQ(readTilesetOrder(again).places,
             (std::vector<std::string>{"a.tsv", "b.tsv", "c.tsv", "d.tsv"}));
-  std::filesystem::last_write_time(folder / "tileset.order",
-                                   std::filesystem::file_time_type::clock::now() -
-                                       std::chrono::hours(1));
+  std::filesystem::last_write_time(
+      folder / "tileset.order",
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   const auto kept = std::filesystem::last_write_time(folder / "tileset.order");
   writeQuiltHeader(again, quiltOf(kQuilt), "FOREST", "FOREST.h");
   EXPECT_EQ(std::filesystem::last_write_time(folder / "tileset.order"), kept);

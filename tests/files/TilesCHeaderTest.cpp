@@ -60,8 +60,8 @@ class HeaderTiles : public ::testing::Test {
 TEST_F(HeaderTiles, ComeInTheFoldersTilesetOrder) {
   folder.write("tiles/sky.txt", tileText(9));
   const std::vector<std::string> natural = {"Cave.tsv", "grass.tsv", "tile2.tsv", "tile10.tsv"};
-  EXPECT_EQ(fileNamesOf(tilesIn(folder, {"tiles/tile10", "tiles/GRASS", "tiles/cave.tsv",
-                                          "tiles/tile2"})),
+  EXPECT_EQ(fileNamesOf(
+                tilesIn(folder, {"tiles/tile10", "tiles/GRASS", "tiles/cave.tsv", "tiles/tile2"})),
             natural);
   keepOrder({"tile10.tsv", "", "gone.tsv", "CAVE.TSV"});
   const std::vector<std::string> kept = {"tile10.tsv", "Cave.tsv", "grass.tsv", "tile2.tsv"};
@@ -70,7 +70,7 @@ TEST_F(HeaderTiles, ComeInTheFoldersTilesetOrder) {
   EXPECT_EQ(fileNamesOf(readHeaderTiles(files, {})), kept);
   const std::vector<std::string> chosen = {"tile10.tsv", "Cave.tsv", "tile2.tsv", "sky.txt"};
   EXPECT_EQ(fileNamesOf(tilesIn(folder, {"tiles/sky.txt", "tiles/TILE2", "tiles/cave",
-                                          "Tiles/Cave.TSV", "tiles/tile10"})),
+                                         "Tiles/Cave.TSV", "tiles/tile10"})),
             chosen);
 }
 
@@ -101,7 +101,8 @@ TEST_F(HeaderTiles, OfTwoFoldersOrAMissingOneAreRefused) {
       ADD_FAILURE() << shown << " was read";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.fileName(), shown);
-      EXPECT_THAT(std::vector<int>({kFileNotFound, kPathNotFound}), ::testing::Contains(failure.code()));
+      EXPECT_THAT(std::vector<int>({kFileNotFound, kPathNotFound}),
+                  ::testing::Contains(failure.code()));
     }
   }
 }
@@ -111,7 +112,8 @@ constexpr const char* kPrintTiles =
     "#include \"tiles.h\"\n"
     "#include \"tiles.h\"\n"
     "int main(void) {\n"
-    "  printf(\"%d %d %d\\n\", TILES_COUNT, (int)(sizeof tiles / sizeof tiles[0]), TILES_COUNT_2);\n"
+    "  printf(\"%d %d %d\\n\", TILES_COUNT, (int)(sizeof tiles / sizeof tiles[0]), "
+    "TILES_COUNT_2);\n"
     "  printf(\"%d %d %d\\n\", TILES_CAVE, TILES_TILE10, TILES_TILES_H_2);\n"
     "  printf(\"%d %d\\n\", tiles[TILES_CAVE][0][0], tiles[TILES_TILE10][14][13]);\n"
     "  printf(\"%d %d\\n\", tiles[TILES_COUNT_2][1][0], quiltworks_palette[9][2]);\n"
@@ -127,16 +129,18 @@ TEST_F(HeaderTiles, MakeAHeaderThatCompilesAsCAndCpp) {
   files.enterFolder("tiles");
   const std::vector<HeaderTile> tiles = readHeaderTiles(files, {});
   const std::string text = tilesCHeaderText(tiles, "tiles", true);
-  EXPECT_THAT(text, HasSubstr("#ifndef TILES_TILES_H\n#define TILES_TILES_H\n\n#define TILES_COUNT 6\n"));
-  EXPECT_THAT(text, HasSubstr("static const unsigned char tiles[6][15][15] = {\n    /* 0: Cave.tsv */\n    {\n        { 67,  68,"));
+  EXPECT_THAT(text,
+              HasSubstr("#ifndef TILES_TILES_H\n#define TILES_TILES_H\n\n#define TILES_COUNT 6\n"));
+  EXPECT_THAT(text, HasSubstr("static const unsigned char tiles[6][15][15] = {\n    /* 0: Cave.tsv "
+                              "*/\n    {\n        { 67,  68,"));
   folder.write("tiles.h", text);
   // Cave, count, grass, tile2, tile10, tiles_h in natural order.
   const std::string expected = "6 6 1\n0 4 5\n67 157\n102 255\n";
   EXPECT_EQ(testing::compileAndRun(folder, kPrintTiles,
                                    {"-std=c89", "-Wall", "-Wextra", "-pedantic", "-Werror"}),
             expected);
-  EXPECT_EQ(testing::compileAndRun(folder, kPrintTiles, {"-Wall", "-Wextra", "-pedantic", "-Werror"},
-                                   "c++", "main.cpp"),
+  EXPECT_EQ(testing::compileAndRun(folder, kPrintTiles,
+                                   {"-Wall", "-Wextra", "-pedantic", "-Werror"}, "c++", "main.cpp"),
             expected);
 }
 

@@ -1,0 +1,178 @@
+#include "app/HeaderExport.h"
+
+#include <optional>
+#include <vector>
+
+#include "app/CHeaderExport.h"
+#include "app/ExportChecks.h"
+#include "files/CHeader.h"
+#include "files/QuiltCHeader.h"
+#include "files/QuiltFile.h"
+#include "files/TileFile.h"
+#include "files/TilesCHeader.h"
+#include "files/TilesetOrder.h"
+#include "platform/AsciiCase.h"
+#include "platform/Failure.h"
+#include "platform/Files.h"
+#include "platform/ReplacementFile.h"
+#include "platform/TerminalText.h"
+
+namespace qw {
+namespace {
+
+std::string lastComponentOf(std::string_view name) {
+  return std::string(name.substr(name.find_last_of("/\\") + 1));
+}
+
+// A name as the editor gives it to a tile or quilt: its last component up to the first dot,
+// upper-cased.
+std::string shownNameOf(std::string_view argument) {
+  const std::string last = lastComponentOf(argument);
+  return upperCasedAscii(last.substr(0, last.find('.')));
+}
+
+bool isFolder(const std::filesystem::path& folder, const std::string& argument) {
+  try {
+    Files(folder).enterFolder(argument);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+std::string failureLine(const Failure& failure) {
+  return "quiltworks: " + failure.operation() + " " + failure.fileName() + ": " +
+         failureText(failure);
+}
+
+// The folder part of a name, up to and including its last separator.
+std::string folderPartOf(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  return separator == std::string_view::npos ? std::string()
+                                             : std::string(name.substr(0, separator + 1));
+}
+
+// A folder's name as messages show it in front of its files'.
+std::string withSeparator(const std::string& folder) {
+  return folder.ends_with('/') || folder.ends_with('\\') ? folder : folder + "/";
+}
+
+// Writes the header, unless it would replace one of `kept` or any tile; the exit status.
+int writeHeader(const std::filesystem::path& folder, const std::string& header,
+                const std::string& text, std::span<const std::filesystem::path> kept,
+                std::ostream& errors) {
+  if (wouldReplaceATile(folder, header, kept)) {
+    writeErrorLine(errors, "quiltworks: the header " + header + " would replace a tile");
+    return kExportRefused;
+  }
+  try {
+    ReplacementFile replacement(folder / header);
+    replacement.write(text);
+    replacement.commit();
+  } catch (const Failure& failure) {
+    writeErrorLine(errors, "quiltworks: writing " + header + ": " + failureText(failure));
+    return kCannotExport;
+  }
+  return kExported;
+}
+
+int exportQuiltHeader(const CHeaderExportOptions& options, const std::string& quiltArgument,
+                      const std::filesystem::path& folder, std::ostream& errors) {
+  Files files(folder);
+  const std::string quiltName = shownNameOf(quiltArgument);
+  std::optional<QuiltHeader> header;
+  std::vector<std::filesystem::path> kept;
+  try {
+    const std::string quiltFolder = folderPartOf(quiltArgument);
+    if (!quiltFolder.empty()) files.enterFolder(quiltFolder);
+    const std::string quiltFile = lastComponentOf(quiltArgument);
+    const QuiltReading reading = readQuiltFile(files, quiltFile);
+    if (!reading.quilt) {
+      writeErrorLine(errors,
+                     "quiltworks: opening " + quiltArgument + ": " + quiltProblemText(reading));
+      return kCannotExport;
+    }
+    kept.push_back(files.resolve(quiltFile));
+    header = quiltHeader(files, *reading.quilt, quiltName,
+                         options.identifier.value_or(cIdentifierFor(quiltName)), options.palette);
+    for (const std::string& tile : header->order.places)
+      if (!tile.empty()) kept.push_back(files.resolve(tile));
+  } catch (Failure& failure) {
+    if (failure.fileName().empty()) failure.setContext("reading", quiltArgument);
+    writeErrorLine(errors, failureLine(failure));
+    return kCannotExport;
+  } catch (const TilesetOrderError& error) {
+    writeErrorLine(errors, "quiltworks: reading " + folderPartOf(quiltArgument) +
+                               std::string(kTilesetOrderFile) + ": " + error.what());
+    return kCannotExport;
+  } catch (const QuiltHeaderError& error) {
+    writeErrorLine(errors, "quiltworks: " + quiltArgument + ": " + error.what());
+    return kCannotExport;
+  }
+  const int written = writeHeader(folder, options.header, header->text, kept, errors);
+  if (written != kExported || !header->orderChanged) return written;
+  try {
+    writeTilesetOrder(files, header->order);
+  } catch (const Failure& failure) {
+    writeErrorLine(errors,
+                   failureLine(failure) + "; the header is written, but its numbers are not kept");
+    return kCannotExport;
+  }
+  return kExported;
+}
+
+int exportTilesHeader(const CHeaderExportOptions& options, std::span<const std::string> arguments,
+                      const std::filesystem::path& folder, std::ostream& errors) {
+  Files files(folder);
+  std::vector<HeaderTile> tiles;
+  const bool wholeFolder = arguments.size() == 1;
+  const std::string tilesFolder = wholeFolder ? withSeparator(arguments.front())
+                                              : folderPartOf(tileFileNameOf(arguments.front()));
+  try {
+    if (wholeFolder) files.enterFolder(tilesFolder);
+    tiles = readHeaderTiles(files, wholeFolder ? std::span<const std::string>() : arguments);
+  } catch (Failure& failure) {
+    if (failure.fileName().empty()) failure.setContext("listing", arguments.front());
+    writeErrorLine(errors, failureLine(failure));
+    return kCannotExport;
+  } catch (const TilesetOrderError& error) {
+    writeErrorLine(errors, "quiltworks: reading " + tilesFolder + std::string(kTilesetOrderFile) +
+                               ": " + error.what());
+    return kCannotExport;
+  } catch (const TilesHeaderError& error) {
+    writeErrorLine(errors, std::string("quiltworks: ") + error.what());
+    return kExportRefused;
+  }
+  if (tiles.empty()) {
+    writeErrorLine(errors, "quiltworks: no tiles in " + arguments.front());
+    return kCannotExport;
+  }
+  std::vector<std::filesystem::path> kept;
+  for (const HeaderTile& tile : tiles) kept.push_back(files.resolve(tile.fileName));
+  const std::string identifier =
+      options.identifier.value_or(cIdentifierFor(shownNameOf(options.header)));
+  return writeHeader(folder, options.header, tilesCHeaderText(tiles, identifier, options.palette),
+                     kept, errors);
+}
+
+}  // namespace
+
+int exportHeader(const CHeaderExportOptions& options, std::span<const std::string> arguments,
+                 const std::filesystem::path& folder, std::ostream& errors) {
+  if (arguments.size() > 1) {
+    for (const std::string& argument : arguments) {
+      if (isQuiltFileName(argument) || isFolder(folder, argument)) {
+        writeErrorLine(errors, "quiltworks: --export-c takes a QUILT or a FOLDER alone, not with " +
+                                   std::string("other files"));
+        return kExportRefused;
+      }
+    }
+  }
+  if (arguments.size() == 1 && isQuiltFileName(arguments.front()))
+    return exportQuiltHeader(options, arguments.front(), folder, errors);
+  if (arguments.size() == 1 && !isFolder(folder, arguments.front()))
+    return exportTileHeader(options, arguments.front(), folder, errors);
+  return exportTilesHeader(options, arguments, folder, errors);
+}
+
+}  // namespace qw
