@@ -22,6 +22,7 @@
 #include "editor/Editor.h"
 #include "files/CHeader.h"
 #include "files/DataExport.h"
+#include "files/QuiltCHeader.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
 #include "files/TileSheet.h"
@@ -174,6 +175,21 @@ std::string headerIdentifier(const qw::Editor& editor) {
   return qw::cIdentifierAmong(file, tiles);
 }
 
+// The quilt as it is now, with its tiles as saved, numbered as the folder's tilesets are.
+std::optional<qw::WebDownload> quiltHeaderDownload(const qw::Editor& editor) {
+  if (!editor.quilt) {
+    qw::complain("no quilt is open for a header: Alt+Q opens the folder's quilt");
+    return std::nullopt;
+  }
+  const std::string& file = editor.quilt->fileName;
+  const std::string name =
+      file.empty() ? "UNTITLED" : qw::upperCasedAscii(file.substr(0, file.find('.')));
+  qw::Files files(kFolder);
+  files.keepIn(std::make_unique<qw::WebFolderStore>());  // the numbers kept are the folder's
+  return qw::WebDownload{name + ".h",
+                         qw::quiltHeaderKeepingOrder(files, editor.quilt->quilt, name)};
+}
+
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
   const qw::TileGrid& tile = editor.state.Tile;
   const std::string& name = editor.state.FileName;
@@ -184,6 +200,7 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
   try {
     if (kind == "png") return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
     if (kind == "sheet" || kind == "tsx") return sheetDownload(kind);
+    if (kind == "quilt-h") return quiltHeaderDownload(editor);
   } catch (const qw::Failure& failure) {
     const std::string file = failure.operation() + " " + failure.fileName() + ": ";
     qw::complain("cannot make the download: " + (failure.fileName().empty() ? "" : file) +

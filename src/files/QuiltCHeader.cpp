@@ -153,13 +153,18 @@ QuiltHeader quiltHeader(Files& files, const Quilt& quilt, std::string_view quilt
   return header;
 }
 
+std::string quiltHeaderKeepingOrder(Files& files, const Quilt& quilt, std::string_view quiltName) {
+  QuiltHeader header = quiltHeader(files, quilt, quiltName, cIdentifierFor(quiltName), false);
+  if (header.orderChanged) writeTilesetOrder(files, header.order);
+  return std::move(header.text);
+}
+
 void writeQuiltHeader(Files& files, const Quilt& quilt, std::string_view quiltName,
                       std::string_view headerName) {
-  const QuiltHeader header = quiltHeader(files, quilt, quiltName, cIdentifierFor(quiltName), false);
+  const std::string text = quiltHeaderKeepingOrder(files, quilt, quiltName);
   files.openForWriting(headerName);
-  files.writeText(header.text);
+  files.writeText(text);
   files.closeAllFiles();
-  if (header.orderChanged) writeTilesetOrder(files, header.order);
 }
 
 }  // namespace qw

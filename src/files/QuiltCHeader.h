@@ -44,9 +44,12 @@ struct QuiltHeader {
 QuiltHeader quiltHeader(Files& files, const Quilt& quilt, std::string_view quiltName,
                         std::string_view identifier, bool withPalette);
 
-// The quilt's header as the file `headerName` of the folder `files` works in, written beside it
-// and put in place once complete, its identifier the quilt's name made one, and the folder's
-// order kept when it changed. Fails as quiltHeader does, and as writing fails.
+// The quilt's header, its identifier the quilt's name made one, with the folder's order kept
+// when it changed, so that the numbers last. Fails as quiltHeader does, and as writing fails.
+std::string quiltHeaderKeepingOrder(Files& files, const Quilt& quilt, std::string_view quiltName);
+
+// That header as the file `headerName` of the folder `files` works in, written beside it and
+// put in place once complete.
 void writeQuiltHeader(Files& files, const Quilt& quilt, std::string_view quiltName,
                       std::string_view headerName);
 

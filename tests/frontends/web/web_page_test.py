@@ -617,6 +617,33 @@ class PageTest(unittest.TestCase):
                     with open(path, "rb") as got, open(expected, "rb") as wanted:
                         self.assertEqual(got.read(), wanted.read())
 
+    def test_the_quilt_header_download_is_the_desktops_header(self):
+        # The brick in the first two cells of a new quilt, the second turned a quarter.
+        keys = "x<alt-q> <right> >"
+        examples = os.path.join(tempfile.mkdtemp(prefix="quiltworks-examples-"), "examples")
+        self.addCleanup(shutil.rmtree, os.path.dirname(examples), ignore_errors=True)
+        shutil.copytree(EXAMPLES, examples)
+        with open(os.path.join(examples, "UNTITLED.quilt"), "wb") as quilt:
+            quilt.write(b"quiltworks quilt 1\r\nsize 21 13\r\ncell 0 0 r0 BRICK.tsv\r\n"
+                        b"cell 1 0 r90 BRICK.tsv\r\nend\r\n")
+        subprocess.run([QUILTWORKS, "--export-c", "desktop.h", "UNTITLED.quilt"], cwd=examples,
+                       check=True, timeout=60)
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        self.browser.open_page(own_storage=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                          browserContextId=self.browser.context)
+        self.reload("x", "BRICK")
+        self.browser.evaluate("document.getElementById('download-quilt-h').click()")
+        self.browser.wait_for("document.getElementById('status').textContent"
+                              ".includes('no quilt is open')")
+        self.reload(keys, "BRICK")
+        self.browser.evaluate("document.getElementById('download-quilt-h').click()")
+        path = os.path.join(downloads, "UNTITLED.h")
+        self.browser.wait_for_file(path)
+        with open(path, "rb") as got, open(os.path.join(examples, "desktop.h"), "rb") as wanted:
+            self.assertEqual(got.read(), wanted.read())
+
     def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
         desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)
         desktop_screens(f"x{SETTLE}<shot:new.png>", self.folder, "NEWONE")
