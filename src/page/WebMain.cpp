@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/AnnouncingFrontend.h"
 #include "app/EditorRun.h"
 #include "app/KeyTable.h"
 #include "editor/Editor.h"
@@ -27,6 +26,7 @@
 #include "files/TileSheet.h"
 #include "frontends/web/WebFolderStore.h"
 #include "frontends/web/WebFrontend.h"
+#include "page/AnnouncingFrontend.h"
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/FileNames.h"
