@@ -1,8 +1,6 @@
 // The start-up of the browser version. The page (web/runtime.js) has filled the folder from the
 // browser's storage before main runs, and passes its address's key script and tile name as the
 // two arguments.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
