@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/HeaderExport.h"
-#include "app/PaletteExport.h"
+#include "cli/CommandLine.h"
+#include "cli/HeaderExport.h"
+#include "cli/PaletteExport.h"
 #include "files/PaletteFile.h"
 #include "files/TilesetOrder.h"
 #include "support/LineCount.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace qw {
 

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "cli/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +11,15 @@
 #include <string>
 #include <variant>
 
-#include "app/CommandLine.h"
 #include "app/EditorRun.h"
-#include "app/HeaderExport.h"
-#include "app/MenuStart.h"
-#include "app/PaletteExport.h"
-#include "app/PngExport.h"
-#include "app/RecordList.h"
-#include "app/SheetExport.h"
-#include "app/WindowLoader.h"
+#include "cli/CommandLine.h"
+#include "cli/HeaderExport.h"
+#include "cli/MenuStart.h"
+#include "cli/PaletteExport.h"
+#include "cli/PngExport.h"
+#include "cli/RecordList.h"
+#include "cli/SheetExport.h"
+#include "cli/WindowLoader.h"
 #include "editor/Editor.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "platform/BackgroundTask.h"

@@ -1,6 +1,6 @@
-#include "app/PaletteExport.h"
+#include "cli/PaletteExport.h"
 
-#include "app/ExportChecks.h"
+#include "cli/ExportChecks.h"
 #include "files/PaletteFile.h"
 #include "platform/Failure.h"
 #include "platform/TerminalText.h"

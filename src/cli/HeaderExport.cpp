@@ -1,10 +1,10 @@
-#include "app/HeaderExport.h"
+#include "cli/HeaderExport.h"
 
 #include <optional>
 #include <vector>
 
-#include "app/CHeaderExport.h"
-#include "app/ExportChecks.h"
+#include "cli/CHeaderExport.h"
+#include "cli/ExportChecks.h"
 #include "files/CHeader.h"
 #include "files/QuiltCHeader.h"
 #include "files/QuiltFile.h"

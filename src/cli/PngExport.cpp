@@ -1,8 +1,8 @@
-#include "app/PngExport.h"
+#include "cli/PngExport.h"
 
 #include <string>
 
-#include "app/ExportChecks.h"
+#include "cli/ExportChecks.h"
 #include "codecs/PngEncoder.h"
 #include "editor/EditorState.h"
 #include "files/TileFile.h"
