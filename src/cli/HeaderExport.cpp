@@ -31,7 +31,21 @@ std::string shownNameOf(std::string_view argument) {
   return upperCasedAscii(last.substr(0, last.find('.')));
 }
 
+bool isTileFile(const std::filesystem::path& folder, const std::string& argument) {
+  std::error_code unknown;
+  try {
+    return std::filesystem::is_regular_file(Files(folder).resolve(tileFileNameOf(argument)),
+                                            unknown);
+  } catch (const Failure&) {
+    return false;  // a name no file can have
+  }
+}
+
+// A FOLDER argument: a name that ends in a separator, or a folder's where no tile file has it,
+// so that a tile keeps its header beside a folder of its name.
 bool isFolder(const std::filesystem::path& folder, const std::string& argument) {
+  if (!argument.ends_with('/') && !argument.ends_with('\\') && isTileFile(folder, argument))
+    return false;
   try {
     Files(folder).enterFolder(argument);
     return true;
@@ -162,8 +176,8 @@ int exportHeader(const CHeaderExportOptions& options, std::span<const std::strin
   if (arguments.size() > 1) {
     for (const std::string& argument : arguments) {
       if (isQuiltFileName(argument) || isFolder(folder, argument)) {
-        writeErrorLine(errors, "quiltworks: --export-c takes a QUILT or a FOLDER alone, not with " +
-                                   std::string("other files"));
+        writeErrorLine(
+            errors, "quiltworks: --export-c takes a QUILT or a FOLDER alone, not with other files");
         return kExportRefused;
       }
     }

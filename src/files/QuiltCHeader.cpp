@@ -32,7 +32,8 @@ struct NumberedTiles {
 std::size_t numberOf(const TilesetOrder& order, const std::string& file) {
   const auto found = std::find(order.places.begin(), order.places.end(), file);
   if (found == order.places.end())
-    throw QuiltHeaderError("the tile " + file + " is no .tsv file, so it has no tileset number");
+    throw QuiltHeaderError("the tile " + file +
+                           " has no tileset number: only the folder's listed .tsv files have one");
   return static_cast<std::size_t>(found - order.places.begin());
 }
 

@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kTiledFlippedDiagonally = 0x20000000u;
 // tileset plus one, with the flip bits that show it as the placement does.
 std::uint32_t tiledCell(std::size_t tileNumber, Placement placement);
 
-// A quilt whose tile has no number in the folder's tileset: a file that is no .tsv.
+// A quilt whose tile has no number in the folder's tileset: a file that is no .tsv, or hidden.
 class QuiltHeaderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

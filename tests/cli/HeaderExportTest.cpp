@@ -100,6 +100,10 @@ class HeaderExports : public ::testing::Test {
     std::filesystem::create_directory(folder / "levels");
     for (const char* tile : {"levels/a.tsv", "levels/b.tsv", "levels/c.tsv"})
       folder.write(tile, tileText(tile[7]));
+    // A tile beside a folder of its name.
+    folder.write("B.TSV", tileText(1));
+    std::filesystem::create_directory(folder / "b");
+    folder.write("b/inner.tsv", tileText(2));
     folder.write("levels/forest.quilt",
                  "quiltworks quilt 1\r\nsize 2 1\r\ncell 0 0 r90 C.TSV\r\ncell 1 0 m0 a.tsv\r\n"
                  "end\r\n");
@@ -109,13 +113,16 @@ class HeaderExports : public ::testing::Test {
 };
 
 // What each argument asks for: one tile keeps its header of one array, several tiles and a
-// folder make one array of them named after the header, a quilt its map.
+// folder make one array of them named after the header, a quilt its map. A tile is taken before
+// a folder of its name, unless the name ends in a separator.
 TEST_F(HeaderExports, EachKindOfArgumentGetsItsHeader) {
   const std::vector<std::tuple<std::vector<std::string>, std::string, std::string>> table = {
       {{"levels/b"}, "b.h", "static const unsigned char b[15][15] = {"},
       {{"levels/c", "levels/A.TSV"}, "two.h", "#define TWO_COUNT 2\n\nenum {\n    TWO_A = 0,"},
       {{"levels"}, "Level-1.h", "static const unsigned char level_1[3][15][15]"},
       {{"levels/"}, "all.h", "    ALL_B = 1,\n"},
+      {{"b"}, "beside.h", "static const unsigned char b[15][15] = {\n    {  1,"},
+      {{"b/"}, "inside.h", "#define INSIDE_COUNT 1\n"},
       {{"levels/forest.quilt"},
        "map.h",
        "static const uint32_t forest_map[1][2] = {\n"
