@@ -25,6 +25,7 @@ test=(
   "${web[@]}" chromium
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev giflib-tools
+  tiled
   xvfb xauth xdotool openbox x11-utils libxtst-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format
   bwbasic imagemagick

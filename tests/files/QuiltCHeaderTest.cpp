@@ -7,10 +7,14 @@
 
 #include "files/QuiltCHeader.h"
 #include "files/QuiltFile.h"
+#include "files/TileSheet.h"
 #include "files/TilesetOrder.h"
 #include "platform/Failure.h"
+#include "platform/Screen.h"
+#include "platform/ScreenImage.h"
 #include "support/CompiledC.h"
 #include "support/FailureCodes.h"
+#include "support/PngReadBack.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -161,6 +165,68 @@ TEST_F(QuiltHeaders, AnEmptyQuiltHasOnlyTheBlankTile) {
   EXPECT_THAT(header.text, HasSubstr("#define E_TILE_COUNT 1\n"));
   EXPECT_THAT(header.text, HasSubstr("e_map[1][2] = {\n    {0, 0}\n};"));
   EXPECT_THAT(header.text, ::testing::Not(HasSubstr("quiltworks_palette")));
+}
+
+constexpr const char* kPrintCsv =
+    "#include <stdio.h>\n"
+    "#include \"level.h\"\n"
+    "int main(void) {\n"
+    "  int x;\n"
+    "  for (x = 0; x < LEVEL_WIDTH; ++x)\n"
+    "    printf(\"%lu%s\", (unsigned long)level_map[0][x], x + 1 < LEVEL_WIDTH ? \",\" : \"\");\n"
+    "  return 0;\n"
+    "}\n";
+
+// Tiled's own renderer, given the header's cells as a map of the folder's tileset, draws each of
+// the eight placements, and an empty cell, as the quilt shows them.
+TEST_F(QuiltHeaders, TiledDrawsTheHeadersMapAsTheQuiltShowsIt) {
+  std::string text = "quiltworks quilt 1\r\nsize 9 1\r\n";
+  const std::vector<std::string> placements = {"r0", "r90", "r180", "r270",
+                                               "m0", "m90", "m180", "m270"};
+  for (std::size_t x = 0; x < placements.size(); ++x)
+    text += "cell " + std::to_string(x) + " 0 " + placements[x] + " b.tsv\r\n";
+  const Quilt quilt = quiltOf(text + "end\r\n");
+  Files files(folder.path());
+  folder.write("level.h", quiltHeaderKeepingOrder(files, quilt, "LEVEL"));
+  const std::string cells =
+      testing::compileAndRun(folder, kPrintCsv, {"-std=c99", "-Wall", "-Werror"});
+  writeTileSheet(readTileSheet(files, {}), folder / "tiles.png", folder / "tiles.tsx");
+  folder.write("level.tmx",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" "
+               "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"9\" height=\"1\" "
+               "tilewidth=\"15\" tileheight=\"15\" infinite=\"0\">\n"
+               " <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n"
+               " <layer id=\"1\" name=\"quilt\" width=\"9\" height=\"1\">\n"
+               "  <data encoding=\"csv\">" +
+                   cells + "</data>\n </layer>\n</map>\n");
+  testing::ProgramSetting offscreen;
+  offscreen.environment = {"QT_QPA_PLATFORM=offscreen"};
+  const testing::ProgramResult drawn = testing::runCommand(
+      folder.path(), {"timeout", "--kill-after=5", "20", "tmxrasterizer", "level.tmx", "level.png"},
+      offscreen);
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  const testing::DecodedPng png = testing::readPng(folder / "level.png");
+  ASSERT_EQ(png.colourType, PNG_COLOR_TYPE_RGB_ALPHA);
+  ASSERT_EQ(std::pair(png.width, png.height), std::pair(9 * 15, 15));
+  const auto rgb = rgbPalette(defaultPalette());
+  for (int cell = 0; cell < 9; ++cell) {
+    for (int y = 0; y < 15; ++y) {
+      for (int x = 0; x < 15; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * png.width + cell * 15 + x) * 4;
+        const std::vector<int> shown(png.pixels.begin() + static_cast<long>(at),
+                                     png.pixels.begin() + static_cast<long>(at) + 4);
+        std::vector<int> expected = {0, 0, 0, 0};
+        if (cell < 8) {
+          int sourceX = 0;
+          int sourceY = 0;
+          quilt.cell(cell, 0).placement.sourcePixel(x, y, 15, sourceX, sourceY);
+          const std::size_t colour = static_cast<std::size_t>(20 + sourceX + 2 * sourceY);
+          expected = {rgb[colour * 3], rgb[colour * 3 + 1], rgb[colour * 3 + 2], 255};
+        }
+        ASSERT_EQ(shown, expected) << "cell " << cell << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 // A tile that is gone fails by its name, as reading it does; one that is no .tsv file has no
