@@ -82,11 +82,13 @@ class ScreenSink final : public GifSink {
 
 std::string_view rejectionMessage(GifOutcome outcome) {
   switch (outcome) {
-    case GifOutcome::kNotGif87a:
+    case GifOutcome::kNotGif:
       return "Not a GIF87a file.";
-    case GifOutcome::kBadScreenDescriptor:
+    case GifOutcome::kScreenDescriptorCut:
+    case GifOutcome::kReservedByteSet:
+    case GifOutcome::kColourMapCut:
       return "Bad screen descriptor.";
-    case GifOutcome::kUnknownBlock:
+    case GifOutcome::kNoImage:
       return "Unknown extension type.";
     case GifOutcome::kLocalColourMap:
       return "Can't handle local colormaps.";
@@ -225,13 +227,13 @@ bool showGif(Screen& screen, ByteReader& input) {
   ScreenSink sink(screen);
   GifOutcome outcome = GifOutcome::kDrawn;
   try {
-    outcome = readGif(input, sink);
+    outcome = readGif(input, kGif87aImport, kGifCanvas, sink);
   } catch (...) {  // a failing read still leaves on the screen what was decoded before it
     sink.finish();
     throw;
   }
   sink.finish();
-  if (outcome == GifOutcome::kDrawn) return true;
+  if (outcome == GifOutcome::kDrawn || outcome == GifOutcome::kCutShort) return true;
   if (const std::string_view message = rejectionMessage(outcome); !message.empty()) {
     screen.printText(message, true);
   }
