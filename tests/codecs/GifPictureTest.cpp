@@ -145,6 +145,17 @@ TEST(GifPicture, AFileCutShortIsDamagedAndWhatCameIsRight) {
   }
 }
 
+// A minimum code size of 1 is below the format's least, so giflib never writes one: its codes
+// widen as the table grows, as with every size.
+TEST(GifPicture, ACodeSizeOf1WidensItsCodes) {
+  const GifPicture picture = testing::noisePicture(0, 0, 61, 43, false, 0, 8);
+  const std::string bytes = testing::encodeOurselves(picture, 1);
+  SpanReader input(bytesOf(bytes));
+  RowsSink sink;
+  ASSERT_EQ(decodeGifPicture(input, {0, 0, 320, 200}, sink).outcome, PictureOutcome::kDecoded);
+  EXPECT_TRUE(sink.rows == windowOf(picture, {0, 0, 320, 200}));
+}
+
 // The picture rules' own rejections, each before the sink hears anything.
 TEST(GifPicture, ABrokenFileIsNamedWhereItBreaks) {
   const auto with = [](void (*change)(testing::GifBytes&)) {
