@@ -19,7 +19,8 @@ class PiecePicture {
   // The window's pixels in the default palette, window.width a row, read as they must be;
   // false when the picture fails, which the picture has reported.
   virtual bool show(const PictureWindow& window, std::vector<std::uint8_t>& pixels) = 0;
-  // The colour at a point of the window shown last, else 0.
+  // The colour at a point of the picture, as read for the window shown last (the box lies in
+  // it), else 0.
   virtual std::uint8_t at(int x, int y) const = 0;
   // A key of the picture's own: whether it changed the colours, which are shown again.
   virtual bool ownKey(const std::string&) { return false; }
