@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,6 +144,53 @@ TEST(GifPicture, AFileCutShortIsDamagedAndWhatCameIsRight) {
       EXPECT_EQ(sink.twice, 0);
     }
   }
+}
+
+// Damaged code streams (bytes changed, files cut short) of every code size: the picture rules'
+// rows are those that I's rules draw on the canvas, where the image lies at its offset.
+TEST(GifPicture, DamagedStreamsGiveTheRowsThatIDraws) {
+  std::mt19937 random(91);
+  std::size_t rowsCompared = 0;
+  for (int codeSize = 1; codeSize <= 11; ++codeSize) {
+    for (int stream = 0; stream < 12; ++stream) {
+      const int left = stream % 3 * 40;
+      const int top = stream % 4 * 30;
+      const int width = 1 + stream * 37 % 240;  // the image lies on the canvas
+      const int height = 1 + stream * 53 % 110;
+      GifPicture source =
+          testing::noisePicture(left, top, width, height, stream % 2 == 0, 7, 100u + stream);
+      source.image.pixels = testing::noisePixels(source.image.pixels.size(), 1 << codeSize, stream);
+      std::string bytes = testing::encodeOurselves(source, codeSize);
+      const std::size_t streamStart = 13 + 768 + 11;
+      for (int change = 0; change < stream % 3; ++change) {
+        std::uniform_int_distribution<std::size_t> place(streamStart, bytes.size() - 1);
+        bytes[place(random)] = static_cast<char>(random());
+      }
+      if (stream % 4 == 3) bytes.resize(streamStart + (bytes.size() - streamStart) / 2);
+      SCOPED_TRACE("code size " + std::to_string(codeSize) + ", stream " + std::to_string(stream));
+
+      SpanReader canvasInput(bytesOf(bytes));
+      testing::CanvasSink canvas;
+      const GifOutcome drawn = readGif(canvasInput, kGif87aImport, kGifCanvas, canvas);
+      ASSERT_TRUE(drawn == GifOutcome::kDrawn || drawn == GifOutcome::kCutShort);
+      SpanReader pictureInput(bytesOf(bytes));
+      RowsSink picture;
+      const PictureResult result = decodeGifPicture(pictureInput, {0, 0, width, height}, picture);
+      EXPECT_EQ(result.outcome == PictureOutcome::kDecoded,
+                picture.rows.size() == static_cast<std::size_t>(height));
+      EXPECT_EQ(picture.twice, 0);
+      rowsCompared += picture.rows.size();
+      for (const auto& [y, row] : picture.rows) {
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) {
+          const auto at = static_cast<std::size_t>((top + y) * kGifCanvasWidth + left + x);
+          ASSERT_TRUE(canvas.seen[at]) << x << "," << y;
+          ASSERT_EQ(row[static_cast<std::size_t>(x)], canvas.canvas[at]) << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(rowsCompared, 1000u) << "the damage left too few rows to compare";
 }
 
 // A minimum code size of 1 is below the format's least, so giflib never writes one: its codes
