@@ -57,13 +57,8 @@ struct ProgramOptions {
   std::string argument;  // every non-option argument, joined by single blanks
 };
 
-// A bad option; the message names it.
-class UsageError : public ProgramExit {
- public:
-  explicit UsageError(const std::string& message) : ProgramExit(RunEnd::BadUsage, message) {}
-};
-
-// The options of the arguments after the program's name. Throws UsageError.
+// The options of the arguments after the program's name. A bad option is thrown as ProgramExit
+// (RunEnd::BadUsage) with a message that names it.
 ProgramOptions parseProgramOptions(std::span<const char* const> arguments);
 
 std::string usageText();
