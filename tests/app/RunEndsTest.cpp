@@ -13,15 +13,15 @@
 namespace qw {
 namespace {
 
+using testing::CapturedErrors;
 using ::testing::EndsWith;
 using ::testing::Eq;
 using ::testing::HasSubstr;
 using ::testing::Matcher;
 using ::testing::Not;
-using ::testing::StartsWith;
-using testing::CapturedErrors;
 using testing::ProgramResult;
 using testing::ProgramSetting;
+using ::testing::StartsWith;
 using testing::TempFolder;
 
 struct EndCase {
@@ -80,21 +80,35 @@ TEST(RunEnds, TheProgramEndsEachWayWithItsStatusAndLine) {
       {{"--version"}, {}, 0, Eq("")},
       {{"--headless", "--keys", "x"}, {}, 0, Eq("")},
       {{"--bogus"}, {}, 2, Eq("quiltworks: unknown option --bogus (see --help)\n")},
-      {{"--headless", "--keys", "<nokey>"}, {}, 2,
+      {{"--headless", "--keys", "<nokey>"},
+       {},
+       2,
        Eq("quiltworks: key script: unknown key name \"<nokey>\" at line 1, column 1\n")},
-      {{"--headless", "--keys", "x<shot:no/such/x.png>"}, {}, 2,
+      {{"--headless", "--keys", "x<shot:no/such/x.png>"},
+       {},
+       2,
        Eq("quiltworks: key script: cannot write ./no/such/x.png: Path not found\n")},
-      {{"--headless", "--keys", "x", "missing"}, {}, 1,
+      {{"--headless", "--keys", "x", "missing"},
+       {},
+       1,
        Eq("QBasic error code 53 \nFile not found\n"
           "quiltworks: opening MISSING.TSV: File not found (53)\n")},
-      {{"--export-png", "out.png", "missing"}, {}, 1,
+      {{"--export-png", "out.png", "missing"},
+       {},
+       1,
        Eq("quiltworks: reading missing.TSV: File not found (53)\n")},
-      {{"--export-png", "cave.tsv", "cave"}, {}, 2,
+      {{"--export-png", "cave.tsv", "cave"},
+       {},
+       2,
        Eq("quiltworks: the picture cave.tsv would replace a tile\n")},
       {{"--export-sheet", "out.png", "none"}, {}, 1, StartsWith("quiltworks: listing none: ")},
-      {{"--recover", "3", "--headless"}, {stateHome}, 1,
+      {{"--recover", "3", "--headless"},
+       {stateHome},
+       1,
        Eq("quiltworks: there is no record 3 (--recover lists 0)\n")},
-      {{"--recover"}, {"XDG_STATE_HOME=", "HOME="}, 2,
+      {{"--recover"},
+       {"XDG_STATE_HOME=", "HOME="},
+       2,
        Eq("quiltworks: neither XDG_STATE_HOME nor HOME is set, so no tile is kept\n")},
   };
   for (const ProgramEnd& end : table) {
@@ -111,9 +125,9 @@ TEST(RunEnds, TheProgramEndsEachWayWithItsStatusAndLine) {
 TEST(RunEnds, NoDisplayNamesTheReasonAndTheHeadlessWay) {
   const TempFolder folder;
   const TempFolder state;
-  const ProgramResult run = testing::runProgram(
-      folder.path(), {"--no-recovery"},
-      ProgramSetting{false, {"XDG_STATE_HOME=" + state.path().string()}});
+  const ProgramResult run =
+      testing::runProgram(folder.path(), {"--no-recovery"},
+                          ProgramSetting{false, {"XDG_STATE_HOME=" + state.path().string()}});
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, StartsWith("quiltworks: cannot open a window ("));
   EXPECT_THAT(run.err, EndsWith("); use --headless to run without one\n"));
