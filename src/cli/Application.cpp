@@ -76,6 +76,14 @@ std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   return script;
 }
 
+// The current folder by its whole path, which the exports name files by; by "." when it is gone,
+// so that an export there fails as a read there fails instead of ending the program.
+std::filesystem::path currentFolder() {
+  std::error_code removed;
+  const std::filesystem::path current = std::filesystem::current_path(removed);
+  return removed ? kCurrentFolder : current;
+}
+
 std::optional<MenuStart> menuStart() {
   const std::optional<std::filesystem::path> home = homeFolder();
   if (!home) return std::nullopt;
@@ -163,11 +171,11 @@ int runProgram(const ProgramOptions& options) {
     return exitStatus(RunEnd::Finished);
   }
   if (options.exportC) {
-    exportTileHeader(*options.exportC, options.argument, std::filesystem::current_path());
+    exportTileHeader(*options.exportC, options.argument, currentFolder());
     return exitStatus(RunEnd::Finished);
   }
   if (options.exportSheet) {
-    exportTileSheet(*options.exportSheet, options.argument, std::filesystem::current_path(),
+    exportTileSheet(*options.exportSheet, options.argument, currentFolder(),
                     options.transparentColour);
     return exitStatus(RunEnd::Finished);
   }

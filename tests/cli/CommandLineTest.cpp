@@ -446,6 +446,8 @@ TEST(ProgramRun, AFolderRemovedBeforeTheStartIsNeverWrittenInto) {
       {{"--export-png", "out.png", "cave"},
        1,
        "quiltworks: reading cave.TSV: File not found (53)\n"},
+      {{"--export-c", "out.h", "cave"}, 1, "quiltworks: reading cave.TSV: File not found (53)\n"},
+      {{"--export-sheet", "out.png"}, 1, "quiltworks: no tiles in .\n"},
   };
   for (const auto& [arguments, status, errors] : table) {
     TempFolder logs;
