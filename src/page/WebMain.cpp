@@ -123,9 +123,8 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   AddressTargets targets;
   try {
     script.check([&targets](const qw::ScriptToken& token) { targets.refuseUnsafe(token); });
-  } catch (const qw::ProgramExit& error) {
-    if (error.reason != qw::RunEnd::BadScript) throw;
-    qw::writeProgramLine(std::string(error.what()) + "; the keyboard alone is used");
+  } catch (const qw::ProgramExit& refused) {  // a malformed or unsafe token
+    qw::writeProgramLine(std::string(refused.what()) + "; the keyboard alone is used");
     return std::nullopt;
   }
   return script;
