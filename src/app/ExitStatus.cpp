@@ -31,6 +31,7 @@ int exitStatus(RunEnd end) {
     case RunEnd::DisplayLost:
     case RunEnd::ExportFailed:
     case RunEnd::NoSuchRecord:
+    case RunEnd::OutputLost:
       return 1;
     case RunEnd::BadUsage:
     case RunEnd::BadScript:

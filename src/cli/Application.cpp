@@ -136,6 +136,14 @@ struct ChosenRecord {
   std::filesystem::path folder;
 };
 
+// The end of a run that wrote on standard output: a full disk or a closed pipe there is a
+// failure, not a finished run.
+int endOfOutput() {
+  std::cout.flush();
+  if (!std::cout) throw ProgramExit(RunEnd::OutputLost, "cannot write the standard output");
+  return exitStatus(RunEnd::Finished);
+}
+
 // --recover: the list (nothing to open then), or the record to open.
 std::optional<ChosenRecord> takeRecoverOption(const ProgramOptions& options) {
   std::optional<RecoveryStore> store = userRecoveryStore();
@@ -160,11 +168,11 @@ std::optional<ChosenRecord> takeRecoverOption(const ProgramOptions& options) {
 int runProgram(const ProgramOptions& options) {
   if (options.help) {
     std::cout << usageText();
-    return exitStatus(RunEnd::Finished);
+    return endOfOutput();
   }
   if (options.version) {
     std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
-    return exitStatus(RunEnd::Finished);
+    return endOfOutput();
   }
   if (options.exportPng) {
     exportTilePng(*options.exportPng, options.argument, kCurrentFolder);
@@ -184,7 +192,7 @@ int runProgram(const ProgramOptions& options) {
   std::filesystem::path folder;
   if (options.listRecords || options.recordToOpen) {
     std::optional<ChosenRecord> chosen = takeRecoverOption(options);
-    if (!chosen) return exitStatus(RunEnd::Finished);
+    if (!chosen) return endOfOutput();
     opening = std::move(chosen->found);
     folder = chosen->folder;
   } else {

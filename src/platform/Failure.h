@@ -77,6 +77,7 @@ enum class RunEnd {
   ExportRefused,    // an export's file would replace a tile
   NoSuchRecord,     // --recover N names no record that may be opened
   NoRecordFolder,   // --recover where neither XDG_STATE_HOME nor HOME is set
+  OutputLost,       // what the program writes on standard output did not reach it
 };
 
 // Ends the run, with the line that says why (none for a run that simply finished). Caught once,

@@ -51,6 +51,8 @@ TEST(RunEnds, EachEndHasItsStatusAndLine) {
       {RunEnd::NoSuchRecord, "there is no record 3 (--recover lists 0)", 1,
        "quiltworks: there is no record 3 (--recover lists 0)\n"},
       {RunEnd::NoRecordFolder, "neither", 2, "quiltworks: neither\n"},
+      {RunEnd::OutputLost, "cannot write the standard output", 1,
+       "quiltworks: cannot write the standard output\n"},
       // A name may hold any byte: none reaches the terminal as a control.
       {RunEnd::ExportFailed, "reading \x1b[2J.TSV", 1, "quiltworks: reading \\x1B[2J.TSV\n"},
   };
