@@ -201,8 +201,8 @@ void SdlFrontend::SdlSession::watchDisplayOf(SDL_Window* window) {
 }
 
 void SdlFrontend::SdlSession::endIfDisplayLost() {
-  if (!displayLoss || displayLossTold) return;
-  displayLossTold = true;
+  if (!displayLoss) return;
+  displayLossTold = true;  // at every call from then on, so nothing can go on on a lost display
   throw ProgramExit(RunEnd::DisplayLost, *displayLoss);
 }
 

@@ -61,7 +61,7 @@ class SdlFrontend : public Frontend {
     // Keeps an error of the window's display here, where the display library's handler, which
     // must return, finds it.
     void watchDisplayOf(SDL_Window* window);
-    // Ends the run (RunEnd::DisplayLost) once the display has failed.
+    // Ends the run (RunEnd::DisplayLost) once the display has failed, at every call.
     void endIfDisplayLost();
 
     std::optional<std::string> displayLoss;  // the X error's message

@@ -61,6 +61,10 @@ TEST(DisplayLoss, AnXErrorEndsTheRunAtTheWindowsNextCallAndAGoneWindowDoesNot) {
   ASSERT_TRUE(end);
   EXPECT_EQ(end->reason, RunEnd::DisplayLost);
   EXPECT_THAT(end->what(), ::testing::MatchesRegex("X error: .+ \\(request 54\\)"));
+  // A front end on a lost display never takes a key again.
+  const std::optional<ProgramExit> again = endOfPoll(*window);
+  ASSERT_TRUE(again);
+  EXPECT_STREQ(again->what(), end->what());
 }
 
 }  // namespace
