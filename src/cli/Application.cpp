@@ -93,9 +93,8 @@ std::optional<MenuStart> menuStart() {
 // The folder the editor works in: the current one, by its name that needs no path, or the menu
 // start's own folder.
 std::filesystem::path folderToWorkIn(const ProgramOptions& options) {
-  std::error_code removed;
-  const std::filesystem::path current = std::filesystem::current_path(removed);
-  if (removed) return kCurrentFolder;
+  const std::filesystem::path current = currentFolder();
+  if (current == kCurrentFolder) return kCurrentFolder;  // it is gone
   const std::filesystem::path folder = workFolder(current, options.argument, menuStart());
   return folder == current ? kCurrentFolder : folder;
 }
