@@ -1,6 +1,5 @@
 #include "app/EditorRun.h"
 
-#include <iostream>
 #include <new>
 #include <utility>
 
@@ -8,7 +7,6 @@
 #include "app/MainLoop.h"
 #include "editor/StateJson.h"
 #include "platform/Failure.h"
-#include "platform/TerminalText.h"
 #include "screens/ErrorReport.h"
 #include "script/KeyScript.h"
 #include "script/ScriptPlayer.h"
@@ -41,8 +39,7 @@ int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFac
     return endOfRun(end);
   } catch (const Failure& failure) {
     // The report itself failed: the message still reaches the user, and the status says failure.
-    reportFailedReport(failure);
-    return exitStatus(RunEnd::FailureReported);
+    return endOfRun(ProgramExit(RunEnd::FailureReported, failure.what()));
   }
   return 0;
 }

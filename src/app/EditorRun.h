@@ -11,10 +11,10 @@
 
 namespace qw {
 
-// Start-up and the main loop on one platform; a failure goes to the report. The exit status
-// (0 after the credits or the script's end, 1 after a failure report, 2 for a script output
-// that cannot be written). `prepare` sees the editor before it starts, for a front end that
-// needs it.
+// Start-up and the main loop on one platform; a failure goes to the report. The exit status of
+// the run's end, given by endOfRun (0 after the credits or the script's end, 1 after a failure
+// report, 2 for a script output that cannot be written). `prepare` sees the editor before it
+// starts, for a front end that needs it.
 int runEditorOn(const std::filesystem::path& folder, const Platform::FrontendFactory& makeFrontend,
                 std::string commandLine, const std::function<void(Editor&)>& prepare = {});
 

@@ -1,11 +1,27 @@
 #include "app/ExitStatus.h"
 
-#include <iostream>
 #include <string>
 
 #include "platform/TerminalText.h"
 
 namespace qw {
+namespace {
+
+// What the line says, from the reason the end carries; empty for an end without a line.
+std::string endMessage(const ProgramExit& end) {
+  const std::string reason = end.what();
+  if (reason.empty()) return reason;
+  switch (end.reason) {
+    case RunEnd::BadUsage:
+      return reason + " (see --help)";
+    case RunEnd::NoDisplay:
+      return "cannot open a window (" + reason + "); use --headless to run without one";
+    default:
+      return reason;
+  }
+}
+
+}  // namespace
 
 int exitStatus(RunEnd end) {
   switch (end) {
@@ -13,25 +29,26 @@ int exitStatus(RunEnd end) {
       return 0;
     case RunEnd::FailureReported:
     case RunEnd::DisplayLost:
+    case RunEnd::ExportFailed:
+    case RunEnd::NoSuchRecord:
+    case RunEnd::OutputLost:
       return 1;
     case RunEnd::BadUsage:
     case RunEnd::BadScript:
     case RunEnd::ScriptOutput:
     case RunEnd::NoDisplay:
+    case RunEnd::ExportRefused:
+    case RunEnd::NoRecordFolder:
       return 2;
   }
   return 1;
 }
 
 int endOfRun(const ProgramExit& end) {
-  const std::string_view message = end.what();
-  // Messages name files and echo arguments, which may hold any byte.
-  if (!message.empty()) writeErrorLine(std::cerr, "quiltworks: " + std::string(message));
+  const std::string message = endMessage(end);
+  // Messages name files and echo arguments, which may hold any byte: the writer escapes them.
+  if (!message.empty()) writeProgramLine(message);
   return exitStatus(end.reason);
-}
-
-int complain(std::string_view message) {
-  return endOfRun(ProgramExit(RunEnd::BadUsage, std::string(message)));
 }
 
 }  // namespace qw

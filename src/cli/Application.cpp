@@ -1,6 +1,5 @@
 #include "cli/Application.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,7 +8,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "app/EditorRun.h"
 #include "cli/CommandLine.h"
@@ -25,6 +23,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/Platform.h"
 #include "platform/RecoveryHost.h"
+#include "platform/TerminalText.h"
 #include "script/KeyScript.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptedFrontend.h"
@@ -63,15 +62,9 @@ Platform::FrontendFactory windowFactory(std::optional<KeyScript> script,
   });
 }
 
-// The display failed under the window: the run cannot unwind, so it ends here.
-void endOnLostDisplay(const std::string& message) {
-  std::exit(endOfRun(ProgramExit(RunEnd::DisplayLost, message)));
-}
-
 WindowOptions windowOptions(const ProgramOptions& options) {
   return {options.scale, options.fullscreen,
-          options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software,
-          endOnLostDisplay};
+          options.acceleratedRenderer ? WindowRenderer::Accelerated : WindowRenderer::Software};
 }
 
 // The script of the options, checked whole before anything is shown; a pipe or a device is
@@ -84,6 +77,14 @@ std::optional<KeyScript> scriptOf(const ProgramOptions& options) {
   return script;
 }
 
+// The current folder by its whole path, which the exports name files by; by "." when it is gone,
+// so that an export there fails as a read there fails instead of ending the program.
+std::filesystem::path currentFolder() {
+  std::error_code removed;
+  const std::filesystem::path current = std::filesystem::current_path(removed);
+  return removed ? kCurrentFolder : current;
+}
+
 std::optional<MenuStart> menuStart() {
   const std::optional<std::filesystem::path> home = homeFolder();
   if (!home) return std::nullopt;
@@ -93,11 +94,9 @@ std::optional<MenuStart> menuStart() {
 // The folder the editor works in: the current one, by its name that needs no path, or the menu
 // start's own folder.
 std::filesystem::path folderToWorkIn(const ProgramOptions& options) {
-  std::error_code removed;
-  const std::filesystem::path current = std::filesystem::current_path(removed);
-  if (removed) return kCurrentFolder;
-  const std::filesystem::path folder =
-      workFolder(current, options.argument, menuStart(), std::cerr);
+  const std::filesystem::path current = currentFolder();
+  if (current == kCurrentFolder) return kCurrentFolder;  // it is gone
+  const std::filesystem::path folder = workFolder(current, options.argument, menuStart());
   return folder == current ? kCurrentFolder : folder;
 }
 
@@ -121,7 +120,7 @@ std::function<void(Editor&)> recoveryPreparation(const ProgramOptions& options,
   if (!recoveryAsked(options)) return {};
   auto store = std::make_shared<std::optional<RecoveryStore>>(userRecoveryStore());
   if (!*store) {
-    complain("neither XDG_STATE_HOME nor HOME is set, so the unsaved tile is not kept");
+    writeProgramLine("neither XDG_STATE_HOME nor HOME is set, so the unsaved tile is not kept");
     return {};
   }
   auto chosen = std::make_shared<std::optional<FoundRecord>>(std::move(opening));
@@ -137,66 +136,69 @@ struct ChosenRecord {
   std::filesystem::path folder;
 };
 
-// --recover: the list, or the record to open; the exit status when the run ends here.
-std::variant<int, ChosenRecord> takeRecoverOption(const ProgramOptions& options) {
-  std::optional<RecoveryStore> store = userRecoveryStore();
-  if (!store) return complain("neither XDG_STATE_HOME nor HOME is set, so no tile is kept");
-  if (options.listRecords) {
-    listRecords(*store, std::cout);
-    return 0;
-  }
-  std::optional<FoundRecord> found = chooseRecord(*store, *options.recordToOpen, std::cerr);
-  if (!found) return exitStatus(RunEnd::FailureReported);
-  std::optional<std::filesystem::path> folder = recordFolder(*found);
-  if (!folder) {
-    std::cerr << "quiltworks: the tile's folder is gone; it opens in the current folder\n";
-    folder = kCurrentFolder;
-  }
-  return ChosenRecord{std::move(*found), *folder};
+// The end of a run that wrote on standard output: a full disk or a closed pipe there is a
+// failure, not a finished run.
+int endOfOutput() {
+  std::cout.flush();
+  if (!std::cout) throw ProgramExit(RunEnd::OutputLost, "cannot write the standard output");
+  return exitStatus(RunEnd::Finished);
 }
 
-}  // namespace
-
-int runApplication(int argc, char** argv) {
-  ProgramOptions options;
-  std::optional<KeyScript> script;
-  try {
-    options = parseProgramOptions(std::span<const char* const>(argv + 1, argv + argc));
-    if (options.help) {
-      std::cout << usageText();
-      return 0;
-    }
-    if (options.version) {
-      std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
-      return 0;
-    }
-    if (options.exportPng) {
-      return exportTilePng(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
-    }
-    if (options.exportC) {
-      return exportHeader(*options.exportC, options.arguments, std::filesystem::current_path(),
-                          std::cerr);
-    }
-    if (options.exportPalette)
-      return exportPalette(*options.exportPalette, std::filesystem::current_path(), std::cerr);
-    if (options.exportSheet) {
-      return exportTileSheet(*options.exportSheet, options.argument,
-                             std::filesystem::current_path(), std::cerr, options.transparentColour);
-    }
-    script = scriptOf(options);
-  } catch (const UsageError& error) {
-    return complain(std::string(error.what()) + " (see --help)");
-  } catch (const ProgramExit& end) {
-    return endOfRun(end);
+// --recover: the list (nothing to open then), or the record to open.
+std::optional<ChosenRecord> takeRecoverOption(const ProgramOptions& options) {
+  std::optional<RecoveryStore> store = userRecoveryStore();
+  if (!store) {
+    throw ProgramExit(RunEnd::NoRecordFolder,
+                      "neither XDG_STATE_HOME nor HOME is set, so no tile is kept");
   }
+  if (options.listRecords) {
+    listRecords(*store, std::cout);
+    return std::nullopt;
+  }
+  FoundRecord found = chooseRecord(*store, *options.recordToOpen);
+  std::optional<std::filesystem::path> folder = recordFolder(found);
+  if (!folder) {
+    writeProgramLine("the tile's folder is gone; it opens in the current folder");
+    folder = kCurrentFolder;
+  }
+  return ChosenRecord{std::move(found), *folder};
+}
+
+// The run the options ask for; its exit status. A run that ends otherwise throws ProgramExit.
+int runProgram(const ProgramOptions& options) {
+  if (options.help) {
+    std::cout << usageText();
+    return endOfOutput();
+  }
+  if (options.version) {
+    std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
+    return endOfOutput();
+  }
+  if (options.exportPng) {
+    exportTilePng(*options.exportPng, options.argument, kCurrentFolder);
+    return exitStatus(RunEnd::Finished);
+  }
+  if (options.exportC) {
+    exportHeader(*options.exportC, options.arguments, currentFolder());
+    return exitStatus(RunEnd::Finished);
+  }
+  if (options.exportPalette) {
+    exportPalette(*options.exportPalette, currentFolder());
+    return exitStatus(RunEnd::Finished);
+  }
+  if (options.exportSheet) {
+    exportTileSheet(*options.exportSheet, options.argument, currentFolder(),
+                    options.transparentColour);
+    return exitStatus(RunEnd::Finished);
+  }
+  std::optional<KeyScript> script = scriptOf(options);
   std::optional<FoundRecord> opening;
   std::filesystem::path folder;
   if (options.listRecords || options.recordToOpen) {
-    std::variant<int, ChosenRecord> taken = takeRecoverOption(options);
-    if (const int* status = std::get_if<int>(&taken)) return *status;
-    ChosenRecord& chosen = std::get<ChosenRecord>(taken);
-    opening = std::move(chosen.found);
-    folder = chosen.folder;
+    std::optional<ChosenRecord> chosen = takeRecoverOption(options);
+    if (!chosen) return endOfOutput();
+    opening = std::move(chosen->found);
+    folder = chosen->folder;
   } else {
     folder = folderToWorkIn(options);
   }
@@ -205,13 +207,17 @@ int runApplication(int argc, char** argv) {
     return runEditorOn(folder, headlessFactory(std::move(script), folder), options.argument,
                        prepare);
   }
+  return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
+                     options.argument, prepare);
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
   try {
-    return runEditorOn(folder, windowFactory(std::move(script), folder, windowOptions(options)),
-                       options.argument, prepare);
-  } catch (const DisplayUnavailable& error) {
-    return endOfRun(ProgramExit(RunEnd::NoDisplay, std::string("cannot open a window (") +
-                                                       error.what() +
-                                                       "); use --headless to run without one"));
+    return runProgram(parseProgramOptions(std::span<const char* const>(argv + 1, argv + argc)));
+  } catch (const ProgramExit& end) {
+    return endOfRun(end);
   }
 }
 
@@ -222,8 +228,8 @@ int runCheckedHeadless(const std::filesystem::path& folder, std::string_view scr
   KeyScript tokens(scriptText(std::string(script)));
   try {
     tokens.check();
-  } catch (const KeyScriptError& error) {
-    return endOfRun(error);
+  } catch (const ProgramExit& end) {
+    return endOfRun(end);
   }
   return runEditorOn(folder, headlessFactory(std::move(tokens), folder), std::string(commandLine),
                      prepare);

@@ -5,9 +5,9 @@
 
 namespace qw {
 
-// The program: parses the command line, starts the window or the headless runner and returns
-// the exit status (0 after the credits or the script's end, 1 after a failure report, 2 for a
-// bad option or script).
+// The program: parses the command line, runs an export or starts the window or the headless
+// runner, and returns the exit status that endOfRun gives the run's end (0 after the credits,
+// the script's end or an export, 1 after a failure report, 2 for a bad option or script).
 int runApplication(int argc, char** argv);
 
 // The editor run headless over a folder with a key script, in this process; the exit status.

@@ -10,7 +10,6 @@
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
-#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -38,31 +37,27 @@ std::string identifierOf(const std::filesystem::path& tilePath) {
 
 }  // namespace
 
-int exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
-                     const std::filesystem::path& folder, std::ostream& errors) {
+void exportTileHeader(const CHeaderExportOptions& options, std::string_view tileArgument,
+                      const std::filesystem::path& folder) {
   const std::string name = tileFileNameOf(tileArgument);
   Files files(folder);
   TileGrid tile;
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    writeErrorLine(errors, "quiltworks: reading " + name + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails("reading " + name + ": " + failureText(failure));
   }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.header, tiles)) {
-    writeErrorLine(errors, "quiltworks: the header " + options.header + " would replace a tile");
-    return kExportRefused;
+    exportRefused("the header " + options.header + " would replace a tile");
   }
   const std::string tileName = tileNameOf(tileArgument);
   const std::string identifier = options.identifier ? *options.identifier : identifierOf(tiles[0]);
   try {
     writeCHeader(folder / options.header, tile, tileName, identifier, options.palette);
   } catch (const Failure& failure) {
-    writeErrorLine(errors, "quiltworks: writing " + options.header + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails("writing " + options.header + ": " + failureText(failure));
   }
-  return kExported;
 }
 
 }  // namespace qw

@@ -23,8 +23,9 @@ int countValue(std::string_view option, std::string_view text, int largest, int 
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
       value > largest) {
-    throw UsageError(std::string(option) + " takes a whole number from " + std::to_string(lowest) +
-                     " to " + std::to_string(largest) + ", not \"" + std::string(text) + "\"");
+    throw ProgramExit(RunEnd::BadUsage,
+                      std::string(option) + " takes a whole number from " + std::to_string(lowest) +
+                          " to " + std::to_string(largest) + ", not \"" + std::string(text) + "\"");
   }
   return value;
 }
@@ -39,17 +40,17 @@ bool isRecordNumber(std::string_view text) {
 bool isAccelerated(std::string_view renderer) {
   if (renderer == "accelerated") return true;
   if (renderer == "software") return false;
-  throw UsageError("--renderer takes software or accelerated, not \"" + std::string(renderer) +
-                   "\"");
+  throw ProgramExit(RunEnd::BadUsage, "--renderer takes software or accelerated, not \"" +
+                                          std::string(renderer) + "\"");
 }
 
 void setOnce(std::optional<int>& slot, std::string_view option, int value) {
-  if (slot) throw UsageError(std::string(option) + " given twice");
+  if (slot) throw ProgramExit(RunEnd::BadUsage, std::string(option) + " given twice");
   slot = value;
 }
 
 void setOnce(std::optional<std::string>& slot, std::string_view option, std::string value) {
-  if (slot) throw UsageError(std::string(option) + " given twice");
+  if (slot) throw ProgramExit(RunEnd::BadUsage, std::string(option) + " given twice");
   slot = std::move(value);
 }
 
@@ -87,15 +88,17 @@ bool takeExportOption(std::string_view argument, ExportArguments& given,
   } else if (argument == "--name") {
     setOnce(given.identifier, argument, value());
     if (!isCIdentifier(*given.identifier))
-      throw UsageError("--name takes a C identifier, not \"" + *given.identifier + "\"");
+      throw ProgramExit(RunEnd::BadUsage,
+                        "--name takes a C identifier, not \"" + *given.identifier + "\"");
   } else if (argument == "--palette") {
-    if (given.palette) throw UsageError("--palette given twice");
+    if (given.palette) throw ProgramExit(RunEnd::BadUsage, "--palette given twice");
     given.palette = true;
   } else if (argument == "--export-palette") {
     setOnce(given.paletteFile, argument, value());
     if (!paletteFormatFor(*given.paletteFile))
-      throw UsageError("--export-palette takes a name ending in .gpl, .pal, .hex or .act, not \"" +
-                       *given.paletteFile + "\"");
+      throw ProgramExit(RunEnd::BadUsage,
+                        "--export-palette takes a name ending in .gpl, .pal, .hex or .act, not \"" +
+                            *given.paletteFile + "\"");
   } else if (argument == "--export-sheet") {
     setOnce(given.sheet, argument, value());
   } else if (argument == "--columns") {
@@ -115,7 +118,8 @@ bool takeExportOption(std::string_view argument, ExportArguments& given,
 void requireExport(bool exporting, std::string_view exportOption, std::string_view option,
                    bool given) {
   if (given && !exporting)
-    throw UsageError(std::string(option) + " needs " + std::string(exportOption));
+    throw ProgramExit(RunEnd::BadUsage,
+                      std::string(option) + " needs " + std::string(exportOption));
 }
 
 // The one export asked for, if any; every option that only goes with another one is refused.
@@ -127,7 +131,8 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
                                     std::pair{given.paletteFile.has_value(), "--export-palette"}}) {
     if (!asked) continue;
     if (!chosen.empty())
-      throw UsageError(std::string(name) + " does not go with " + std::string(chosen));
+      throw ProgramExit(RunEnd::BadUsage,
+                        std::string(name) + " does not go with " + std::string(chosen));
     chosen = name;
   }
   requireExport(given.png.has_value(), "--export-png", "--repeat", given.repeat.has_value());
@@ -139,7 +144,8 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
   requireExport(given.sheet.has_value(), "--export-sheet", "--transparent",
                 given.transparent.has_value());
   if (!chosen.empty() && !editorOption.empty())
-    throw UsageError(std::string(editorOption) + " does not go with " + std::string(chosen));
+    throw ProgramExit(RunEnd::BadUsage,
+                      std::string(editorOption) + " does not go with " + std::string(chosen));
   return chosen;
 }
 
@@ -147,7 +153,7 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
 void setExports(ProgramOptions& options, ExportArguments given, std::string_view editorOption) {
   const std::string_view chosen = chosenExport(given, editorOption);
   if ((given.png || given.header) && options.argument.empty())
-    throw UsageError(std::string(chosen) + " needs a TILE");
+    throw ProgramExit(RunEnd::BadUsage, std::string(chosen) + " needs a TILE");
   if (given.png)
     options.exportPng =
         PngExportOptions{std::move(*given.png), given.repeat.value_or(1), given.zoom.value_or(1)};
@@ -155,13 +161,15 @@ void setExports(ProgramOptions& options, ExportArguments given, std::string_view
     options.exportC =
         CHeaderExportOptions{std::move(*given.header), std::move(given.identifier), given.palette};
   if (given.paletteFile) {
-    if (!options.argument.empty()) throw UsageError("--export-palette takes no TILE");
+    if (!options.argument.empty())
+      throw ProgramExit(RunEnd::BadUsage, "--export-palette takes no TILE");
     options.exportPalette = std::move(given.paletteFile);
   }
   if (given.sheet) {
     if (sameNameIgnoringCase(tilesetPathFor(*given.sheet).filename().string(),
                              std::filesystem::path(*given.sheet).filename().string()))
-      throw UsageError("--export-sheet takes a picture name that does not end in .tsx");
+      throw ProgramExit(RunEnd::BadUsage,
+                        "--export-sheet takes a picture name that does not end in .tsx");
     options.exportSheet =
         SheetExportOptions{std::move(*given.sheet), given.columns, given.spacing.value_or(0)};
     options.transparentColour = given.transparent;
@@ -183,7 +191,8 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
       continue;
     }
     const auto value = [&]() -> std::string {
-      if (i + 1 >= arguments.size()) throw UsageError(std::string(argument) + " needs a value");
+      if (i + 1 >= arguments.size())
+        throw ProgramExit(RunEnd::BadUsage, std::string(argument) + " needs a value");
       return arguments[++i];
     };
     if (takeExportOption(argument, exports, value)) continue;
@@ -210,11 +219,12 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
     } else if (argument == "--recovery" || argument == "--no-recovery") {
       const bool on = argument == "--recovery";
       if (options.recovery && *options.recovery != on)
-        throw UsageError("--recovery and --no-recovery exclude each other");
+        throw ProgramExit(RunEnd::BadUsage, "--recovery and --no-recovery exclude each other");
       options.recovery = on;
       editorOption = argument;
     } else if (argument == "--recover") {
-      if (options.listRecords || options.recordToOpen) throw UsageError("--recover given twice");
+      if (options.listRecords || options.recordToOpen)
+        throw ProgramExit(RunEnd::BadUsage, "--recover given twice");
       const bool numbered = i + 1 < arguments.size() && isRecordNumber(arguments[i + 1]);
       if (numbered) {
         options.recordToOpen = countValue(argument, arguments[++i], kMostRecordNumber);
@@ -227,15 +237,15 @@ ProgramOptions parseProgramOptions(std::span<const char* const> arguments) {
     } else if (argument == "--version") {
       options.version = true;
     } else {
-      throw UsageError("unknown option " + std::string(argument));
+      throw ProgramExit(RunEnd::BadUsage, "unknown option " + std::string(argument));
     }
   }
   if (options.keys && options.keysFile)
-    throw UsageError("--keys and --keys-file exclude each other");
+    throw ProgramExit(RunEnd::BadUsage, "--keys and --keys-file exclude each other");
   if ((options.listRecords || options.recordToOpen) && !options.argument.empty())
-    throw UsageError("--recover opens a record, not a TILE");
+    throw ProgramExit(RunEnd::BadUsage, "--recover opens a record, not a TILE");
   if ((options.listRecords || options.recordToOpen) && options.recovery == false)
-    throw UsageError("--recover does not go with --no-recovery");
+    throw ProgramExit(RunEnd::BadUsage, "--recover does not go with --no-recovery");
   setExports(options, std::move(exports), editorOption);
   return options;
 }

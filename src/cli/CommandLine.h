@@ -61,13 +61,8 @@ struct ProgramOptions {
   std::vector<std::string> arguments;  // the same one by one, as --export-c takes them
 };
 
-// A bad option; the message names it.
-class UsageError : public ProgramExit {
- public:
-  explicit UsageError(const std::string& message) : ProgramExit(RunEnd::BadUsage, message) {}
-};
-
-// The options of the arguments after the program's name. Throws UsageError.
+// The options of the arguments after the program's name. A bad option is thrown as ProgramExit
+// (RunEnd::BadUsage) with a message that names it.
 ProgramOptions parseProgramOptions(std::span<const char* const> arguments);
 
 std::string usageText();

@@ -62,6 +62,14 @@ bool replaces(const std::filesystem::path& output, std::span<const std::filesyst
 
 }  // namespace
 
+void exportFails(const std::string& message) {
+  throw ProgramExit(RunEnd::ExportFailed, message);
+}
+
+void exportRefused(const std::string& message) {
+  throw ProgramExit(RunEnd::ExportRefused, message);
+}
+
 std::string failureText(const Failure& failure) {
   return std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
 }

@@ -9,10 +9,10 @@
 
 namespace qw {
 
-// The exit statuses of the exports.
-constexpr int kExported = 0;
-constexpr int kCannotExport = 1;
-constexpr int kExportRefused = 2;
+// The end of an export that cannot be done (RunEnd::ExportFailed) or that would replace a tile
+// (RunEnd::ExportRefused), with its message.
+[[noreturn]] void exportFails(const std::string& message);
+[[noreturn]] void exportRefused(const std::string& message);
 
 // "File not found (53)".
 std::string failureText(const Failure& failure);

@@ -15,7 +15,6 @@
 #include "platform/Failure.h"
 #include "platform/Files.h"
 #include "platform/ReplacementFile.h"
-#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -55,8 +54,7 @@ bool isFolder(const std::filesystem::path& folder, const std::string& argument) 
 }
 
 std::string failureLine(const Failure& failure) {
-  return "quiltworks: " + failure.operation() + " " + failure.fileName() + ": " +
-         failureText(failure);
+  return failure.operation() + " " + failure.fileName() + ": " + failureText(failure);
 }
 
 // The folder part of a name, up to and including its last separator.
@@ -71,27 +69,22 @@ std::string withSeparator(const std::string& folder) {
   return folder.ends_with('/') || folder.ends_with('\\') ? folder : folder + "/";
 }
 
-// Writes the header, unless it would replace one of `kept` or any tile; the exit status.
-int writeHeader(const std::filesystem::path& folder, const std::string& header,
-                const std::string& text, std::span<const std::filesystem::path> kept,
-                std::ostream& errors) {
-  if (wouldReplaceATile(folder, header, kept)) {
-    writeErrorLine(errors, "quiltworks: the header " + header + " would replace a tile");
-    return kExportRefused;
-  }
+// Writes the header, unless it would replace one of `kept` or any tile.
+void writeHeader(const std::filesystem::path& folder, const std::string& header,
+                 const std::string& text, std::span<const std::filesystem::path> kept) {
+  if (wouldReplaceATile(folder, header, kept))
+    exportRefused("the header " + header + " would replace a tile");
   try {
     ReplacementFile replacement(folder / header);
     replacement.write(text);
     replacement.commit();
   } catch (const Failure& failure) {
-    writeErrorLine(errors, "quiltworks: writing " + header + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails("writing " + header + ": " + failureText(failure));
   }
-  return kExported;
 }
 
-int exportQuiltHeader(const CHeaderExportOptions& options, const std::string& quiltArgument,
-                      const std::filesystem::path& folder, std::ostream& errors) {
+void exportQuiltHeader(const CHeaderExportOptions& options, const std::string& quiltArgument,
+                       const std::filesystem::path& folder) {
   Files files(folder);
   const std::string quiltName = shownNameOf(quiltArgument);
   std::optional<QuiltHeader> header;
@@ -101,11 +94,7 @@ int exportQuiltHeader(const CHeaderExportOptions& options, const std::string& qu
     if (!quiltFolder.empty()) files.enterFolder(quiltFolder);
     const std::string quiltFile = lastComponentOf(quiltArgument);
     const QuiltReading reading = readQuiltFile(files, quiltFile);
-    if (!reading.quilt) {
-      writeErrorLine(errors,
-                     "quiltworks: opening " + quiltArgument + ": " + quiltProblemText(reading));
-      return kCannotExport;
-    }
+    if (!reading.quilt) exportFails("opening " + quiltArgument + ": " + quiltProblemText(reading));
     kept.push_back(files.resolve(quiltFile));
     header = quiltHeader(files, *reading.quilt, quiltName,
                          options.identifier.value_or(cIdentifierFor(quiltName)), options.palette);
@@ -113,30 +102,24 @@ int exportQuiltHeader(const CHeaderExportOptions& options, const std::string& qu
       if (!tile.empty()) kept.push_back(files.resolve(tile));
   } catch (Failure& failure) {
     if (failure.fileName().empty()) failure.setContext("reading", quiltArgument);
-    writeErrorLine(errors, failureLine(failure));
-    return kCannotExport;
+    exportFails(failureLine(failure));
   } catch (const TilesetOrderError& error) {
-    writeErrorLine(errors, "quiltworks: reading " + folderPartOf(quiltArgument) +
-                               std::string(kTilesetOrderFile) + ": " + error.what());
-    return kCannotExport;
+    exportFails("reading " + folderPartOf(quiltArgument) + std::string(kTilesetOrderFile) + ": " +
+                error.what());
   } catch (const QuiltHeaderError& error) {
-    writeErrorLine(errors, "quiltworks: " + quiltArgument + ": " + error.what());
-    return kCannotExport;
+    exportFails(quiltArgument + ": " + error.what());
   }
-  const int written = writeHeader(folder, options.header, header->text, kept, errors);
-  if (written != kExported || !header->orderChanged) return written;
+  writeHeader(folder, options.header, header->text, kept);
+  if (!header->orderChanged) return;
   try {
     writeTilesetOrder(files, header->order);
   } catch (const Failure& failure) {
-    writeErrorLine(errors,
-                   failureLine(failure) + "; the header is written, but its numbers are not kept");
-    return kCannotExport;
+    exportFails(failureLine(failure) + "; the header is written, but its numbers are not kept");
   }
-  return kExported;
 }
 
-int exportTilesHeader(const CHeaderExportOptions& options, std::span<const std::string> arguments,
-                      const std::filesystem::path& folder, std::ostream& errors) {
+void exportTilesHeader(const CHeaderExportOptions& options, std::span<const std::string> arguments,
+                       const std::filesystem::path& folder) {
   Files files(folder);
   std::vector<HeaderTile> tiles;
   const bool wholeFolder = arguments.size() == 1;
@@ -147,46 +130,35 @@ int exportTilesHeader(const CHeaderExportOptions& options, std::span<const std::
     tiles = readHeaderTiles(files, wholeFolder ? std::span<const std::string>() : arguments);
   } catch (Failure& failure) {
     if (failure.fileName().empty()) failure.setContext("listing", arguments.front());
-    writeErrorLine(errors, failureLine(failure));
-    return kCannotExport;
+    exportFails(failureLine(failure));
   } catch (const TilesetOrderError& error) {
-    writeErrorLine(errors, "quiltworks: reading " + tilesFolder + std::string(kTilesetOrderFile) +
-                               ": " + error.what());
-    return kCannotExport;
+    exportFails("reading " + tilesFolder + std::string(kTilesetOrderFile) + ": " + error.what());
   } catch (const TilesHeaderError& error) {
-    writeErrorLine(errors, std::string("quiltworks: ") + error.what());
-    return kExportRefused;
+    exportRefused(error.what());
   }
-  if (tiles.empty()) {
-    writeErrorLine(errors, "quiltworks: no tiles in " + arguments.front());
-    return kCannotExport;
-  }
+  if (tiles.empty()) exportFails("no tiles in " + arguments.front());
   std::vector<std::filesystem::path> kept;
   for (const HeaderTile& tile : tiles) kept.push_back(files.resolve(tile.fileName));
   const std::string identifier =
       options.identifier.value_or(cIdentifierFor(shownNameOf(options.header)));
-  return writeHeader(folder, options.header, tilesCHeaderText(tiles, identifier, options.palette),
-                     kept, errors);
+  writeHeader(folder, options.header, tilesCHeaderText(tiles, identifier, options.palette), kept);
 }
 
 }  // namespace
 
-int exportHeader(const CHeaderExportOptions& options, std::span<const std::string> arguments,
-                 const std::filesystem::path& folder, std::ostream& errors) {
+void exportHeader(const CHeaderExportOptions& options, std::span<const std::string> arguments,
+                  const std::filesystem::path& folder) {
   if (arguments.size() > 1) {
     for (const std::string& argument : arguments) {
-      if (isQuiltFileName(argument) || isFolder(folder, argument)) {
-        writeErrorLine(
-            errors, "quiltworks: --export-c takes a QUILT or a FOLDER alone, not with other files");
-        return kExportRefused;
-      }
+      if (isQuiltFileName(argument) || isFolder(folder, argument))
+        exportRefused("--export-c takes a QUILT or a FOLDER alone, not with other files");
     }
   }
   if (arguments.size() == 1 && isQuiltFileName(arguments.front()))
-    return exportQuiltHeader(options, arguments.front(), folder, errors);
+    return exportQuiltHeader(options, arguments.front(), folder);
   if (arguments.size() == 1 && !isFolder(folder, arguments.front()))
-    return exportTileHeader(options, arguments.front(), folder, errors);
-  return exportTilesHeader(options, arguments, folder, errors);
+    return exportTileHeader(options, arguments.front(), folder);
+  exportTilesHeader(options, arguments, folder);
 }
 
 }  // namespace qw

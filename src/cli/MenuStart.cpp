@@ -158,16 +158,15 @@ void addMissingExamples(const fs::path& folder, const fs::path& examples) {
 }
 
 fs::path workFolder(const fs::path& current, std::string_view tile,
-                    const std::optional<MenuStart>& menu, std::ostream& errors) {
+                    const std::optional<MenuStart>& menu) {
   if (!menu || !isMenuStart(current, tile, menu->home)) return current;
   const fs::path own = ownFolder(menu->home);
   try {
     addMissingExamples(own, menu->examples);
   } catch (const Failure& failure) {
-    writeErrorLine(errors, "quiltworks: cannot make " + own.string() + ": " +
-                               std::string(failureMessage(failure.code())) + " (" +
-                               std::to_string(failure.code()) + "); working in " +
-                               current.string());
+    writeProgramLine("cannot make " + own.string() + ": " +
+                     std::string(failureMessage(failure.code())) + " (" +
+                     std::to_string(failure.code()) + "); working in " + current.string());
     return current;
   }
   return own;

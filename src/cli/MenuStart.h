@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string_view>
 
 namespace qw {
@@ -38,8 +37,8 @@ void addMissingExamples(const std::filesystem::path& folder, const std::filesyst
 
 // The folder the editor works in: its own, made and completed, when no tile is named and the
 // current folder is the home folder; the current folder otherwise, or when its own cannot be
-// made (which `errors` is told in one line).
+// made (which a warning tells).
 std::filesystem::path workFolder(const std::filesystem::path& current, std::string_view tile,
-                                 const std::optional<MenuStart>& menu, std::ostream& errors);
+                                 const std::optional<MenuStart>& menu);
 
 }  // namespace qw

@@ -9,12 +9,11 @@
 #include "files/TilePng.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
-#include "platform/TerminalText.h"
 
 namespace qw {
 
-int exportTilePng(const PngExportOptions& options, std::string_view tileArgument,
-                  const std::filesystem::path& folder, std::ostream& errors) {
+void exportTilePng(const PngExportOptions& options, std::string_view tileArgument,
+                   const std::filesystem::path& folder) {
   const std::string name = tileFileNameOf(tileArgument);
   const std::filesystem::path picture = folder / options.picture;
   Files files(folder);
@@ -22,24 +21,19 @@ int exportTilePng(const PngExportOptions& options, std::string_view tileArgument
   try {
     readTileFile(files, name, tile);
   } catch (const Failure& failure) {
-    writeErrorLine(errors, "quiltworks: reading " + name + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails("reading " + name + ": " + failureText(failure));
   }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.picture, tiles)) {
-    writeErrorLine(errors, "quiltworks: the picture " + options.picture + " would replace a tile");
-    return kExportRefused;
+    exportRefused("the picture " + options.picture + " would replace a tile");
   }
   try {
     writeTilePng(picture, tile, options.repeat, options.zoom);
   } catch (const Failure& failure) {
-    writeErrorLine(errors, "quiltworks: writing " + options.picture + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails("writing " + options.picture + ": " + failureText(failure));
   } catch (const PngEncodeError& error) {
-    writeErrorLine(errors, std::string("quiltworks: ") + error.what());
-    return kCannotExport;
+    exportFails(error.what());
   }
-  return kExported;
 }
 
 }  // namespace qw

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Failure.h"
+
 namespace qw {
 namespace {
 
@@ -65,20 +67,19 @@ void listRecords(RecoveryStore& store, std::ostream& out) {
   }
 }
 
-std::optional<FoundRecord> chooseRecord(RecoveryStore& store, int number, std::ostream& errors) {
+FoundRecord chooseRecord(RecoveryStore& store, int number) {
   std::vector<FoundRecord> records = store.records();
   if (number < 1 || static_cast<std::size_t>(number) > records.size()) {
-    errors << "quiltworks: there is no record " << number << " (--recover lists " << records.size()
-           << ")\n";
-    return std::nullopt;
+    throw ProgramExit(RunEnd::NoSuchRecord, "there is no record " + std::to_string(number) +
+                                                " (--recover lists " +
+                                                std::to_string(records.size()) + ")");
   }
   FoundRecord& found = records[static_cast<std::size_t>(number - 1)];
   // Another host's run cannot be looked at: the user who asks for its record decides. Its record
   // stays, as a live run's does.
   if (store.isLive(found) && !fromElsewhere(store, found)) {
-    errors << "quiltworks: record " << number << " is in use by " << ownerText(*found.record.owner)
-           << "\n";
-    return std::nullopt;
+    throw ProgramExit(RunEnd::NoSuchRecord, "record " + std::to_string(number) + " is in use by " +
+                                                ownerText(*found.record.owner));
   }
   return std::move(found);
 }

@@ -13,9 +13,10 @@ namespace qw {
 // name, and whether its folder is gone or its run still goes.
 void listRecords(RecoveryStore& store, std::ostream& out);
 
-// --recover N: the Nth record of that list; none, with a line on `errors`, when there is no such
-// record or its run still goes on this host (a record of another host's run is the user's call).
-std::optional<FoundRecord> chooseRecord(RecoveryStore& store, int number, std::ostream& errors);
+// --recover N: the Nth record of that list. Ends the run (RunEnd::NoSuchRecord) when there is no
+// such record or its run still goes on this host (a record of another host's run is the user's
+// call).
+FoundRecord chooseRecord(RecoveryStore& store, int number);
 
 // The folder the chosen record's tile is in, when it is still there.
 std::optional<std::filesystem::path> recordFolder(const FoundRecord& found);

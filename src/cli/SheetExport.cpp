@@ -9,7 +9,6 @@
 #include "files/TileSheet.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
-#include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
@@ -40,28 +39,21 @@ std::vector<std::filesystem::path> tilePaths(const Files& files, const TileSheet
 
 }  // namespace
 
-int exportTileSheet(const SheetExportOptions& options, std::string_view folderArgument,
-                    const std::filesystem::path& folder, std::ostream& errors,
-                    std::optional<int> transparent) {
+void exportTileSheet(const SheetExportOptions& options, std::string_view folderArgument,
+                     const std::filesystem::path& folder, std::optional<int> transparent) {
   std::optional<Files> files;
   try {
     files.emplace(folder / folderArgument);
   } catch (const Failure& failure) {
-    writeErrorLine(
-        errors, "quiltworks: listing " + shownFolder(folderArgument) + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails("listing " + shownFolder(folderArgument) + ": " + failureText(failure));
   }
   TileSheet sheet;
   try {
     sheet = readTileSheet(*files, {options.columns.value_or(0), options.spacing});
   } catch (const Failure& failure) {
-    writeErrorLine(
-        errors, "quiltworks: " + failedStep(failure, folderArgument) + ": " + failureText(failure));
-    return kCannotExport;
+    exportFails(failedStep(failure, folderArgument) + ": " + failureText(failure));
   } catch (const TilesetOrderError& error) {
-    errors << "quiltworks: reading " << orderFileShown(folderArgument) << ": " << error.what()
-           << '\n';
-    return kCannotExport;
+    exportFails("reading " + orderFileShown(folderArgument) + ": " + error.what());
   }
   if (transparent) {
     const bool none = *transparent == kNoTransparentColour;
@@ -69,37 +61,30 @@ int exportTileSheet(const SheetExportOptions& options, std::string_view folderAr
         sheet, none ? std::nullopt : std::optional(static_cast<std::uint8_t>(*transparent)));
   }
   if (sheet.fileNames.empty()) {
-    writeErrorLine(errors, "quiltworks: no tiles in " + shownFolder(folderArgument));
-    return kCannotExport;
+    exportFails("no tiles in " + shownFolder(folderArgument));
   }
   const std::filesystem::path tileset = tilesetPathFor(options.picture);
   const std::vector<std::filesystem::path> tiles = tilePaths(*files, sheet);
   for (const std::string& output : {options.picture, tileset.string()}) {
     if (wouldReplaceATile(folder, output, tiles)) {
-      writeErrorLine(errors, "quiltworks: the tileset file " + output + " would replace a tile");
-      return kExportRefused;
+      exportRefused("the tileset file " + output + " would replace a tile");
     }
   }
   try {
     writeTileSheet(sheet, folder / options.picture, folder / tileset);
   } catch (const Failure& failure) {
     const bool atTileset = failure.fileName() == (folder / tileset).string();
-    writeErrorLine(errors, "quiltworks: writing " +
-                               (atTileset ? tileset.string() : options.picture) + ": " +
-                               failureText(failure));
-    return kCannotExport;
+    exportFails("writing " + (atTileset ? tileset.string() : options.picture) + ": " +
+                failureText(failure));
   } catch (const PngEncodeError& error) {
-    writeErrorLine(errors, std::string("quiltworks: ") + error.what());
-    return kCannotExport;
+    exportFails(error.what());
   }
   try {
     keepTilesetOrder(*files, sheet);
   } catch (const Failure& failure) {
-    errors << "quiltworks: writing " << orderFileShown(folderArgument) << ": "
-           << failureText(failure) << "; the tileset is written, but its numbers are not kept\n";
-    return kCannotExport;
+    exportFails("writing " + orderFileShown(folderArgument) + ": " + failureText(failure) +
+                "; the tileset is written, but its numbers are not kept");
   }
-  return kExported;
 }
 
 }  // namespace qw

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 QuiltworksWindowOpener loadOpener() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) throw DisplayUnavailable("the program's own folder cannot be read");
+  if (error) throw ProgramExit(RunEnd::NoDisplay, "the program's own folder cannot be read");
   const fs::path folder = program.parent_path();
   const std::array<fs::path, 2> places{
       folder.parent_path() / "lib" / "quiltworks" / "frontends" / kWindowModuleName,
@@ -35,7 +35,8 @@ QuiltworksWindowOpener loadOpener() {
       return reinterpret_cast<QuiltworksWindowOpener>(opener);
     reasons = place.string() + " is not the window module";
   }
-  throw DisplayUnavailable(reasons.empty() ? std::string("the window module ") + kWindowModuleName +
+  throw ProgramExit(RunEnd::NoDisplay, reasons.empty()
+                                           ? std::string("the window module ") + kWindowModuleName +
                                                  " is not installed beside the program"
                                            : reasons);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +65,7 @@ void reportBadPicture(Editor& editor, const std::string& name, const PictureResu
   screen.printText(problem, true);
   screen.printText("", true);
   screen.printText("Press a key to return to the editor.", true);
-  writeErrorLine(std::cerr, "quiltworks: importing " + name + ": " + problem);
+  writeProgramLine("importing " + name + ": " + problem);
   editor.platform.readKeyChar();
   screen.setGraphicsMode();
 }

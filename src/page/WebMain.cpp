@@ -30,6 +30,7 @@
 #include "platform/Failure.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 #include "script/KeyScript.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptedFrontend.h"
@@ -123,8 +124,8 @@ std::optional<qw::KeyScript> scriptOf(std::string_view text) {
   AddressTargets targets;
   try {
     script.check([&targets](const qw::ScriptToken& token) { targets.refuseUnsafe(token); });
-  } catch (const qw::KeyScriptError& error) {
-    qw::complain(std::string(error.what()) + "; the keyboard alone is used");
+  } catch (const qw::ProgramExit& refused) {  // a malformed or unsafe token
+    qw::writeProgramLine(std::string(refused.what()) + "; the keyboard alone is used");
     return std::nullopt;
   }
   return script;
@@ -136,7 +137,7 @@ std::optional<qw::WebDownload> sheetDownload(std::string_view kind) {
   files.keepIn(std::make_unique<qw::WebFolderStore>());  // the numbers kept are the folder's
   const qw::TileSheet sheet = qw::readTileSheet(files, {});
   if (sheet.fileNames.empty()) {
-    qw::complain("the folder holds no tiles for a tileset");
+    qw::writeProgramLine("the folder holds no tiles for a tileset");
     return std::nullopt;
   }
   qw::WebDownload made =
@@ -155,8 +156,8 @@ std::string tileNameOf(std::string argument) {
   const bool plain =
       name.find_first_of("/\\") == std::string_view::npos && name != "." && name != "..";
   if (plain) return argument;
-  qw::complain("the address's tile \"" + argument +
-               "\" is no plain name of a tile in the folder; the editor starts without it");
+  qw::writeProgramLine("the address's tile \"" + argument +
+                       "\" is no plain name of a tile in the folder; the editor starts without it");
   return {};
 }
 
@@ -201,10 +202,10 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
     if (kind == "quilt-h") return quiltHeaderDownload(editor);
   } catch (const qw::Failure& failure) {
     const std::string file = failure.operation() + " " + failure.fileName() + ": ";
-    qw::complain("cannot make the download: " + (failure.fileName().empty() ? "" : file) +
-                 failure.what());
+    qw::writeProgramLine("cannot make the download: " + (failure.fileName().empty() ? "" : file) +
+                         failure.what());
   } catch (const std::exception& error) {
-    qw::complain(std::string("cannot make the download: ") + error.what());
+    qw::writeProgramLine(std::string("cannot make the download: ") + error.what());
   }
   return std::nullopt;
 }

@@ -64,15 +64,20 @@ class Failure : public std::exception {
 std::string_view failureMessage(int code);
 
 // Why a run ends, other than by a numbered failure that the failure report shows: the program
-// gives each its exit status in one place (app/ExitStatus.cpp).
+// gives each its exit status and its line in one place (app/ExitStatus.cpp).
 enum class RunEnd {
-  Finished,         // the credits, a closed window, a key script used up
-  FailureReported,  // after the failure report
+  Finished,         // the credits, a closed window, a key script used up, an export done
+  FailureReported,  // after the failure report, or with the failure when the report itself failed
   BadUsage,         // an option the program does not take
   BadScript,        // a malformed key script
   ScriptOutput,     // a shot or state of a script that cannot be written
   NoDisplay,        // no window can be opened
   DisplayLost,      // the display failed under the window
+  ExportFailed,     // an export's tile or folder cannot be read, or its file not written
+  ExportRefused,    // an export's file would replace a tile
+  NoSuchRecord,     // --recover N names no record that may be opened
+  NoRecordFolder,   // --recover where neither XDG_STATE_HOME nor HOME is set
+  OutputLost,       // what the program writes on standard output did not reach it
 };
 
 // Ends the run, with the line that says why (none for a run that simply finished). Caught once,

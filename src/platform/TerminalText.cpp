@@ -1,6 +1,9 @@
 #include "platform/TerminalText.h"
 
 #include <array>
+#include <cstdio>
+#include <ostream>
+#include <string>
 
 namespace qw {
 namespace {
@@ -47,8 +50,18 @@ std::string escapeControlCharacters(std::string_view text) {
   return out;
 }
 
+void writeErrorLine(std::string_view line) {
+  const std::string text = escapeControlCharacters(line) + '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 void writeErrorLine(std::ostream& errors, std::string_view line) {
   errors << escapeControlCharacters(line) << '\n';
+}
+
+void writeProgramLine(std::string_view message) {
+  writeErrorLine("quiltworks: " + std::string(message));
 }
 
 }  // namespace qw

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -12,8 +12,16 @@ namespace qw {
 // the rest of UTF-8 included, is kept.
 std::string escapeControlCharacters(std::string_view text);
 
-// Writes one line on standard error (or the stream standing for it), escaped as above, and its
-// line end: every line the program writes there goes through here.
+// Writes one line on standard error, escaped as above, and its line end: every line the program
+// writes there goes through here. Not through iostreams, which the page's program leaves out.
+void writeErrorLine(std::string_view line);
+
+// The same line on a stream that a writer was given in place of standard error.
 void writeErrorLine(std::ostream& errors, std::string_view line);
+
+// The program's own line on standard error, "quiltworks: " and the message: a warning, after
+// which the run goes on, or the one line that tells why a run ends (written by the run's end
+// alone, app/ExitStatus).
+void writeProgramLine(std::string_view message);
 
 }  // namespace qw

@@ -1,6 +1,5 @@
 #include "screens/ErrorReport.h"
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,9 @@ std::vector<std::string> reportLines(const Failure& failure) {
   return lines;
 }
 
-// "quiltworks: opening CAVE.TSV: File not found (53)", for a failure of a file operation.
-std::string contextLine(const Failure& failure) {
-  return "quiltworks: " + failure.operation() + " " + failure.fileName() + ": " +
+// "opening CAVE.TSV: File not found (53)", for a failure of a file operation.
+std::string contextMessage(const Failure& failure) {
+  return failure.operation() + " " + failure.fileName() + ": " +
          std::string(failureMessage(failure.code())) + " (" + std::to_string(failure.code()) + ")";
 }
 
@@ -38,10 +37,9 @@ void showReport(Platform& platform, const Failure& failure) {
   const auto lines = reportLines(failure);
   for (const std::string& line : lines) {
     screen.printText(line, true);
-    writeErrorLine(std::cerr, line);
+    writeErrorLine(line);
   }
-  if (!failure.operation().empty()) writeErrorLine(std::cerr, contextLine(failure));
-  std::cerr.flush();
+  if (!failure.operation().empty()) writeProgramLine(contextMessage(failure));
 }
 
 // The report, left by its key; the run ends when none comes.
@@ -49,8 +47,7 @@ void reportAndWaitForKey(Platform& platform, const Failure& failure) {
   try {
     showReport(platform, failure);
   } catch (const Failure& drawing) {
-    reportFailedReport(drawing);
-    throw ProgramExit(RunEnd::FailureReported);
+    throw ProgramExit(RunEnd::FailureReported, drawing.what());
   }
   try {
     platform.readAnyKey();
@@ -80,10 +77,6 @@ bool runFileCommand(Editor& editor, Command command) {
     return false;
   }
   return true;
-}
-
-void reportFailedReport(const Failure& failure) {
-  writeErrorLine(std::cerr, std::string("quiltworks: ") + failure.what());
 }
 
 }  // namespace qw

@@ -13,11 +13,8 @@ namespace qw {
 // Runs a command that reads or writes a tile file (S, A, L). A failure at the file is reported
 // as reportFailure reports it, and the report's key brings the editor back as it was before the
 // command, on a cleared graphics screen for the caller to redraw. A closed window or the end of
-// the key script on the report ends the run with status 1; any other failure goes on up.
-// Whether the command ran to its end.
+// the key script on the report ends the run with status 1, as does a report that itself fails
+// (with the failure's text); any other failure goes on up. Whether the command ran to its end.
 bool runFileCommand(Editor& editor, Command command);
-
-// When the report itself fails: the failure on one line of standard error.
-void reportFailedReport(const Failure& failure);
 
 }  // namespace qw

@@ -196,8 +196,9 @@ ScriptToken KeyScript::startToken() const {
 }
 
 void failAtToken(const ScriptToken& at, std::string_view message) {
-  throw KeyScriptError("key script: " + std::string(message) + " at line " +
-                       std::to_string(at.line) + ", column " + std::to_string(at.column));
+  throw ProgramExit(RunEnd::BadScript, "key script: " + std::string(message) + " at line " +
+                                           std::to_string(at.line) + ", column " +
+                                           std::to_string(at.column));
 }
 
 void failAtToken(const ScriptToken& at, std::string_view what, std::string_view text) {

@@ -31,12 +31,6 @@ struct ScriptToken {
   bool operator==(const ScriptToken&) const = default;
 };
 
-// A malformed token, the message naming it and where it stands, or a script that cannot be read.
-class KeyScriptError : public ProgramExit {
- public:
-  explicit KeyScriptError(const std::string& message) : ProgramExit(RunEnd::BadScript, message) {}
-};
-
 // The error for a token: "key script: WHAT "TEXT" at line L, column C".
 [[noreturn]] void failAtToken(const ScriptToken& token, std::string_view message);
 [[noreturn]] void failAtToken(const ScriptToken& token, std::string_view what,
@@ -49,14 +43,15 @@ class KeyScript {
  public:
   explicit KeyScript(std::unique_ptr<ScriptSource> source);
 
-  // The next token, or nothing at the end. Throws KeyScriptError for a malformed token or a
-  // source that cannot be read.
+  // The next token, or nothing at the end. Throws ProgramExit (RunEnd::BadScript) for a malformed
+  // token or a source that cannot be read.
   std::optional<ScriptToken> next();
 
   // Reads the whole script once, so that a malformed token is found before anything runs, and
   // starts again from its beginning. A script that cannot be read twice (a pipe, a device) is
   // left to be checked as it plays: its first malformed token ends the run when it is reached.
-  // `inspect` sees every token on the way and may refuse one by throwing KeyScriptError.
+  // `inspect` sees every token on the way and may refuse one by throwing ProgramExit
+  // (RunEnd::BadScript).
   void check(const std::function<void(const ScriptToken&)>& inspect = {});
 
  private:

@@ -28,7 +28,8 @@ void ScriptPlayer::carryOutActions(const StateWriter& writeState) {
     if (token.kind == ScriptToken::Kind::Shot) {
       writeScriptFile(target(token.file), screenPng(screen_));
     } else if (token.kind == ScriptToken::Kind::State) {
-      if (!writeState) throw ScriptOutputError("key script: no editor state to write");
+      if (!writeState)
+        throw ProgramExit(RunEnd::ScriptOutput, "key script: no editor state to write");
       writeState(target(token.file));
     } else {
       return;
@@ -65,8 +66,8 @@ void writeScriptFile(const std::filesystem::path& path, std::string_view bytes) 
     file.write(bytes);
     file.commit();
   } catch (const Failure& failure) {
-    throw ScriptOutputError("key script: cannot write " + path.string() + ": " +
-                            std::string(failureMessage(failure.code())));
+    throw ProgramExit(RunEnd::ScriptOutput, "key script: cannot write " + path.string() + ": " +
+                                                std::string(failureMessage(failure.code())));
   }
 }
 
@@ -75,7 +76,8 @@ std::filesystem::path ScriptPlayer::target(const std::string& file) const {
   std::filesystem::path path = folder_ / file;
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-    throw ScriptOutputError("key script: cannot write " + path.string() + ": not a regular file");
+    throw ProgramExit(RunEnd::ScriptOutput,
+                      "key script: cannot write " + path.string() + ": not a regular file");
   return path;
 }
 

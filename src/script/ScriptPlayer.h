@@ -15,19 +15,13 @@
 
 namespace qw {
 
-// A shot or state file of a script could not be written.
-class ScriptOutputError : public ProgramExit {
- public:
-  explicit ScriptOutputError(const std::string& message)
-      : ProgramExit(RunEnd::ScriptOutput, message) {}
-};
-
-// Writes a shot or state file whole, or not at all; throws ScriptOutputError.
+// Writes a shot or state file whole, or not at all; one that cannot be written is thrown as
+// ProgramExit (RunEnd::ScriptOutput).
 void writeScriptFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Plays a key script, reading it a token at a time. At every key request ScriptedFrontend first
 // calls carryOutActions, then looks at what stands at the head: a key, an idle request or
-// nothing. Reading may throw KeyScriptError.
+// nothing. Reading may throw ProgramExit (RunEnd::BadScript).
 class ScriptPlayer {
  public:
   // Writes the editor's state to the file of a <state:FILE> token.

@@ -32,8 +32,8 @@ class TextSource : public ScriptSource {
 };
 
 [[noreturn]] void cannotRead(const std::filesystem::path& path, int error) {
-  throw KeyScriptError("cannot read key script file " + path.string() + ": " +
-                       std::strerror(error));
+  throw ProgramExit(RunEnd::BadScript,
+                    "cannot read key script file " + path.string() + ": " + std::strerror(error));
 }
 
 // An open file read through a buffer of its own; closed with the source. Only a file on disk

@@ -13,7 +13,8 @@ class ScriptSource {
  public:
   virtual ~ScriptSource() = default;
 
-  // The next piece of the text, empty at its end. Throws KeyScriptError when it cannot be read.
+  // The next piece of the text, empty at its end. Throws ProgramExit (RunEnd::BadScript) when
+  // it cannot be read.
   virtual std::string_view nextPiece() = 0;
 
   // Whether rewind() can go back to the start: a text or a file on disk can, a pipe or a device
@@ -28,7 +29,7 @@ class ScriptSource {
 std::unique_ptr<ScriptSource> scriptText(std::string text);
 
 // A script file, read as it is played; a pipe or a device as a stream, which cannot be rewound.
-// Throws KeyScriptError when the file cannot be opened or read.
+// Throws ProgramExit (RunEnd::BadScript) when the file cannot be opened or read.
 std::unique_ptr<ScriptSource> openScriptFile(const std::filesystem::path& path);
 
 }  // namespace qw

@@ -446,6 +446,8 @@ TEST(ProgramRun, AFolderRemovedBeforeTheStartIsNeverWrittenInto) {
       {{"--export-png", "out.png", "cave"},
        1,
        "quiltworks: reading cave.TSV: File not found (53)\n"},
+      {{"--export-c", "out.h", "cave"}, 1, "quiltworks: reading cave.TSV: File not found (53)\n"},
+      {{"--export-sheet", "out.png"}, 1, "quiltworks: no tiles in .\n"},
   };
   for (const auto& [arguments, status, errors] : table) {
     TempFolder logs;
@@ -453,6 +455,47 @@ TEST(ProgramRun, AFolderRemovedBeforeTheStartIsNeverWrittenInto) {
     EXPECT_EQ(run.status, status) << arguments.back();
     EXPECT_EQ(run.err, errors);
     EXPECT_FALSE(fs::exists(logs / "gone"));
+  }
+}
+
+// The program with its standard output on a full disk (/dev/full): its status and standard
+// error.
+ProgramResult runOntoAFullDisk(const TempFolder& logs, std::vector<std::string> arguments) {
+  std::string program = QUILTWORKS_BINARY;
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment =
+      testing::programEnvironment({false, {"XDG_STATE_HOME=" + (logs / "state").string()}});
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const std::string errPath = (logs / ".stderr").string();
+  const int errors = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::dup2(full, 1) == 1 && ::dup2(errors, 2) == 2)
+      ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(errors);
+  ::close(full);
+  ProgramResult run;
+  if (child > 0) run.status = testing::waitForChild(child, "the program");
+  run.err = logs.read(".stderr");
+  return run;
+}
+
+// What the program writes on standard output and cannot is a failure, never a status 0.
+TEST(ProgramRun, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"--recover"}}) {
+    TempFolder logs;
+    const ProgramResult run = runOntoAFullDisk(logs, arguments);
+    EXPECT_EQ(run.status, 1) << arguments.front();
+    EXPECT_EQ(run.err, "quiltworks: cannot write the standard output\n") << arguments.front();
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "support/LineCount.h"
 #include "support/OptionChecks.h"
 #include "support/ProgramRun.h"
+#include "support/RunEnding.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -40,15 +40,15 @@ struct Outcome {
 
 Outcome headerIn(const TempFolder& folder, std::vector<std::string> arguments,
                  const std::string& header = "out.h") {
-  std::ostringstream errors;
-  const int status = exportHeader({header, std::nullopt, false}, arguments, folder.path(), errors);
-  return {status, errors.str()};
+  const auto [status, errors] = testing::endingOf([&] {
+    exportHeader({header, std::nullopt, false}, arguments, folder.path());
+  });
+  return {status, errors};
 }
 
 Outcome paletteIn(const TempFolder& folder, const std::string& file) {
-  std::ostringstream errors;
-  const int status = exportPalette(file, folder.path(), errors);
-  return {status, errors.str()};
+  const auto [status, errors] = testing::endingOf([&] { exportPalette(file, folder.path()); });
+  return {status, errors};
 }
 
 // Every file under the folder with its bytes, to show that nothing changed.

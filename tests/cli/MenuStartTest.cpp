@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/MenuStart.h"
+#include "support/CapturedErrors.h"
 #include "support/FolderNames.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
@@ -98,13 +98,15 @@ class MenuStartRun : public ::testing::Test {
   }
 
   fs::path start(const fs::path& current, std::string_view tile = "") {
-    errors.str("");
-    return workFolder(current, tile, MenuStart{home.path(), install / "examples"}, errors);
+    testing::CapturedErrors captured;
+    const fs::path folder = workFolder(current, tile, MenuStart{home.path(), install / "examples"});
+    said = captured.take();
+    return folder;
   }
 
   TempFolder home;
   TempFolder install;
-  std::ostringstream errors;
+  std::string said;  // on standard error by the last start
 };
 
 TEST_F(MenuStartRun, TheFirstStartMakesTheFolderAndFillsItWithTheExamples) {
@@ -113,7 +115,7 @@ TEST_F(MenuStartRun, TheFirstStartMakesTheFolderAndFillsItWithTheExamples) {
             (std::vector<std::string>{"BRICK.tsv", "GRASS.tsv", "QUILT.gif"}));
   EXPECT_EQ(home.read("Quiltworks/GRASS.tsv"), "grass");
   EXPECT_EQ(home.read("Quiltworks/QUILT.gif"), "GIF87a");
-  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(said, "");
 }
 
 // The user's files win: a changed example stays changed, and one of their own stays.
@@ -144,14 +146,13 @@ TEST_F(MenuStartRun, OnlyAStartWithoutTileInTheHomeFolderIsAMenuStart) {
   EXPECT_EQ(start(home.path(), "cave"), home.path());
   EXPECT_EQ(start(home / "tiles"), home / "tiles");
   EXPECT_FALSE(fs::exists(home / "Quiltworks"));
-  EXPECT_EQ(start(home.path(), "   "), home / "Quiltworks");                  // blanks name no tile
-  EXPECT_EQ(workFolder(home.path(), "", std::nullopt, errors), home.path());  // no home known
+  EXPECT_EQ(start(home.path(), "   "), home / "Quiltworks");          // blanks name no tile
+  EXPECT_EQ(workFolder(home.path(), "", std::nullopt), home.path());  // no home known
 }
 
 TEST_F(MenuStartRun, AFolderThatCannotBeMadeLeavesTheCurrentOne) {
   home.write("Quiltworks", "a file in the way");
   EXPECT_EQ(start(home.path()), home.path());
-  const std::string said = errors.str();
   EXPECT_THAT(said, HasSubstr("cannot make " + (home / "Quiltworks").string()));
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(home.read("Quiltworks"), "a file in the way");

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/Application.h"
 #include "cli/CommandLine.h"
 #include "cli/PngExport.h"
+#include "support/CapturedErrors.h"
 #include "support/LineCount.h"
 #include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
+#include "support/RunEnding.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -42,9 +43,9 @@ struct Export {
 };
 
 Export exportIn(const TempFolder& folder, const PngExportOptions& options, std::string_view tile) {
-  std::ostringstream errors;
-  const int status = exportTilePng(options, tile, folder.path(), errors);
-  return {status, errors.str()};
+  const auto [status, errors] =
+      testing::endingOf([&] { exportTilePng(options, tile, folder.path()); });
+  return {status, errors};
 }
 
 TEST(ExportPngOptions, PictureRepeatAndZoomInAnyOrder) {
@@ -177,13 +178,12 @@ TEST(ExportPng, BadArgumentsEndTheProgramWithStatusTwo) {
                                         "--repeat",   "99",           "t"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
-  std::ostringstream captured;
-  auto* const previous = std::cerr.rdbuf(captured.rdbuf());
+  testing::CapturedErrors captured;
   const int status = runApplication(static_cast<int>(argv.size()), argv.data());
-  std::cerr.rdbuf(previous);
+  const std::string errors = captured.take();
   EXPECT_EQ(status, 2);
-  EXPECT_THAT(captured.str(), HasSubstr("--repeat takes a whole number from 1 to 16, not \"99\""));
-  EXPECT_EQ(lines(captured.str()), 1);
+  EXPECT_THAT(errors, HasSubstr("--repeat takes a whole number from 1 to 16, not \"99\""));
+  EXPECT_EQ(lines(errors), 1);
 }
 
 }  // namespace

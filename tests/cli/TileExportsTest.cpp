@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
 #include "support/ProgramRun.h"
+#include "support/RunEnding.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -49,21 +49,22 @@ struct Outcome {
 };
 
 Outcome headerIn(const TempFolder& folder, CHeaderExportOptions options, std::string_view tile) {
-  std::ostringstream errors;
-  const int status = exportTileHeader(options, tile, folder.path(), errors);
-  return {status, errors.str()};
+  const auto [status, errors] =
+      testing::endingOf([&] { exportTileHeader(options, tile, folder.path()); });
+  return {status, errors};
 }
 
 Outcome sheetIn(const TempFolder& folder, SheetExportOptions options, std::string_view tiles = {}) {
-  std::ostringstream errors;
-  const int status = exportTileSheet(options, tiles, folder.path(), errors);
-  return {status, errors.str()};
+  const auto [status, errors] =
+      testing::endingOf([&] { exportTileSheet(options, tiles, folder.path()); });
+  return {status, errors};
 }
 
 Outcome pictureIn(const TempFolder& folder, const std::string& picture, std::string_view tile) {
-  std::ostringstream errors;
-  const int status = exportTilePng({picture, 1, 1}, tile, folder.path(), errors);
-  return {status, errors.str()};
+  const auto [status, errors] = testing::endingOf([&] {
+    exportTilePng({picture, 1, 1}, tile, folder.path());
+  });
+  return {status, errors};
 }
 
 // Every entry of the folder with its bytes (a link by its target), to show nothing changed.

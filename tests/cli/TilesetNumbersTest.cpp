@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "cli/CommandLine.h"
@@ -12,6 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
 #include "support/PngReadBack.h"
+#include "support/RunEnding.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -48,9 +48,10 @@ struct Export {
 };
 
 Export exported(const TempFolder& folder, std::optional<int> transparent = std::nullopt) {
-  std::ostringstream errors;
-  EXPECT_EQ(exportTileSheet({"out.png", 4, 0}, "", folder.path(), errors, transparent), 0)
-      << errors.str();
+  const testing::RunEnding ending = testing::endingOf([&] {
+    exportTileSheet({"out.png", 4, 0}, "", folder.path(), transparent);
+  });
+  EXPECT_EQ(ending.status, 0) << ending.errors;
   return {folder.read("out.tsx"), testing::readPng(folder / "out.png")};
 }
 
@@ -90,9 +91,11 @@ TEST(TilesetNumbers, ADamagedOrderFileStopsTheExportWithoutRenumbering) {
   const TempFolder folder;
   folder.write("a.tsv", tileFileText(solidTile(1)));
   folder.write("tileset.order", "quiltworks tileset 1\r\nplaces 1\r\nplace 5 a.tsv\r\nend\r\n");
-  std::ostringstream errors;
-  EXPECT_EQ(exportTileSheet({"out.png", std::nullopt, 0}, "", folder.path(), errors), 1);
-  EXPECT_EQ(errors.str(),
+  const testing::RunEnding ending = testing::endingOf([&] {
+    exportTileSheet({"out.png", std::nullopt, 0}, "", folder.path());
+  });
+  EXPECT_EQ(ending.status, 1);
+  EXPECT_EQ(ending.errors,
             "quiltworks: reading tileset.order: line 3: a place outside the tileset\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
 }
@@ -144,7 +147,7 @@ TEST(TilesetNumbers, TheTransparentOptionTakesAnIndexOrNoneWithTheSheetOnly) {
        {std::vector<const char*>{"--export-sheet", "s.png", "--transparent", "256"},
         std::vector<const char*>{"--export-sheet", "s.png", "--transparent", "-1"},
         std::vector<const char*>{"--transparent", "3", "cave"}})
-    EXPECT_THROW(parseProgramOptions(bad), UsageError) << bad[2];
+    EXPECT_EQ(testing::endReasonOf([&] { parseProgramOptions(bad); }), RunEnd::BadUsage) << bad[2];
 }
 
 }  // namespace

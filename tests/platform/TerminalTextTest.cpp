@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/TerminalText.h"
+#include "support/CapturedErrors.h"
 
 namespace qw {
 namespace {
@@ -26,6 +28,19 @@ TEST(TerminalText, ControlCharactersAreEscapedAndTheRestIsKept) {
       {"", ""},
   };
   for (const auto& [text, shown] : table) EXPECT_EQ(escapeControlCharacters(text), shown) << shown;
+}
+
+// The program's lines reach standard error itself, escaped and whole, without iostreams: the
+// page's program is built without them, so a silenced std::cerr changes nothing.
+TEST(TerminalText, TheProgramsLineReachesStandardErrorWithoutIostreams) {
+  const std::string longName(10000, 'a');
+  std::streambuf* const kept = std::cerr.rdbuf(nullptr);
+  testing::CapturedErrors captured;
+  writeProgramLine("reading \x1B[2J" + longName);
+  writeErrorLine("QBasic error code 53 ");
+  const std::string written = captured.take();
+  std::cerr.rdbuf(kept);
+  EXPECT_EQ(written, "quiltworks: reading \\x1B[2J" + longName + "\nQBasic error code 53 \n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "script/KeyScript.h"
 #include "support/KeyNames.h"
+#include "support/RunEnding.h"
 #include "support/ScriptPieces.h"
 
 namespace qw {
@@ -176,7 +177,8 @@ TEST(KeyScript, MalformedTokensAreErrorsNamingTokenAndPosition) {
     try {
       parseKeyScript(entry.script);
       ADD_FAILURE() << "accepted " << entry.script;
-    } catch (const KeyScriptError& error) {
+    } catch (const ProgramExit& error) {
+      EXPECT_EQ(error.reason, RunEnd::BadScript) << entry.script;
       const std::string message = error.what();
       EXPECT_THAT(message, ::testing::HasSubstr(entry.mentions)) << entry.script;
       EXPECT_EQ(message.find('\n'), std::string::npos) << entry.script;
@@ -196,7 +198,8 @@ Reading readAll(KeyScript script) {
   Reading reading;
   try {
     while (std::optional<ScriptToken> token = script.next()) reading.tokens.push_back(*token);
-  } catch (const KeyScriptError& error) {
+  } catch (const ProgramExit& error) {
+    EXPECT_EQ(error.reason, RunEnd::BadScript);
     reading.error = error.what();
   }
   return reading;
@@ -245,7 +248,8 @@ TEST(KeyScript, CheckReadsEveryTokenAndStartsOver) {
   try {
     bad.check();
     ADD_FAILURE() << "a bad token passed the check";
-  } catch (const KeyScriptError& error) {
+  } catch (const ProgramExit& error) {
+    EXPECT_EQ(error.reason, RunEnd::BadScript);
     EXPECT_THAT(error.what(), ::testing::HasSubstr("\"<bad>\" at line 2, column 3"));
   }
 }
@@ -283,7 +287,7 @@ TEST(KeyScript, CheckLeavesAStreamUnread) {
   script.check();
   EXPECT_EQ(given, 0);
   EXPECT_EQ(script.next()->key, "a");
-  EXPECT_THROW(script.next(), KeyScriptError);
+  EXPECT_EQ(testing::endReasonOf([&] { script.next(); }), RunEnd::BadScript);
 }
 
 TEST(KeyScript, CheckShowsEveryTokenToAnInspectorThatMayRefuseOne) {
@@ -295,7 +299,8 @@ TEST(KeyScript, CheckShowsEveryTokenToAnInspectorThatMayRefuseOne) {
       if (token.file == "B.TSV") failAtToken(token, "refused", token.file);
     });
     ADD_FAILURE() << "the inspector's refusal did not stop the check";
-  } catch (const KeyScriptError& error) {
+  } catch (const ProgramExit& error) {
+    EXPECT_EQ(error.reason, RunEnd::BadScript);
     EXPECT_STREQ(error.what(), "key script: refused \"B.TSV\" at line 2, column 2");
   }
   using Kind = ScriptToken::Kind;

@@ -27,7 +27,8 @@ inline void expectRefused(const Refusals& table) {
       for (const char* argument : arguments)
         line += std::string(line.empty() ? "" : " ") + argument;
       ADD_FAILURE() << "accepted " << line;
-    } catch (const UsageError& error) {
+    } catch (const ProgramExit& error) {
+      EXPECT_EQ(error.reason, RunEnd::BadUsage) << error.what();
       EXPECT_THAT(error.what(), ::testing::HasSubstr(mentions));
     }
   }

@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #endif
 
 #include <signal.h>
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,22 +79,31 @@ bool changesTheOutput(Uint8 windowEvent) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// Xlib's own handler ends the process with status 1 on any error. A request for a window that is
-// already gone (SDL's wake-up message to its window can race the window's end as the program
-// closes) is harmless and must not replace the run's exit status; any other error still ends
-// the program as Xlib's handler would.
-// Xlib's handler takes no context of its own: who ends the program is kept for it here.
-DisplayLost displayLostReport = nullptr;
+// Xlib's handler takes no context of its own: the session's record of a loss is kept with the
+// display, under this name.
+XContext displayLossContext() {
+  return XStringToContext("quiltworks display loss");
+}
 
-int passOverGoneWindows(Display* display, XErrorEvent* error) {
+// Xlib's own handler ends the process with status 1 on any error, wherever the program stands.
+// This one returns: it keeps the first error for the front end, which ends the run at its next
+// call, and wakes a wait for input. A request for a window that is already gone (SDL's wake-up
+// message to its window can race the window's end as the program closes) is harmless and must
+// not replace the run's exit status.
+int keepDisplayLoss(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
+  XPointer kept = nullptr;
+  if (XFindContext(display, DefaultRootWindow(display), displayLossContext(), &kept) != 0) return 0;
+  auto& loss = *reinterpret_cast<std::optional<std::string>*>(kept);
+  if (loss) return 0;
   std::array<char, 256> text{};
   XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
-  const std::string message = std::string("X error: ") + text.data() + " (request " +
-                              std::to_string(static_cast<int>(error->request_code)) + ")";
-  if (displayLostReport != nullptr) displayLostReport(message);
-  writeErrorLine(std::cerr, "quiltworks: " + message);
-  std::exit(1);
+  loss = std::string("X error: ") + text.data() + " (request " +
+         std::to_string(static_cast<int>(error->request_code)) + ")";
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+  return 0;
 }
 #endif
 
@@ -149,24 +159,23 @@ void restoreHangUps() {
 
 }  // namespace
 
-SdlFrontend::SdlSession::SdlSession(DisplayLost displayLost) {
+SdlFrontend::SdlSession::SdlSession() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_DEFAULT);
   // Closing the window is a request the program answers, not the end of the run.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #if defined(SDL_VIDEO_DRIVER_X11)
   // Before SDL starts: SDL keeps the handler it finds and puts it back as it quits, which is
   // when such an error is read.
-  displayLostReport = displayLost;
-  XSetErrorHandler(passOverGoneWindows);
-#else
-  (void)displayLost;
+  displayLossContext();  // made before the handler can need it
+  XSetErrorHandler(keepDisplayLoss);
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlError("no display"));
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw ProgramExit(RunEnd::NoDisplay, sdlError("no display"));
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || !showsPicture(driver)) {
     SDL_Quit();
-    throw DisplayUnavailable(std::string("no display: the ") + (driver ? driver : "chosen") +
-                             " video driver shows nothing");
+    throw ProgramExit(RunEnd::NoDisplay, std::string("no display: the ") +
+                                             (driver ? driver : "chosen") +
+                                             " video driver shows nothing");
   }
   passHangUpsAsTerminate();
 }
@@ -174,14 +183,33 @@ SdlFrontend::SdlSession::SdlSession(DisplayLost displayLost) {
 SdlFrontend::SdlSession::~SdlSession() {
   restoreHangUps();
   SDL_Quit();
+  // A failure found as the display closes comes after the run's end: it is still told.
+  if (displayLoss && !displayLossTold) writeProgramLine(*displayLoss);
+}
+
+void SdlFrontend::SdlSession::watchDisplayOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  XSaveContext(display, DefaultRootWindow(display), displayLossContext(),
+               reinterpret_cast<XPointer>(&displayLoss));
+#else
+  (void)window;
+#endif
+}
+
+void SdlFrontend::SdlSession::endIfDisplayLost() {
+  if (!displayLoss) return;
+  displayLossTold = true;  // at every call from then on, so nothing can go on on a lost display
+  throw ProgramExit(RunEnd::DisplayLost, *displayLoss);
 }
 
 SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
-    : screen_(screen),
-      session_(options.displayLost),
-      frames_(secondsOf(Clock::now())),
-      changes_(screen) {
+    : screen_(screen), session_(), frames_(secondsOf(Clock::now())), changes_(screen) {
   openWindow(options);
+  session_.watchDisplayOf(window_.get());
   openRenderer(options.renderer);
   // After the renderer: an OpenGL one makes the window anew, without its size limits.
   SDL_SetWindowMinimumSize(window_.get(), Screen::kWidth, Screen::kHeight);
@@ -191,7 +219,7 @@ SdlFrontend::SdlFrontend(const Screen& screen, const WindowOptions& options)
   textTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STREAMING, ScreenImage::kTextWidth,
                                        ScreenImage::kTextHeight));
-  if (!graphicsTexture_ || !textTexture_) throw DisplayUnavailable(sdlError("texture"));
+  if (!graphicsTexture_ || !textTexture_) throw ProgramExit(RunEnd::NoDisplay, sdlError("texture"));
   arrowCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
   crosshairCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR));
   SDL_StartTextInput();
@@ -210,16 +238,15 @@ void SdlFrontend::openWindow(const WindowOptions& options) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = fittingScale(options.scale, usable.w, usable.h, Screen::kWidth, Screen::kHeight);
     if (scale < options.scale) {
-      writeErrorLine(std::cerr, "quiltworks: --scale " + std::to_string(options.scale) +
-                                    " does not fit the screen (" + std::to_string(usable.w) +
-                                    " x " + std::to_string(usable.h) + "); using " +
-                                    std::to_string(scale));
+      writeProgramLine("--scale " + std::to_string(options.scale) + " does not fit the screen (" +
+                       std::to_string(usable.w) + " x " + std::to_string(usable.h) + "); using " +
+                       std::to_string(scale));
     }
   }
   window_.reset(SDL_CreateWindow("Quiltworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  Screen::kWidth * scale, Screen::kHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-  if (!window_) throw DisplayUnavailable(sdlError("window"));
+  if (!window_) throw ProgramExit(RunEnd::NoDisplay, sdlError("window"));
   showIcon(window_.get());
 }
 
@@ -244,7 +271,7 @@ void SdlFrontend::openRenderer(WindowRenderer renderer) {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   }
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) throw DisplayUnavailable(sdlError("renderer"));
+  if (!renderer_) throw ProgramExit(RunEnd::NoDisplay, sdlError("renderer"));
 }
 
 SdlFrontend::Clock::time_point SdlFrontend::secondsFromNow(double seconds) {
@@ -357,6 +384,7 @@ bool SdlFrontend::pumpEvents() {
   bool wakes = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) wakes = handleEvent(event) || wakes;
+  session_.endIfDisplayLost();
   return wakes;
 }
 

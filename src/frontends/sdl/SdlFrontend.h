@@ -53,8 +53,19 @@ class SdlFrontend : public Frontend {
   using Clock = std::chrono::steady_clock;
 
   struct SdlSession {
-    explicit SdlSession(DisplayLost displayLost);
+    SdlSession();
     ~SdlSession();
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+
+    // Keeps an error of the window's display here, where the display library's handler, which
+    // must return, finds it.
+    void watchDisplayOf(SDL_Window* window);
+    // Ends the run (RunEnd::DisplayLost) once the display has failed, at every call.
+    void endIfDisplayLost();
+
+    std::optional<std::string> displayLoss;  // the X error's message
+    bool displayLossTold = false;
   };
   struct WindowCloser {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

@@ -13,6 +13,7 @@
 #include "script/KeyScript.h"
 #include "script/ScriptedFrontend.h"
 #include "support/PngReadBack.h"
+#include "support/RunEnding.h"
 #include "support/ScriptPieces.h"
 #include "support/TempFolder.h"
 
@@ -139,7 +140,7 @@ TEST(HeadlessFrontend, AbsoluteShotPathsLeaveTheFolder) {
 
 TEST(HeadlessFrontend, UnwritableShotIsAnError) {
   Player player("<shot:no/such/folder/x.png>a");
-  EXPECT_THROW(player.frontend.pollKey(), ScriptOutputError);
+  EXPECT_EQ(testing::endReasonOf([&] { player.frontend.pollKey(); }), RunEnd::ScriptOutput);
 }
 
 // Only the run gives the scripted front end its state writer: without one a state token is an
@@ -149,7 +150,7 @@ TEST(HeadlessFrontend, AStateWithoutAWriterIsAnError) {
   Screen screen;
   const auto frontend =
       headlessPlaying(screen, KeyScript(scriptText("<state:s.json>a")), folder.path());
-  EXPECT_THROW(frontend->pollKey(), ScriptOutputError);
+  EXPECT_EQ(testing::endReasonOf([&] { frontend->pollKey(); }), RunEnd::ScriptOutput);
   EXPECT_FALSE(std::filesystem::exists(folder / "s.json"));
 }
 
