@@ -16,10 +16,12 @@
 #include "app/EditorRun.h"
 #include "app/MenuStart.h"
 #include "app/PngExport.h"
+#include "app/QuiltExports.h"
 #include "app/RecordList.h"
 #include "app/SheetExport.h"
 #include "app/WindowLoader.h"
 #include "editor/Editor.h"
+#include "files/QuiltFile.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "platform/BackgroundTask.h"
 #include "platform/Platform.h"
@@ -169,9 +171,13 @@ int runApplication(int argc, char** argv) {
       std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
       return 0;
     }
+    if (options.exportPng && isQuiltFileName(options.argument))
+      return exportQuiltPicture(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
     if (options.exportPng) {
       return exportTilePng(*options.exportPng, options.argument, kCurrentFolder, std::cerr);
     }
+    if (options.exportTmx)
+      return exportQuiltMap(*options.exportTmx, options.argument, kCurrentFolder, std::cerr);
     if (options.exportC) {
       return exportTileHeader(*options.exportC, options.argument, std::filesystem::current_path(),
                               std::cerr);
