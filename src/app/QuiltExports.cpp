@@ -91,8 +91,8 @@ std::optional<std::vector<NamedBytes>> made(std::ostream& errors, Making&& makin
   } catch (const MissingQuiltTile& missing) {
     writeErrorLine(errors, std::string("quiltworks: ") + missing.what());
   } catch (const TilesetOrderError& error) {
-    writeErrorLine(errors, "quiltworks: reading " + std::string(kTilesetOrderFile) + ": " +
-                               error.what());
+    writeErrorLine(errors,
+                   "quiltworks: reading " + std::string(kTilesetOrderFile) + ": " + error.what());
   } catch (const PngEncodeError& error) {
     writeErrorLine(errors, std::string("quiltworks: ") + error.what());
   }

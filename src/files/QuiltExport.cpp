@@ -22,11 +22,6 @@ constexpr std::uint32_t kMirrorY = 0x40000000;
 constexpr std::uint32_t kSwapAxes = 0x20000000;
 constexpr std::string_view kMapExtension = ".tmx";
 
-std::string missingTile(int x, int y, const std::string& name) {
-  return "cell " + std::to_string(x) + " " + std::to_string(y) + " names " + name +
-         ", which is no tile of the folder";
-}
-
 // The folder's own name for each tile a cell names, found once a name.
 class CellTileNames {
  public:
@@ -35,7 +30,7 @@ class CellTileNames {
   const std::string& of(int x, int y, const std::string& cellName) {
     auto found = names_.find(cellName);
     if (found == names_.end()) found = names_.emplace(cellName, tileFileOf(cellName)).first;
-    if (!found->second) throw MissingQuiltTile(missingTile(x, y, cellName));
+    if (!found->second) throw MissingQuiltTile(x, y, cellName);
     return *found->second;
   }
 
@@ -90,7 +85,7 @@ std::string csvCells(Files& files, const Quilt& quilt, const TileSheet& sheet) {
       std::uint32_t number = 0;
       if (!cell.empty()) {
         const auto found = numbers.find(names.of(x, y, cell.tile));
-        if (found == numbers.end()) throw MissingQuiltTile(missingTile(x, y, cell.tile));
+        if (found == numbers.end()) throw MissingQuiltTile(x, y, cell.tile);
         number = (kFirstNumber + found->second) | tiledFlags(cell.placement);
       }
       csv += std::to_string(number);
@@ -130,20 +125,30 @@ std::string withoutMapExtension(const std::string& name) {
 
 }  // namespace
 
+MissingQuiltTile::MissingQuiltTile(int x, int y, const std::string& tile)
+    : std::runtime_error("cell " + std::to_string(x) + " " + std::to_string(y) + " names " + tile +
+                         ", which is no tile of the folder"),
+      tile_(tile) {}
+
 std::uint32_t tiledFlags(Placement placement) {
   // By placement: r0 to r270, then m0 to m270 (mirrored, then turned clockwise).
-  constexpr std::array<std::uint32_t, 8> kFlags = {
-      0,        kMirrorX | kSwapAxes,          kMirrorX | kMirrorY, kMirrorY | kSwapAxes,
-      kMirrorX, kMirrorX | kMirrorY | kSwapAxes, kMirrorY,          kSwapAxes};
+  constexpr std::array<std::uint32_t, 8> kFlags = {0,
+                                                   kMirrorX | kSwapAxes,
+                                                   kMirrorX | kMirrorY,
+                                                   kMirrorY | kSwapAxes,
+                                                   kMirrorX,
+                                                   kMirrorX | kMirrorY | kSwapAxes,
+                                                   kMirrorY,
+                                                   kSwapAxes};
   return kFlags[(placement.mirrored ? 4 : 0) + placement.turns % 4];
 }
 
 ScreenImage quiltPicture(Files& files, const Quilt& quilt, std::uint8_t emptyColour) {
   const int width = quilt.width() * kTileSide;
   const int height = quilt.height() * kTileSide;
-  ScreenImage picture{width, height,
-                      std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height,
-                                                emptyColour)};
+  ScreenImage picture{
+      width, height,
+      std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, emptyColour)};
   CellTileNames names(files);
   std::map<std::string, TileGrid> tiles;
   for (int y = 0; y < quilt.height(); ++y) {
@@ -185,8 +190,7 @@ std::string quiltMapXml(Files& files, const Quilt& quilt, const TileSheet& sheet
                     attribute("renderorder", "right-down") + size +
                     attribute("tilewidth", kTileSide) + attribute("tileheight", kTileSide) +
                     attribute("infinite", 0) + backgroundAttribute(sheet) +
-                    attribute("nextlayerid", 2) +
-                    attribute("nextobjectid", 1) + ">\n";
+                    attribute("nextlayerid", 2) + attribute("nextobjectid", 1) + ">\n";
   xml += " <tileset" + attribute("firstgid", 1) + attribute("source", tilesetSource) + "/>\n";
   xml += " <layer" + attribute("id", 1) + attribute("name", layerName) + size + ">\n";
   xml += "  <data encoding=\"csv\">\n" + csvCells(files, quilt, sheet) + "</data>\n";
@@ -201,8 +205,8 @@ std::vector<NamedBytes> quiltMapFiles(Files& files, const Quilt& quilt, const Ti
   const std::string tileset = fileName(names.tileset);
   return {
       {names.map, quiltMapXml(files, quilt, sheet, layerName, tileset)},
-      {names.tileset, tilesetXml(sheet, std::filesystem::path(tileset).stem().string(),
-                                 fileName(names.sheet))},
+      {names.tileset,
+       tilesetXml(sheet, std::filesystem::path(tileset).stem().string(), fileName(names.sheet))},
       {names.sheet, tileSheetPng(sheet)},
   };
 }

@@ -18,7 +18,11 @@ namespace qw {
 // made. The message names the cell (from 0, as the quilt file does) and the tile.
 class MissingQuiltTile : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  MissingQuiltTile(int x, int y, const std::string& tile);
+  const std::string& tile() const { return tile_; }
+
+ private:
+  std::string tile_;
 };
 
 // Tiled's flags on a tile number for a placement: 0x80000000 mirrors left to right, 0x40000000

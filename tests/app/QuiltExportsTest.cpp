@@ -35,8 +35,8 @@ std::string tileText(Colour colour) {
 }
 
 std::string quiltText(int width, int height, const std::vector<std::string>& cells) {
-  std::string text = "quiltworks quilt 1\r\nsize " + std::to_string(width) + " " +
-                     std::to_string(height) + "\r\n";
+  std::string text =
+      "quiltworks quilt 1\r\nsize " + std::to_string(width) + " " + std::to_string(height) + "\r\n";
   for (const std::string& cell : cells) text += "cell " + cell + "\r\n";
   return text + "end\r\n";
 }
@@ -54,10 +54,11 @@ void writeTiles(const TempFolder& folder) {
 
 // Every placement of one tile, two others, and empty cells, a cell naming a tile in another case.
 std::string everyPlacementQuilt() {
-  return quiltText(5, 3, {"0 0 r0 arrow.tsv", "1 0 r90 arrow.tsv", "2 0 r180 arrow.tsv",
-                          "3 0 r270 arrow.tsv", "0 1 m0 arrow.tsv", "1 1 m90 arrow.tsv",
-                          "2 1 m180 ARROW.TSV", "3 1 m270 arrow.tsv", "0 2 m90 Split.tsv",
-                          "2 2 r0 blacks.tsv", "4 2 r270 blacks.tsv"});
+  return quiltText(
+      5, 3,
+      {"0 0 r0 arrow.tsv", "1 0 r90 arrow.tsv", "2 0 r180 arrow.tsv", "3 0 r270 arrow.tsv",
+       "0 1 m0 arrow.tsv", "1 1 m90 arrow.tsv", "2 1 m180 ARROW.TSV", "3 1 m270 arrow.tsv",
+       "0 2 m90 Split.tsv", "2 2 r0 blacks.tsv", "4 2 r270 blacks.tsv"});
 }
 
 struct Outcome {

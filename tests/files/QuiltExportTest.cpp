@@ -1,6 +1,4 @@
 // The quilt's picture and Tiled map, from a folder of tiles.
-#include "files/QuiltExport.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "editor/EditorState.h"
+#include "files/QuiltExport.h"
 #include "files/TileFile.h"
 #include "files/TilesetOrder.h"
 #include "platform/Failure.h"
@@ -191,8 +190,8 @@ TEST(QuiltMap, TheTilesetNamesATransparentColourOnlyWhereNoOtherIndexHasIt) {
   folder.write("a.tsv", tileFileText(markedTile(2)));
   Files files(folder.path());
   TileSheet sheet = readTileSheet(files, {});
-  for (const auto& [index, named] : {std::pair{0, false}, std::pair{15, false},
-                                     std::pair{5, true}, std::pair{40, true}}) {
+  for (const auto& [index, named] :
+       {std::pair{0, false}, std::pair{15, false}, std::pair{5, true}, std::pair{40, true}}) {
     setTransparentColour(sheet, static_cast<std::uint8_t>(index));
     const std::string xml = tilesetXml(sheet, "t", "t.png");
     EXPECT_EQ(xml.find(" trans=\"") != std::string::npos, named) << "colour " << index;
