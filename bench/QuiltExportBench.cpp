@@ -59,8 +59,8 @@ constexpr const char* kPlacements[] = {"r0", "r90", "r180", "r270", "m0", "m90",
 
 // Every cell full, the tiles and placements varying from cell to cell.
 std::string fullQuilt(int side) {
-  std::string text = "quiltworks quilt 1\r\nsize " + std::to_string(side) + " " +
-                     std::to_string(side) + "\r\n";
+  std::string text =
+      "quiltworks quilt 1\r\nsize " + std::to_string(side) + " " + std::to_string(side) + "\r\n";
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       text += "cell " + std::to_string(x) + " " + std::to_string(y) + " " +

@@ -273,7 +273,7 @@ function wireButtons() {
     keepFiles([...openFiles.files]);
     openFiles.value = '';
   });
-  for (const kind of ['tsv', 'bas', 'png', 'h', 'sheet', 'tsx']) {
+  for (const kind of ['tsv', 'bas', 'png', 'h', 'sheet', 'tsx', 'quilt', 'quilt-png', 'quilt-tmx']) {
     document.getElementById('download-' + kind).addEventListener('click', () => {
       Module.qw.requestDownload(kind);
       focusScreen();

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "codecs/PngEncoder.h"
+#include "files/QuiltFile.h"
 #include "files/QuiltTiles.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
@@ -218,6 +219,21 @@ std::vector<NamedBytes> quiltScreenExports(Files& files, const Quilt& quilt,
       quiltMapFiles(files, quilt, sheet, name, quiltMapNames(name + std::string(kMapExtension)));
   exports.push_back({name + ".png", quiltPng(files, quilt, sheet.order.transparent)});
   return exports;
+}
+
+std::optional<NamedBytes> quiltDownload(Files& files, const QuiltSession& session,
+                                        std::string_view kind, const std::string& tileset) {
+  const std::string file = session.fileName.empty() ? "UNTITLED.quilt" : session.fileName;
+  const std::string name = std::filesystem::path(file).stem().string();
+  if (kind == "quilt") return NamedBytes{file, quiltFileText(session.quilt)};
+  if (kind == "quilt-png")
+    return NamedBytes{name + ".png", quiltPng(files, session.quilt, keptTransparentColour(files))};
+  if (kind != "quilt-tmx") return std::nullopt;
+  const TileSheet sheet = readTileSheet(files, {});
+  NamedBytes map{name + std::string(kMapExtension),
+                 quiltMapXml(files, session.quilt, sheet, name, tileset)};
+  keepTilesetOrder(files, sheet);
+  return map;
 }
 
 }  // namespace qw

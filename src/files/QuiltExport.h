@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/Quilt.h"
+#include "editor/QuiltSession.h"
 #include "files/TileSheet.h"
 #include "platform/Files.h"
 #include "platform/ScreenImage.h"
@@ -65,5 +66,11 @@ std::vector<NamedBytes> quiltMapFiles(Files& files, const Quilt& quilt, const Ti
 // QUILT.tmx with its tileset and sheet, and the picture QUILT.png. `sheet` is the folder's.
 std::vector<NamedBytes> quiltScreenExports(Files& files, const Quilt& quilt,
                                            std::string_view quiltFile, const TileSheet& sheet);
+
+// The page's downloads of the open quilt, as it is now with its tiles as saved: "quilt" its
+// file, "quilt-png" its picture and "quilt-tmx" its map, whose tileset is `tileset` (the page's
+// own tileset download); none for another kind. The map keeps the folder's tileset numbers.
+std::optional<NamedBytes> quiltDownload(Files& files, const QuiltSession& session,
+                                        std::string_view kind, const std::string& tileset);
 
 }  // namespace qw

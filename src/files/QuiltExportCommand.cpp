@@ -54,7 +54,8 @@ std::string exportNamedQuilt(Editor& editor) {
   const std::vector<NamedBytes> outputs =
       quiltScreenExports(files, session.quilt, session.fileName, sheet);
   if (const std::optional<std::string> refused = replacedTileOrQuilt(files, outputs))
-    return failed(*refused + " would replace a tile or a quilt", "WOULD REPLACE A TILE: " + *refused);
+    return failed(*refused + " would replace a tile or a quilt",
+                  "WOULD REPLACE A TILE: " + *refused);
   files.writeTogether(outputs);
   keepTilesetOrder(files, sheet);
   return written(outputs);
