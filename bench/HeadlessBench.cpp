@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 
 namespace qw {
 namespace {

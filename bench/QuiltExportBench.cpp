@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/CommandLine.h"
-#include "app/QuiltExports.h"
-#include "app/SheetExport.h"
+#include "cli/CommandLine.h"
+#include "cli/QuiltExports.h"
+#include "cli/SheetExport.h"
 
 namespace qw {
 namespace {

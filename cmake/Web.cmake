@@ -1,5 +1,5 @@
 # The browser build (Emscripten): the same layers, with the web front end instead of the window,
-# a PNG encoder that needs no libpng, and the start-up of src/app/WebMain.cpp. The page, its script
+# a PNG encoder that needs no libpng, and the start-up of src/page/WebMain.cpp. The page, its script
 # and the program land in build/web/ (WEB_OUTPUT_DIR).
 set(WEB_OUTPUT_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "Where the page is assembled")
 
@@ -9,8 +9,6 @@ set(WEB_PNG_DECODER ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/WebPngPictureD
 list(REMOVE_ITEM CODECS_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/codecs/PngPictureDecoder.cpp)
 list(APPEND CODECS_SOURCES ${WEB_PNG_DECODER})
 list(REMOVE_ITEM FRONTENDS_WEB_SOURCES ${WEB_PNG_DECODER})
-list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/Application.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/app/WindowLoader.cpp)
 
 # Failures are C++ exceptions, caught at the top. The page's program is built for size, across
 # the layers: it is downloaded and compiled at every first visit.
@@ -33,11 +31,12 @@ quiltworks_layer(quiltworks_screens screens SOURCES ${SCREENS_SOURCES} ${QUILTWO
 target_compile_definitions(quiltworks_screens PRIVATE QUILTWORKS_CONTACT="${QUILTWORKS_CONTACT}")
 quiltworks_layer(quiltworks_app app SOURCES ${APP_SOURCES}
   PUBLIC_DEPS quiltworks_screens quiltworks_script)
+quiltworks_layer(quiltworks_page page SOURCES ${PAGE_SOURCES} PUBLIC_DEPS quiltworks_app)
 
 set(WEB_PAGE_FILES index.html page.js style.css)
-add_executable(quiltworks src/app/WebMain.cpp)
+add_executable(quiltworks src/page/WebMain.cpp)
 target_compile_options(quiltworks PRIVATE ${QUILTWORKS_WARNINGS})
-target_link_libraries(quiltworks PRIVATE quiltworks_app quiltworks_web)
+target_link_libraries(quiltworks PRIVATE quiltworks_page quiltworks_web)
 # Every wait yields to the browser (Asyncify).
 target_link_options(quiltworks PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
@@ -76,4 +75,4 @@ add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/favicon.png
   COMMENT "Drawing the page's icon")
 list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/favicon.png)
 
-add_custom_target(quiltworks_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
+add_custom_target(quiltworks_page_files ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -1,5 +1,5 @@
 // The page's side of the web front end (src/platform/WebFrontend.cpp) and of the start-up
-// (src/app/WebMain.cpp). Built into quiltworks.js ahead of the program; page.js feeds it events.
+// (src/page/WebMain.cpp). Built into quiltworks.js ahead of the program; page.js feeds it events.
 Module.qw = (() => {
   const kFolder = '/tiles'; // kFolder in WebMain.cpp
   const kRecoveryFolder = '/recovery'; // kRecoveryFolder in WebMain.cpp: records of unsaved tiles

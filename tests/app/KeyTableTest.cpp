@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/KeyTable.h"
+#include "cli/Application.h"
 #include "editor/Keys.h"
 #include "platform/Screen.h"
 #include "platform/VectorFont.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 #include "support/StateDump.h"
 #include "support/TempFolder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 #include "platform/VectorFont.h"
 #include "support/FailingShot.h"
 #include "support/GoldenScreen.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 #include "editor/EditorScreen.h"
 #include "support/EditorHarness.h"
 #include "support/PngReadBack.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 #include "support/TempFolder.h"
 
 namespace qw {

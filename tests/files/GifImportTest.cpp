@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/KeyTable.h"
+#include "cli/Application.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "files/GifImport.h"

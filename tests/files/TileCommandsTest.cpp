@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 #include "files/DataExport.h"
 #include "files/TileCommands.h"
 #include "files/TileFile.h"

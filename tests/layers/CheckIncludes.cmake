@@ -1,5 +1,5 @@
-# Fails on any include of src/ with a ".." component, and on any quoted include that does not
-# start with a layer's folder.
+# Fails on any include of src/ with a ".." component, on any quoted include that does not
+# start with a layer's folder, and on an include of Emscripten outside the browser's front end.
 file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(layer_pattern "")
 foreach(layer ${LAYERS})
@@ -16,6 +16,8 @@ foreach(source ${sources})
       list(APPEND faults "${source}: ${line}")
     elseif(target MATCHES "^\"" AND NOT target MATCHES "^\"(${layer_pattern})\"$")
       list(APPEND faults "${source}: ${line} (not a layer's header)")
+    elseif(target MATCHES "^<emscripten[/.]" AND NOT source MATCHES "/src/frontends/web/")
+      list(APPEND faults "${source}: ${line} (Emscripten outside src/frontends/web)")
     endif()
   endforeach()
 endforeach()

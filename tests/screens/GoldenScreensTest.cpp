@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/MainLoop.h"
+#include "cli/Application.h"
 #include "editor/Editor.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "platform/Failure.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "cli/Application.h"
 #include "files/QuiltFile.h"
 #include "files/TileFile.h"
 #include "screens/QuiltScreen.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace qw::testing {
 

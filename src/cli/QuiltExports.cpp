@@ -1,10 +1,10 @@
-#include "app/QuiltExports.h"
+#include "cli/QuiltExports.h"
 
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "app/ExportChecks.h"
+#include "cli/ExportChecks.h"
 #include "codecs/PngEncoder.h"
 #include "editor/Quilt.h"
 #include "files/QuiltExport.h"

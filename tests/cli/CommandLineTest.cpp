@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/CommandLine.h"
+#include "cli/Application.h"
+#include "cli/CommandLine.h"
 #include "support/LineCount.h"
 #include "support/OptionChecks.h"
 #include "support/PngReadBack.h"

@@ -1,8 +1,6 @@
 // The start-up of the browser version. The page (web/runtime.js) has filled the folder from the
 // browser's storage before main runs, and passes its address's key script and tile name as the
 // two arguments.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/AnnouncingFrontend.h"
 #include "app/EditorRun.h"
 #include "app/KeyTable.h"
 #include "editor/Editor.h"
@@ -28,6 +25,7 @@
 #include "files/TileSheet.h"
 #include "frontends/web/WebFolderStore.h"
 #include "frontends/web/WebFrontend.h"
+#include "page/AnnouncingFrontend.h"
 #include "platform/AsciiCase.h"
 #include "platform/Failure.h"
 #include "platform/FileNames.h"

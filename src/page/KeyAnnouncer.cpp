@@ -1,4 +1,4 @@
-#include "app/KeyAnnouncer.h"
+#include "page/KeyAnnouncer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "cli/Application.h"
 
 int main(int argc, char** argv) {
   return qw::runApplication(argc, argv);

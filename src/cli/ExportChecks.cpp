@@ -1,4 +1,4 @@
-#include "app/ExportChecks.h"
+#include "cli/ExportChecks.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "app/AnnouncingFrontend.h"
+#include "page/AnnouncingFrontend.h"
 
 #include <utility>
 

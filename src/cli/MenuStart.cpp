@@ -1,4 +1,4 @@
-#include "app/MenuStart.h"
+#include "cli/MenuStart.h"
 
 #include <fcntl.h>
 #include <pwd.h>

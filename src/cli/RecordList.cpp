@@ -1,4 +1,4 @@
-#include "app/RecordList.h"
+#include "cli/RecordList.h"
 
 #include <array>
 #include <ctime>

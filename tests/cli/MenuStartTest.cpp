@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MenuStart.h"
+#include "cli/MenuStart.h"
 #include "support/FolderNames.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "app/WindowLoader.h"
+#include "cli/WindowLoader.h"
 
 #include <dlfcn.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/KeyAnnouncer.h"
 #include "editor/Editor.h"
+#include "page/KeyAnnouncer.h"
 #include "platform/Frontend.h"
 
 namespace qw {

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "cli/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +11,15 @@
 #include <string>
 #include <variant>
 
-#include "app/CHeaderExport.h"
-#include "app/CommandLine.h"
 #include "app/EditorRun.h"
-#include "app/MenuStart.h"
-#include "app/PngExport.h"
-#include "app/QuiltExports.h"
-#include "app/RecordList.h"
-#include "app/SheetExport.h"
-#include "app/WindowLoader.h"
+#include "cli/CHeaderExport.h"
+#include "cli/CommandLine.h"
+#include "cli/MenuStart.h"
+#include "cli/PngExport.h"
+#include "cli/QuiltExports.h"
+#include "cli/RecordList.h"
+#include "cli/SheetExport.h"
+#include "cli/WindowLoader.h"
 #include "editor/Editor.h"
 #include "files/QuiltFile.h"
 #include "frontends/headless/HeadlessFrontend.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AnnouncingFrontend.h"
-#include "app/KeyAnnouncer.h"
 #include "app/MainLoop.h"
 #include "app/WindowSession.h"
+#include "page/AnnouncingFrontend.h"
+#include "page/KeyAnnouncer.h"
 #include "support/EditorHarness.h"
 
 namespace qw {

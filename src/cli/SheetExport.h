@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace qw {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace qw {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/PngExport.h"
+#include "cli/Application.h"
+#include "cli/CommandLine.h"
+#include "cli/PngExport.h"
 #include "support/LineCount.h"
 #include "support/OptionChecks.h"
 #include "support/PngReadBack.h"

@@ -1,9 +1,9 @@
-#include "app/PngExport.h"
+#include "cli/PngExport.h"
 
 #include <string>
 
-#include "app/ExportChecks.h"
-#include "app/QuiltExports.h"
+#include "cli/ExportChecks.h"
+#include "cli/QuiltExports.h"
 #include "codecs/PngEncoder.h"
 #include "editor/EditorState.h"
 #include "files/QuiltExport.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/PngExport.h"
-#include "app/QuiltExports.h"
+#include "cli/CommandLine.h"
+#include "cli/PngExport.h"
+#include "cli/QuiltExports.h"
 #include "support/FolderNames.h"
 #include "support/OptionChecks.h"
 #include "support/PngReadBack.h"

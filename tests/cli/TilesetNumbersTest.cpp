@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/CommandLine.h"
-#include "app/SheetExport.h"
+#include "cli/CommandLine.h"
+#include "cli/SheetExport.h"
 #include "editor/EditorState.h"
 #include "files/TileFile.h"
 #include "platform/Screen.h"

@@ -1,9 +1,9 @@
-#include "app/CHeaderExport.h"
+#include "cli/CHeaderExport.h"
 
 #include <string>
 #include <vector>
 
-#include "app/ExportChecks.h"
+#include "cli/ExportChecks.h"
 #include "editor/EditorState.h"
 #include "files/CHeader.h"
 #include "files/TileFile.h"

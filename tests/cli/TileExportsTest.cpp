@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/CHeaderExport.h"
-#include "app/CommandLine.h"
-#include "app/PngExport.h"
-#include "app/SheetExport.h"
+#include "cli/CHeaderExport.h"
+#include "cli/CommandLine.h"
+#include "cli/PngExport.h"
+#include "cli/SheetExport.h"
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
 #include "support/LineCount.h"

@@ -1,10 +1,10 @@
-#include "app/SheetExport.h"
+#include "cli/SheetExport.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/ExportChecks.h"
+#include "cli/ExportChecks.h"
 #include "codecs/PngEncoder.h"
 #include "files/TileSheet.h"
 #include "platform/Failure.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "platform/Files.h"
 
 namespace qw {
