@@ -78,7 +78,8 @@ std::string exportQuiltCommand(Editor& editor) {
     const std::string code = " (" + std::to_string(failure.code()) + ")";
     return failed(failure.operation() + " " + failure.fileName() + ": " +
                       std::string(failureMessage(failure.code())) + code,
-                  "NOT WRITTEN: " + failure.fileName() + code);
+                  (failure.operation() == "writing" ? "NOT WRITTEN: " : "CANNOT READ ") +
+                      failure.fileName() + code);
   }
 }
 

@@ -302,6 +302,18 @@ TEST(QuiltScreen, ExportRefusesAMissingTileOrALinkToATile) {
     EXPECT_FALSE(std::filesystem::exists(missing.folder / "MAP.tmx"));
     EXPECT_NE(errors.take().find("cell 1 0 names GONE.tsv"), std::string::npos);
   }
+  {
+    // Every tile of the folder goes into the sheet: one that cannot be read stops it.
+    CapturedErrors errors;
+    QuiltHarness cut;
+    cut.folder.write("CUT.tsv", "1,2,3\r\n");
+    cut.folder.write("MAP.quilt", "quiltworks quilt 1\r\nsize 1 1\r\nend\r\n");
+    cut.stayInQuilt({"L", kEnter, "E"});
+    EXPECT_TRUE(testing::textShows(cut.screen(), quiltLayout::kStatusRow + 1, 1,
+                                   "CANNOT READ CUT.tsv (62)", 14));
+    EXPECT_FALSE(std::filesystem::exists(cut.folder / "MAP.tmx"));
+    EXPECT_NE(errors.take().find("CUT.tsv: Input past end of file (62)"), std::string::npos);
+  }
   CapturedErrors errors;
   QuiltHarness linked;
   linked.folder.write("MAP.quilt", "quiltworks quilt 1\r\nsize 1 1\r\nend\r\n");
