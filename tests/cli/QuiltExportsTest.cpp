@@ -232,6 +232,8 @@ TEST(QuiltExports, TiledsRasterizerDrawsTheMapAsThePictureIs) {
        "quiltworks tileset 1\r\nplaces 0\r\ntransparent 0\r\nend\r\n"},
       {"a colour of its own transparent",
        "quiltworks tileset 1\r\nplaces 0\r\ntransparent 100\r\nend\r\n"},
+      {"kept numbers with an empty place first, out of natural order",
+       "quiltworks tileset 1\r\nplaces 3\r\nplace 1 Split.tsv\r\nplace 2 arrow.tsv\r\nend\r\n"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
