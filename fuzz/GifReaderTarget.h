@@ -46,7 +46,7 @@ struct GifReplay {
 inline GifReplay readGifBytes(std::span<const std::uint8_t> bytes) {
   SpanReader input(bytes);
   CheckingSink sink;
-  const GifOutcome outcome = readGif(input, sink);
+  const GifOutcome outcome = readGif(input, kGif87aImport, kGifCanvas, sink);
   return {outcome, sink.strayed()};
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace qw {
 namespace {
@@ -21,25 +22,32 @@ constexpr std::array<Pass, 1> kSequentialPasses{{{0, 1}}};
 constexpr std::array<Pass, 4> kInterlacedPasses{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
 // The image's pixels in file order, gathered row by row and handed to the sink. Positions count
-// within the current row from 0; only the columns on the canvas are kept, and a row off the
-// canvas keeps none, so pixels that cannot reach it are counted, never written.
+// within the current row from 0; only the columns up to the window's right edge are kept, and a
+// row outside the window keeps none, so pixels that cannot reach it are counted, never written.
 class RowWriter {
  public:
   RowWriter(const GifImageLayout& layout, GifSink& sink)
       : sink_(sink),
         passes_(layout.interlaced ? std::span<const Pass>(kInterlacedPasses)
                                   : std::span<const Pass>(kSequentialPasses)),
-        left_(layout.left),
-        top_(layout.top),
         width_(layout.width),
-        bottom_(layout.top + layout.height),
-        canvasColumns_(std::clamp(kGifCanvasWidth - layout.left, 0, layout.width)),
-        y_(layout.top) {
-    enterRow(layout.width == 0 || layout.height == 0);
+        height_(layout.height),
+        firstColumn_(std::clamp(layout.window.left - layout.left, 0, layout.width)),
+        columnEnd_(std::clamp(layout.window.left + layout.window.width - layout.left, firstColumn_,
+                              layout.width)),
+        firstRow_(std::clamp(layout.window.top - layout.top, 0, layout.height)),
+        rowEnd_(std::clamp(layout.window.top + layout.window.height - layout.top, firstRow_,
+                           layout.height)),
+        runX_(layout.left + firstColumn_),
+        top_(layout.top),
+        unfinishedRow_(layout.unfinishedRow),
+        rowsLeft_(columnEnd_ > firstColumn_ ? rowEnd_ - firstRow_ : 0),
+        row_(static_cast<std::size_t>(columnEnd_ + kChunkPixels)) {
+    enterRow();
   }
 
-  // True once no pixel still to come lands on the canvas.
-  bool done() const { return done_; }
+  // True once no pixel still to come lands in the window.
+  bool done() const { return rowsLeft_ == 0; }
 
   std::uint8_t* row() { return row_.data(); }
   std::uint8_t* cursor() { return row_.data() + x_; }
@@ -72,48 +80,57 @@ class RowWriter {
     if (x_ == width_) nextRow();
   }
 
-  // Hands over a row the stream left unfinished.
+  // Hands over a row the stream left unfinished, when the layout asks for it.
   void finish() {
-    if (x_ > 0 && keptColumns_ > 0) {
-      sink_.pixels(left_, y_,
-                   std::span(row_.data(), static_cast<std::size_t>(std::min(x_, keptColumns_))));
-    }
+    const int end = std::min(x_, keptColumns_);
+    if (unfinishedRow_ && end > firstColumn_) handOver(end);
   }
 
  private:
-  void nextRow() {
-    if (keptColumns_ > 0)
-      sink_.pixels(left_, y_, std::span(row_.data(), static_cast<std::size_t>(keptColumns_)));
-    x_ = 0;
-    y_ += passes_[pass_].step;
-    while (y_ >= bottom_ && pass_ + 1 < passes_.size()) {
-      ++pass_;
-      y_ = top_ + passes_[pass_].firstRow;
-    }
-    enterRow(y_ >= bottom_);
+  void handOver(int end) {
+    sink_.pixels(
+        runX_, top_ + y_,
+        std::span(row_.data() + firstColumn_, static_cast<std::size_t>(end - firstColumn_)));
   }
 
-  // Only the last pass runs down the canvas for good; earlier ones start again near the top.
-  void enterRow(bool imageComplete) {
-    const bool lastPass = pass_ + 1 == passes_.size();
-    done_ = imageComplete || (lastPass && y_ >= kGifCanvasHeight);
-    keptColumns_ = !done_ && y_ < kGifCanvasHeight ? canvasColumns_ : 0;
+  void nextRow() {
+    if (keptColumns_ > 0) {
+      handOver(columnEnd_);
+      --rowsLeft_;
+    }
+    sink_.working();
+    x_ = 0;
+    y_ += passes_[pass_].step;
+    while (y_ >= height_ && pass_ + 1 < passes_.size()) {
+      ++pass_;
+      y_ = passes_[pass_].firstRow;
+    }
+    enterRow();
+  }
+
+  void enterRow() {
+    const bool wanted = !done() && y_ >= firstRow_ && y_ < rowEnd_;
+    keptColumns_ = wanted ? columnEnd_ : 0;
   }
 
   GifSink& sink_;
   std::span<const Pass> passes_;
   std::size_t pass_ = 0;
-  const int left_;
-  const int top_;
   const int width_;
-  const int bottom_;
-  const int canvasColumns_;  // the image's columns that lie on the canvas
-  int keptColumns_ = 0;      // those of the current row
+  const int height_;
+  const int firstColumn_;  // the image's columns in the window
+  const int columnEnd_;
+  const int firstRow_;  // and its rows
+  const int rowEnd_;
+  const int runX_;  // where a row's kept part starts in the window's coordinates
+  const int top_;
+  const bool unfinishedRow_;
+  int rowsLeft_;         // the window's rows still to come
+  int keptColumns_ = 0;  // the columns written of the current row, from 0
   int x_ = 0;
-  int y_;
-  bool done_ = false;
+  int y_ = 0;  // the image's row
   // Room for the overrun of a string's last chunk.
-  std::array<std::uint8_t, kGifCanvasWidth + kChunkPixels> row_{};
+  std::vector<std::uint8_t> row_;
 };
 
 constexpr int kMaxCodeBits = CodeReader::kMaxCodeBits;
@@ -321,10 +338,11 @@ struct ImageDecoder {
 
 }  // namespace
 
-void decodeImage(CodeReader& codes, const GifImageLayout& layout, GifSink& sink) {
+bool decodeImage(CodeReader& codes, const GifImageLayout& layout, GifSink& sink) {
   const auto decoder = std::make_unique<ImageDecoder>(layout, sink);
   decoder->lzw.decode(codes);
   decoder->rows.finish();
+  return decoder->rows.done();
 }
 
 }  // namespace qw

@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "editor/EditorScreen.h"
-#include "editor/Keys.h"
 #include "files/DecodeWatch.h"
 #include "files/FileByteReader.h"
 #include "files/FilePicker.h"
-#include "files/PieceChooserLayout.h"
-#include "platform/Numbers.h"
-#include "platform/VectorFont.h"
+#include "files/PieceChooser.h"
 
 namespace qw {
 namespace {
-
-using namespace chooser;
 
 constexpr std::string_view kPattern = "*.gif";
 constexpr std::string_view kTitle = "IMPORT FILE:?";
@@ -37,14 +32,7 @@ constexpr int kComponentShift = 2;  // 8-bit colour-map components to the 6-bit 
 
 static_assert(kGifCanvasWidth == Screen::kWidth && kGifCanvasHeight == Screen::kHeight);
 
-constexpr float kLastBoxX = Screen::kWidth - TileGrid::kSize;   // 305
-constexpr float kLastBoxY = Screen::kHeight - TileGrid::kSize;  // 185
-constexpr float kMaxStep = 14;
-constexpr float kMinStep = 1;
 constexpr int kTextColour = 15;
-
-// The picture as decoded, to wipe the box and the text off it.
-using Snapshot = std::vector<std::uint8_t>;
 
 // The decoded picture goes to a copy of the screen's pixels, put back whole at the end.
 class ScreenSink final : public GifSink {
@@ -82,11 +70,13 @@ class ScreenSink final : public GifSink {
 
 std::string_view rejectionMessage(GifOutcome outcome) {
   switch (outcome) {
-    case GifOutcome::kNotGif87a:
+    case GifOutcome::kNotGif:
       return "Not a GIF87a file.";
-    case GifOutcome::kBadScreenDescriptor:
+    case GifOutcome::kScreenDescriptorCut:
+    case GifOutcome::kReservedByteSet:
+    case GifOutcome::kColourMapCut:
       return "Bad screen descriptor.";
-    case GifOutcome::kUnknownBlock:
+    case GifOutcome::kNoImage:
       return "Unknown extension type.";
     case GifOutcome::kLocalColourMap:
       return "Can't handle local colormaps.";
@@ -95,69 +85,27 @@ std::string_view rejectionMessage(GifOutcome outcome) {
   }
 }
 
-// The box and its step while the piece is chosen.
-struct Selection {
-  float& x;
-  float& y;
-  float step = kMinStep;
-  int infoColour = kInfoColour;
+// The decoded screen, the picture I's piece is chosen from.
+class ScreenPicture final : public PiecePicture {
+ public:
+  explicit ScreenPicture(std::span<const std::uint8_t> pixels)
+      : pixels_(pixels.begin(), pixels.end()) {}
+
+  int width() const override { return Screen::kWidth; }
+  int height() const override { return Screen::kHeight; }
+  // The screen is the whole picture, so no window but the screen's is asked for.
+  bool show(const PictureWindow&, std::vector<std::uint8_t>& pixels) override {
+    pixels = pixels_;
+    return true;
+  }
+  std::uint8_t at(int x, int y) const override {
+    const bool onScreen = x >= 0 && y >= 0 && x < Screen::kWidth && y < Screen::kHeight;
+    return onScreen ? pixels_[static_cast<std::size_t>(y * Screen::kWidth + x)] : 0;
+  }
+
+ private:
+  std::vector<std::uint8_t> pixels_;
 };
-
-std::string coordinateLine(const Selection& box) {
-  return "X:" + formatNumber(box.x) + " Y:" + formatNumber(box.y) +
-         " -- X:" + formatNumber(box.x + kBoxSpan) + " Y:" + formatNumber(box.y + kBoxSpan);
-}
-
-// A change that would leave the allowed range is taken back whole.
-void moveWithin(float& value, float change, float lowest, float highest) {
-  value += change;
-  if (value < lowest || value > highest) value -= change;
-}
-
-void actOnKey(Selection& box, const std::string& key) {
-  if (key == keys::kUp) moveWithin(box.y, -box.step, 0, kLastBoxY);
-  if (key == keys::kDown) moveWithin(box.y, box.step, 0, kLastBoxY);
-  if (key == keys::kLeft) moveWithin(box.x, -box.step, 0, kLastBoxX);
-  if (key == keys::kRight) moveWithin(box.x, box.step, 0, kLastBoxX);
-  if (key == "=") moveWithin(box.step, 1, kMinStep, kMaxStep);
-  if (key == "-") moveWithin(box.step, -1, kMinStep, kMaxStep);
-}
-
-void drawSelectionText(Screen& screen, Selection& box) {
-  if (screen.readPixel(kProbeX, kProbeY) == kWhite) box.infoColour = kInfoColourOnWhite;
-  drawText(screen, coordinateLine(box), 0, kInfoTop, box.infoColour, kInfoAdvance);
-  drawText(screen, std::string(static_cast<std::size_t>(toInt(box.step)), '.'), 0, kDotsTop,
-           kDotsColour, kDotsAdvance);
-}
-
-// The loop does not wait: while no key comes the box is drawn, and each key wipes the
-// picture clean from the snapshot before the next pass draws the box at its new place.
-void chooseBox(Editor& editor, Selection& box, const Snapshot& picture) {
-  Screen& screen = editor.screen();
-  const std::string enter(1, keys::kEnter);
-  for (;;) {
-    const std::string key = editor.platform.pollKey();
-    drawSelectionText(screen, box);
-    if (key.empty()) {
-      const int x = toInt(box.x);
-      const int y = toInt(box.y);
-      screen.drawBox(x, y, x + kBoxSpan, y + kBoxSpan, kBoxColour);
-    }
-    actOnKey(box, key);
-    if (!key.empty()) screen.setPixels(picture);
-    if (key == enter) return;
-  }
-}
-
-void takeTile(Editor& editor) {
-  const int left = toInt(editor.state.ImportX);
-  const int top = toInt(editor.state.ImportY);
-  for (int y = 0; y < TileGrid::kSize; ++y) {
-    for (int x = 0; x < TileGrid::kSize; ++x) {
-      editor.state.Tile(x, y) = static_cast<float>(editor.screen().readPixel(left + x, top + y));
-    }
-  }
-}
 
 // A reader that lets a watch look in before each piece it reads: a GIF's decode costs what its
 // bytes cost, so that is often enough to answer Escape and requests.
@@ -204,13 +152,9 @@ void importPicture(Editor& editor, const std::string& name) {
     reportProblem(editor);
     return;
   }
-  const Snapshot picture(screen.pixels().begin(), screen.pixels().end());
+  ScreenPicture picture(screen.pixels());
   screen.clearScreen();
-  screen.setPixels(picture);
-  Selection box{editor.state.ImportX, editor.state.ImportY};
-  chooseBox(editor, box, picture);
-  screen.setPixels(picture);
-  takeTile(editor);
+  choosePiece(editor, picture, editor.state.ImportX, editor.state.ImportY, ChooserPace::kEachPass);
   screen.clearScreen();
   editor.state.FileName = name.substr(0, name.find('.'));
   // The tile comes from a picture, so S writes FileName + ".tsv" in the current folder, and any
@@ -225,13 +169,13 @@ bool showGif(Screen& screen, ByteReader& input) {
   ScreenSink sink(screen);
   GifOutcome outcome = GifOutcome::kDrawn;
   try {
-    outcome = readGif(input, sink);
+    outcome = readGif(input, kGif87aImport, kGifCanvas, sink);
   } catch (...) {  // a failing read still leaves on the screen what was decoded before it
     sink.finish();
     throw;
   }
   sink.finish();
-  if (outcome == GifOutcome::kDrawn) return true;
+  if (outcome == GifOutcome::kDrawn || outcome == GifOutcome::kCutShort) return true;
   if (const std::string_view message = rejectionMessage(outcome); !message.empty()) {
     screen.printText(message, true);
   }

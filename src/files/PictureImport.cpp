@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "editor/EditorScreen.h"
-#include "editor/Keys.h"
 #include "files/DecodeWatch.h"
 #include "files/FilePicker.h"
 #include "files/PictureView.h"
-#include "files/PieceChooserLayout.h"
+#include "files/PieceChooser.h"
 #include "platform/FileNames.h"
-#include "platform/Numbers.h"
 #include "platform/TerminalText.h"
-#include "platform/VectorFont.h"
 
 namespace qw {
 namespace {
-
-using namespace chooser;
 
 constexpr std::array<std::string_view, 3> kPatterns{"*.png", "*.gif", "*.bmp"};
 constexpr std::string_view kTitle = "IMPORT PICTURE:?";
@@ -34,9 +29,6 @@ constexpr std::array<std::string_view, 4> kMappingNote{
 };
 
 constexpr PictureWindow kScreenWindow{0, 0, Screen::kWidth, Screen::kHeight};
-constexpr int kDitherMarkX = 270;  // right of the widest step's dots
-constexpr int kMaxStep = 14;
-constexpr int kMinStep = 1;
 
 // Every picture of the folder, in the listing's order.
 std::vector<std::string> listPictures(Files& files) {
@@ -79,111 +71,40 @@ void reportBadPicture(Editor& editor, const std::string& name, const PictureResu
   screen.setGraphicsMode();
 }
 
-// The box on the picture, its step and the colour of its coordinates.
-struct Chooser {
-  int boxX = 0;
-  int boxY = 0;
-  int step = kMinStep;
-  int infoColour = kInfoColour;
-  int lastBoxX = 0;
-  int lastBoxY = 0;
-  Mapping mapping = Mapping::kNearest;
-};
+// The picture open in the source, mapped to the default palette, with D to dither it.
+class SourcePicture final : public PiecePicture {
+ public:
+  SourcePicture(Editor& editor, const std::string& name, PictureSource& source)
+      : editor_(editor), name_(name), source_(source) {}
 
-// A change that would leave the allowed range is taken back whole.
-void moveWithin(int& value, int change, int lowest, int highest) {
-  value += change;
-  if (value < lowest || value > highest) value -= change;
-}
-
-enum class Choice { kMoving, kTaken, kCancelled, kRemapped };
-
-Choice actOnKey(Chooser& chooser, const std::string& key) {
-  if (key == keys::kUp) moveWithin(chooser.boxY, -chooser.step, 0, chooser.lastBoxY);
-  if (key == keys::kDown) moveWithin(chooser.boxY, chooser.step, 0, chooser.lastBoxY);
-  if (key == keys::kLeft) moveWithin(chooser.boxX, -chooser.step, 0, chooser.lastBoxX);
-  if (key == keys::kRight) moveWithin(chooser.boxX, chooser.step, 0, chooser.lastBoxX);
-  if (key == "=") moveWithin(chooser.step, 1, kMinStep, kMaxStep);
-  if (key == "-") moveWithin(chooser.step, -1, kMinStep, kMaxStep);
-  if (key == std::string(1, keys::kEnter)) return Choice::kTaken;
-  if (key == std::string(1, keys::kEscape)) return Choice::kCancelled;
-  if (key == "d" || key == "D") {
-    chooser.mapping = chooser.mapping == Mapping::kNearest ? Mapping::kOrdered : Mapping::kNearest;
-    return Choice::kRemapped;
-  }
-  return Choice::kMoving;
-}
-
-std::string coordinateLine(const Chooser& chooser) {
-  return "X:" + formatNumber(chooser.boxX) + " Y:" + formatNumber(chooser.boxY) +
-         " -- X:" + formatNumber(chooser.boxX + kBoxSpan) +
-         " Y:" + formatNumber(chooser.boxY + kBoxSpan);
-}
-
-void drawChooser(Screen& screen, Chooser& chooser, const PictureWindow& view) {
-  if (screen.readPixel(kProbeX, kProbeY) == kWhite) chooser.infoColour = kInfoColourOnWhite;
-  drawText(screen, coordinateLine(chooser), 0, kInfoTop, chooser.infoColour, kInfoAdvance);
-  drawText(screen, std::string(static_cast<std::size_t>(chooser.step), '.'), 0, kDotsTop,
-           kDotsColour, kDotsAdvance);
-  if (chooser.mapping == Mapping::kOrdered)
-    drawText(screen, "DITHER", kDitherMarkX, kDotsTop, kDotsColour, kInfoAdvance);
-  const int x = chooser.boxX - view.left;
-  const int y = chooser.boxY - view.top;
-  screen.drawBox(x, y, x + kBoxSpan, y + kBoxSpan, kBoxColour);
-}
-
-// Where the view starts along one side so that the box is on it: unchanged while it is, else
-// centred on the box, within the picture.
-int viewStart(int start, int box, int viewSize, int pictureSize) {
-  if (box >= start && box + TileGrid::kSize <= start + viewSize) return start;
-  const int centred = box + TileGrid::kSize / 2 - viewSize / 2;
-  return std::clamp(centred, 0, std::max(0, pictureSize - viewSize));
-}
-
-void takePiece(Editor& editor, const PictureSource& source, const Chooser& chooser) {
-  for (int y = 0; y < TileGrid::kSize; ++y) {
-    for (int x = 0; x < TileGrid::kSize; ++x) {
-      editor.state.Tile(x, y) = static_cast<float>(source.at(chooser.boxX + x, chooser.boxY + y));
-    }
-  }
-}
-
-// Moves the box with the keys over the window shown, which scrolls with it; the source decodes
-// what a move brings that it does not hold. Whether a piece was taken.
-bool choosePiece(Editor& editor, const std::string& name, PictureSource& source) {
-  Screen& screen = editor.screen();
-  Chooser chooser;
-  chooser.lastBoxX = std::max(0, source.pictureWidth() - TileGrid::kSize);
-  chooser.lastBoxY = std::max(0, source.pictureHeight() - TileGrid::kSize);
-  PictureWindow shown = kScreenWindow;
-  std::vector<std::uint8_t> pixels;
-  source.copyWindow(shown, pixels);
-  for (;;) {
-    screen.setPixels(pixels);
-    drawChooser(screen, chooser, shown);
-    editor.platform.waitKey();
-    const Choice choice = actOnKey(chooser, editor.platform.pollKey());
-    if (choice == Choice::kTaken) {
-      takePiece(editor, source, chooser);
-      return true;
-    }
-    if (choice == Choice::kCancelled) return false;
-    if (choice == Choice::kRemapped) source.mapWith(chooser.mapping);
-    const PictureWindow wanted{
-        viewStart(shown.left, chooser.boxX, shown.width, source.pictureWidth()),
-        viewStart(shown.top, chooser.boxY, shown.height, source.pictureHeight()), shown.width,
-        shown.height};
-    if (wanted.left == shown.left && wanted.top == shown.top && choice != Choice::kRemapped)
-      continue;
-    if (const PictureResult result = source.prepare(wanted, DecodeWatch(editor, name));
+  int width() const override { return source_.pictureWidth(); }
+  int height() const override { return source_.pictureHeight(); }
+  bool show(const PictureWindow& window, std::vector<std::uint8_t>& pixels) override {
+    if (const PictureResult result = source_.prepare(window, DecodeWatch(editor_, name_));
         result.outcome != PictureOutcome::kDecoded) {
-      reportBadPicture(editor, name, result);
+      reportBadPicture(editor_, name_, result);
       return false;
     }
-    shown = wanted;
-    source.copyWindow(shown, pixels);
+    source_.copyWindow(window, pixels);
+    return true;
   }
-}
+  std::uint8_t at(int x, int y) const override { return source_.at(x, y); }
+  bool ownKey(const std::string& key) override {
+    if (key != "d" && key != "D") return false;
+    mapping_ = mapping_ == Mapping::kNearest ? Mapping::kOrdered : Mapping::kNearest;
+    source_.mapWith(mapping_);
+    return true;
+  }
+  std::string_view mark() const override {
+    return mapping_ == Mapping::kOrdered ? "DITHER" : std::string_view();
+  }
+
+ private:
+  Editor& editor_;
+  const std::string& name_;
+  PictureSource& source_;
+  Mapping mapping_ = Mapping::kNearest;
+};
 
 void importPicture(Editor& editor, const std::string& name) {
   PictureSource source(editor.files(), name);
@@ -194,7 +115,10 @@ void importPicture(Editor& editor, const std::string& name) {
       return;
     }
     editor.screen().clearScreen();
-    if (!choosePiece(editor, name, source)) return;
+    SourcePicture picture(editor, name, source);
+    float boxX = 0;
+    float boxY = 0;
+    if (!choosePiece(editor, picture, boxX, boxY, ChooserPace::kEachKey)) return;
   } catch (const DecodeStopped&) {
     return;  // as Esc in the chooser: the tile stays as it was
   }

@@ -31,9 +31,9 @@ using testing::kCanvasPixels;
 std::optional<std::vector<std::uint8_t>> decoded(std::string_view bytes) {
   SpanReader input(bytesOf(bytes));
   CanvasSink sink;
-  const GifOutcome outcome = readGif(input, sink);
+  const GifOutcome outcome = readGif(input, kGif87aImport, kGifCanvas, sink);
   EXPECT_EQ(sink.faults, 0);
-  if (outcome != GifOutcome::kDrawn) {
+  if (outcome != GifOutcome::kDrawn && outcome != GifOutcome::kCutShort) {
     EXPECT_EQ(sink.starts, 0) << "a rejected file reached the sink";
     return std::nullopt;
   }
@@ -71,29 +71,31 @@ TEST(GifDecoder, SaysWhyAFileIsRejectedAndTellsTheSinkNothing) {
   const std::string valid = GifBytes{}.bytes();
   const std::vector<OutcomeCase> cases = {
       {"a valid file", valid, GifOutcome::kDrawn},
-      {"a GIF89a file", with([](GifBytes& f) { f.signature = "GIF89a"; }), GifOutcome::kNotGif87a},
-      {"an empty file", "", GifOutcome::kNotGif87a},
+      {"a GIF89a file", with([](GifBytes& f) { f.signature = "GIF89a"; }), GifOutcome::kNotGif},
+      {"an empty file", "", GifOutcome::kNotGif},
+      {"a screen descriptor cut short", valid.substr(0, 12), GifOutcome::kScreenDescriptorCut},
       {"a reserved byte of 1", with([](GifBytes& f) { f.reserved = 1; }),
-       GifOutcome::kBadScreenDescriptor},
-      {"a colour map cut short", valid.substr(0, 100), GifOutcome::kBadScreenDescriptor},
+       GifOutcome::kReservedByteSet},
+      {"a colour map cut short", valid.substr(0, 100), GifOutcome::kColourMapCut},
       {"the trailer first", with([](GifBytes& f) { f.blocksBeforeImage = ";"; }),
-       GifOutcome::kUnknownBlock},
+       GifOutcome::kNoImage},
       {"a local colour map", with([](GifBytes& f) { f.imageFlags = 0x80; }),
        GifOutcome::kLocalColourMap},
       {"an image descriptor cut short", valid.substr(0, 13 + 768 + 5),
-       GifOutcome::kBadImageDescriptor},
-      {"no minimum code size", valid.substr(0, 13 + 768 + 10), GifOutcome::kBadImageDescriptor},
+       GifOutcome::kImageDescriptorCut},
+      {"no minimum code size", valid.substr(0, 13 + 768 + 10), GifOutcome::kBadCodeSize},
       {"a minimum code size of 12", with([](GifBytes& f) { f.minimumCodeSize = 12; }),
-       GifOutcome::kCodeSizeTooLarge},
+       GifOutcome::kBadCodeSize},
       {"an image descriptor but no code stream", valid.substr(0, 13 + 768 + 11),
-       GifOutcome::kDrawn},
+       GifOutcome::kCutShort},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.what);
     SpanReader input(bytesOf(c.bytes));
     CanvasSink sink;
-    EXPECT_EQ(readGif(input, sink), c.outcome);
-    EXPECT_EQ(sink.starts, c.outcome == GifOutcome::kDrawn ? 1 : 0);
+    EXPECT_EQ(readGif(input, kGif87aImport, kGifCanvas, sink), c.outcome);
+    const bool drawn = c.outcome == GifOutcome::kDrawn || c.outcome == GifOutcome::kCutShort;
+    EXPECT_EQ(sink.starts, drawn ? 1 : 0);
     EXPECT_EQ(sink.faults, 0);
   }
 }
@@ -103,7 +105,7 @@ TEST(GifDecoder, HandsTheColourMapAndBackgroundToTheSink) {
   const std::string bytes = testing::encodeWithGiflib(picture);
   SpanReader input(bytesOf(bytes));
   CanvasSink sink;
-  ASSERT_EQ(readGif(input, sink), GifOutcome::kDrawn);
+  ASSERT_EQ(readGif(input, kGif87aImport, kGifCanvas, sink), GifOutcome::kDrawn);
   EXPECT_EQ(sink.colourMap, picture.colourMap);
   EXPECT_EQ(sink.canvas, testing::expectedScreen(picture));
 }
@@ -257,7 +259,7 @@ TEST(GifDecoder, ASmallPictureBeforeEndlessJunkReadsOnlyThePicture) {
   std::string bytes = testing::encodeWithGiflib(picture);
   EndlessReader input(bytes);
   CanvasSink sink;
-  ASSERT_EQ(readGif(input, sink), GifOutcome::kDrawn);
+  ASSERT_EQ(readGif(input, kGif87aImport, kGifCanvas, sink), GifOutcome::kDrawn);
   EXPECT_EQ(sink.canvas, testing::expectedScreen(picture));
   EXPECT_LE(input.served(), bytes.size() + kReadAhead);
 }
@@ -269,7 +271,7 @@ TEST(GifDecoder, StopsReadingOnceTheScreenIsDone) {
   const std::string bytes = testing::encodeWithGiflib(picture);
   EndlessReader input(bytes);
   CanvasSink sink;
-  ASSERT_EQ(readGif(input, sink), GifOutcome::kDrawn);
+  ASSERT_EQ(readGif(input, kGif87aImport, kGifCanvas, sink), GifOutcome::kDrawn);
   EXPECT_EQ(sink.canvas, testing::expectedScreen(picture));
   EXPECT_LE(input.served(), bytes.size() / 10 + kReadAhead) << "of " << bytes.size();
 }
@@ -280,7 +282,7 @@ TEST(GifDecoder, TheLargestInterlacedPictureStopsAfterItsLastScreenRow) {
   const std::string bytes = testing::plainLongCodesGif(65535, 65535, true, 200);
   EndlessReader input(bytes);
   CanvasSink sink;
-  ASSERT_EQ(readGif(input, sink), GifOutcome::kDrawn);
+  ASSERT_EQ(readGif(input, kGif87aImport, kGifCanvas, sink), GifOutcome::kDrawn);
   EXPECT_EQ(sink.canvas, std::vector<std::uint8_t>(kCanvasPixels, 200));
   EXPECT_TRUE(std::all_of(sink.seen.begin(), sink.seen.end(), [](bool seen) { return seen; }));
   EXPECT_GT(input.served(), bytes.size() / 2);

@@ -34,7 +34,8 @@ class GifReaderTest : public ::testing::Test {
   bool read(const std::string& bytes) {
     SpanReader input(bytesOf(bytes));
     sink = CanvasSink{};
-    const bool drawn = readGif(input, sink) == GifOutcome::kDrawn;
+    const GifOutcome outcome = readGif(input, kGif87aImport, kGifCanvas, sink);
+    const bool drawn = outcome == GifOutcome::kDrawn || outcome == GifOutcome::kCutShort;
     EXPECT_EQ(sink.faults, 0);
     return drawn;
   }

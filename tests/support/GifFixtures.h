@@ -32,12 +32,16 @@ struct GifImage {
   std::vector<int> pixels;
 };
 
-// A picture with one image and a global colour map of 2 << colourBits entries.
+// A picture with one image and a global colour map of 2 << colourBits entries; as GIF89a, it
+// may have its own colour map and a transparent index too.
 struct GifPicture {
   int colourBits = 7;
   int background = 0;
   std::vector<std::uint8_t> colourMap;  // red, green, blue an entry
   GifImage image;
+  bool gif89a = false;
+  std::vector<std::uint8_t> localColourMap;  // 2 << colourBits entries, or none
+  int transparentIndex = -1;
 };
 
 inline std::vector<int> noisePixels(std::size_t count, int colours, std::uint32_t seed) {
@@ -124,19 +128,27 @@ inline std::string encodeWithGiflib(const GifPicture& picture) {
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, appendToString, &error);
   if (gif == nullptr) throw std::runtime_error("EGifOpen failed");
-  EGifSetGifVersion(gif, false);
+  EGifSetGifVersion(gif, picture.gif89a);
   const int colours = 2 << picture.colourBits;
-  ColorMapObject* map = GifMakeMapObject(colours, nullptr);
-  for (int i = 0; i < colours; ++i) {
-    map->Colors[i] = {picture.colourMap[3 * i], picture.colourMap[3 * i + 1],
-                      picture.colourMap[3 * i + 2]};
-  }
+  const auto makeMap = [colours](const std::vector<std::uint8_t>& components) {
+    ColorMapObject* made = GifMakeMapObject(colours, nullptr);
+    for (int i = 0; i < colours; ++i)
+      made->Colors[i] = {components[3 * i], components[3 * i + 1], components[3 * i + 2]};
+    return made;
+  };
+  ColorMapObject* map = makeMap(picture.colourMap);
+  ColorMapObject* localMap =
+      picture.localColourMap.empty() ? nullptr : makeMap(picture.localColourMap);
   const GifImage& image = picture.image;
   bool ok = EGifPutScreenDesc(gif, std::max(image.left + image.width, 1),
                               std::max(image.top + image.height, 1), picture.colourBits + 1,
-                              picture.background, map) == GIF_OK &&
-            EGifPutImageDesc(gif, image.left, image.top, image.width, image.height,
-                             image.interlaced, nullptr) == GIF_OK;
+                              picture.background, map) == GIF_OK;
+  if (ok && picture.transparentIndex >= 0) {
+    const GifByteType control[] = {1, 0, 0, static_cast<GifByteType>(picture.transparentIndex)};
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof control, control) == GIF_OK;
+  }
+  ok = ok && EGifPutImageDesc(gif, image.left, image.top, image.width, image.height,
+                              image.interlaced, localMap) == GIF_OK;
   std::vector<GifPixelType> line(static_cast<std::size_t>(image.width));
   for (int y : rowsInFileOrder(image.height, image.interlaced)) {
     if (!ok) break;
@@ -147,6 +159,7 @@ inline std::string encodeWithGiflib(const GifPicture& picture) {
     ok = EGifPutLine(gif, line.data(), image.width) == GIF_OK;
   }
   GifFreeMapObject(map);
+  GifFreeMapObject(localMap);
   if (EGifCloseFile(gif, &error) != GIF_OK || !ok) throw std::runtime_error("giflib encoding");
   return bytes;
 }
@@ -172,6 +185,15 @@ inline GifPicture decodeWithGiflib(std::string_view bytes) {
   }
   const SavedImage& saved = gif->SavedImages[0];
   const GifImageDesc& desc = saved.ImageDesc;
+  if (desc.ColorMap != nullptr) {
+    for (int i = 0; i < desc.ColorMap->ColorCount; ++i) {
+      const GifColorType& colour = desc.ColorMap->Colors[i];
+      picture.localColourMap.insert(picture.localColourMap.end(),
+                                    {colour.Red, colour.Green, colour.Blue});
+    }
+  }
+  if (GraphicsControlBlock control{}; DGifSavedExtensionToGCB(gif, 0, &control) == GIF_OK)
+    picture.transparentIndex = control.TransparentColor;
   picture.image = {desc.Left, desc.Top, desc.Width, desc.Height, desc.Interlace != 0, {}};
   picture.image.pixels.assign(
       saved.RasterBits, saved.RasterBits + static_cast<std::size_t>(desc.Width) * desc.Height);
