@@ -660,6 +660,18 @@ class PageTest(unittest.TestCase):
                     expected = wanted.read().replace(b'source="desktop-tiles.tsx"',
                                                      b'source="tiles.tsx"')
                     self.assertEqual(got.read(), expected)
+        # E writes the quilt's files into the page's folder, kept there as a save is.
+        self.press_keys("E")
+        self.browser.wait_for("!Module.qw.syncing")
+        self.reload("x")
+        for name in ("TOWN.tmx", "TOWN-tiles.tsx", "TOWN-tiles.png", "TOWN.png"):
+            with self.subTest(name):
+                self.assertIsNotNone(self.folder_file(name))
+        written = os.path.join(downloads, "written.png")
+        with open(written, "wb") as file:
+            file.write(self.folder_file("TOWN.png"))
+        self.assertEqual(read_png_rgb(written), read_png_rgb(os.path.join(self.folder,
+                                                                          "desktop.png")))
 
     def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
         desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)
