@@ -42,12 +42,6 @@ class CellTileNames {
     return name;
   }
 
-  static bool isTileFileName(std::string_view name) {
-    constexpr std::string_view kExtension = ".tsv";
-    return name.size() > kExtension.size() &&
-           sameNameIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
-  }
-
   Files& files_;
   std::map<std::string, std::optional<std::string>> names_;
 };
@@ -125,6 +119,12 @@ std::string withoutMapExtension(const std::string& name) {
 }
 
 }  // namespace
+
+bool isTileFileName(std::string_view name) {
+  constexpr std::string_view kExtension = ".tsv";
+  return name.size() > kExtension.size() &&
+         sameNameIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
+}
 
 MissingQuiltTile::MissingQuiltTile(int x, int y, const std::string& tile)
     : std::runtime_error("cell " + std::to_string(x) + " " + std::to_string(y) + " names " + tile +

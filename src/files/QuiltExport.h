@@ -26,6 +26,9 @@ class MissingQuiltTile : public std::runtime_error {
   std::string tile_;
 };
 
+// Whether a file name is a tile's, by its extension .tsv without case.
+bool isTileFileName(std::string_view name);
+
 // Tiled's flags on a tile number for a placement: 0x80000000 mirrors left to right, 0x40000000
 // top to bottom and 0x20000000 swaps the axes, the swap first.
 std::uint32_t tiledFlags(Placement placement);

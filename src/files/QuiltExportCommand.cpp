@@ -11,18 +11,13 @@
 #include "files/TileSheet.h"
 #include "files/TilesetOrder.h"
 #include "platform/Failure.h"
-#include "platform/FileNames.h"
 #include "platform/TerminalText.h"
 
 namespace qw {
 namespace {
 
 bool isTileOrQuiltName(std::string_view name) {
-  constexpr std::string_view kTileExtension = ".tsv";
-  const bool tile =
-      name.size() > kTileExtension.size() &&
-      sameNameIgnoringCase(name.substr(name.size() - kTileExtension.size()), kTileExtension);
-  return tile || isQuiltFileName(name);
+  return isTileFileName(name) || isQuiltFileName(name);
 }
 
 // A name whose file, links followed, is a tile or a quilt: the export writes through links.
