@@ -29,6 +29,7 @@ test=(
   xvfb xauth xdotool openbox x11-utils libxtst-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format
   bwbasic imagemagick
+  tiled
   desktop-file-utils groff-base "${file_types[@]}"
 )
 

@@ -273,7 +273,8 @@ function wireButtons() {
     keepFiles([...openFiles.files]);
     openFiles.value = '';
   });
-  for (const kind of ['tsv', 'bas', 'png', 'h', 'sheet', 'tsx', 'quilt-h']) {
+  for (const kind of ['tsv', 'bas', 'png', 'h', 'sheet', 'tsx', 'quilt', 'quilt-png', 'quilt-tmx',
+                    'quilt-h']) {
     document.getElementById('download-' + kind).addEventListener('click', () => {
       Module.qw.requestDownload(kind);
       focusScreen();

@@ -557,8 +557,8 @@ Module.qw = (() => {
   // Why a file from the computer cannot join the folder, or null: only a plain name ending in
   // .tsv, .gif, .png or .bmp that the editor can list.
   qw.refusedName = (name) => {
-    if (!/^[^/\\\0]+\.(tsv|gif|png|bmp)$/i.test(name) || name.startsWith('.')) {
-      return name + ': only .tsv, .gif, .png and .bmp files can be opened';
+    if (!/^[^/\\\0]+\.(tsv|quilt|gif|png|bmp)$/i.test(name) || name.startsWith('.')) {
+      return name + ': only .tsv, .quilt, .gif, .png and .bmp files can be opened';
     }
     if ((typeof name.isWellFormed === 'function' && !name.isWellFormed()) ||
         new TextEncoder().encode(name).length > kLongestName) {

@@ -15,10 +15,12 @@
 #include "cli/MenuStart.h"
 #include "cli/PaletteExport.h"
 #include "cli/PngExport.h"
+#include "cli/QuiltExports.h"
 #include "cli/RecordList.h"
 #include "cli/SheetExport.h"
 #include "cli/WindowLoader.h"
 #include "editor/Editor.h"
+#include "files/QuiltFile.h"
 #include "frontends/headless/HeadlessFrontend.h"
 #include "platform/BackgroundTask.h"
 #include "platform/Platform.h"
@@ -174,8 +176,16 @@ int runProgram(const ProgramOptions& options) {
     std::cout << "quiltworks " << QUILTWORKS_VERSION << '\n';
     return endOfOutput();
   }
+  if (options.exportPng && isQuiltFileName(options.argument)) {
+    exportQuiltPicture(*options.exportPng, options.argument, kCurrentFolder);
+    return exitStatus(RunEnd::Finished);
+  }
   if (options.exportPng) {
     exportTilePng(*options.exportPng, options.argument, kCurrentFolder);
+    return exitStatus(RunEnd::Finished);
+  }
+  if (options.exportTmx) {
+    exportQuiltMap(*options.exportTmx, options.argument, kCurrentFolder);
     return exitStatus(RunEnd::Finished);
   }
   if (options.exportC) {

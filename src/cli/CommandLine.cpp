@@ -8,6 +8,7 @@
 
 #include "files/CHeader.h"
 #include "files/PaletteFile.h"
+#include "files/QuiltFile.h"
 #include "files/TilePng.h"
 #include "files/TileSheet.h"
 #include "platform/FileNames.h"
@@ -72,6 +73,7 @@ struct ExportArguments {
   std::optional<int> columns;
   std::optional<int> spacing;
   std::optional<int> transparent;
+  std::optional<std::string> tmx;
 };
 
 // Takes one export option and its value; false for any other argument.
@@ -105,6 +107,8 @@ bool takeExportOption(std::string_view argument, ExportArguments& given,
     setOnce(given.columns, argument, countValue(argument, value(), kMaxSheetColumns));
   } else if (argument == "--spacing") {
     setOnce(given.spacing, argument, countValue(argument, value(), kMaxSheetSpacing, 0));
+  } else if (argument == "--export-tmx") {
+    setOnce(given.tmx, argument, value());
   } else if (argument == "--transparent") {
     const std::string index = value();
     setOnce(given.transparent, argument,
@@ -128,7 +132,8 @@ std::string_view chosenExport(const ExportArguments& given, std::string_view edi
   for (const auto& [asked, name] : {std::pair{given.png.has_value(), "--export-png"},
                                     std::pair{given.header.has_value(), "--export-c"},
                                     std::pair{given.sheet.has_value(), "--export-sheet"},
-                                    std::pair{given.paletteFile.has_value(), "--export-palette"}}) {
+                                    std::pair{given.paletteFile.has_value(), "--export-palette"},
+                                    std::pair{given.tmx.has_value(), "--export-tmx"}}) {
     if (!asked) continue;
     if (!chosen.empty())
       throw ProgramExit(RunEnd::BadUsage,
@@ -154,6 +159,9 @@ void setExports(ProgramOptions& options, ExportArguments given, std::string_view
   const std::string_view chosen = chosenExport(given, editorOption);
   if ((given.png || given.header) && options.argument.empty())
     throw ProgramExit(RunEnd::BadUsage, std::string(chosen) + " needs a TILE");
+  if (given.tmx && !isQuiltFileName(options.argument))
+    throw ProgramExit(RunEnd::BadUsage, "--export-tmx needs a QUILT (a .quilt file)");
+  if (given.tmx) options.exportTmx = std::move(given.tmx);
   if (given.png)
     options.exportPng =
         PngExportOptions{std::move(*given.png), given.repeat.value_or(1), given.zoom.value_or(1)};
@@ -270,6 +278,12 @@ std::string usageText() {
          "  --export-png OUT.png [--repeat N] [--zoom K]\n"
          "                    write TILE as a PNG picture, repeated N x N times (1..16)\n"
          "                    with each cell K x K pixels (1..32), and end\n"
+         "  --export-png OUT.png QUILT\n"
+         "                    write the quilt file QUILT as a PNG picture at actual\n"
+         "                    size, and end\n"
+         "  --export-tmx OUT.tmx QUILT\n"
+         "                    write the quilt file QUILT as a Tiled map, with its\n"
+         "                    tileset OUT-tiles.tsx and OUT-tiles.png, and end\n"
          "  --export-c OUT.h [--name IDENT] [--palette] TILE...|QUILT|FOLDER\n"
          "                    write a C header and end: one TILE as one array, IDENT\n"
          "                    (by default the tile's name); several, or a FOLDER's, as\n"

@@ -54,6 +54,7 @@ struct ProgramOptions {
   std::optional<CHeaderExportOptions> exportC;    // the tile out as a C header
   std::optional<SheetExportOptions> exportSheet;  // the folder `argument` out as a tileset
   std::optional<std::string> exportPalette;       // the palette file to write
+  std::optional<std::string> exportTmx;           // the quilt `argument` out as a Tiled map
   // With it, --transparent: a colour index 0..255, or kNoTransparentColour; unset keeps the
   // folder's choice of the last export.
   std::optional<int> transparentColour;

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "cli/ExportChecks.h"
+#include "cli/QuiltExports.h"
 #include "codecs/PngEncoder.h"
 #include "editor/EditorState.h"
+#include "files/QuiltExport.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
+#include "files/TilesetOrder.h"
 #include "platform/Failure.h"
 #include "platform/Files.h"
 
@@ -23,12 +26,20 @@ void exportTilePng(const PngExportOptions& options, std::string_view tileArgumen
   } catch (const Failure& failure) {
     exportFails("reading " + name + ": " + failureText(failure));
   }
+  std::optional<std::uint8_t> transparent;
+  try {
+    transparent = keptTransparentColour(*filesBeside(folder, name));
+  } catch (const Failure& failure) {
+    exportFails("reading " + std::string(kTilesetOrderFile) + ": " + failureText(failure));
+  } catch (const TilesetOrderError& error) {
+    exportFails("reading " + std::string(kTilesetOrderFile) + ": " + error.what());
+  }
   const std::filesystem::path tiles[] = {files.resolve(name)};
   if (wouldReplaceATile(folder, options.picture, tiles)) {
     exportRefused("the picture " + options.picture + " would replace a tile");
   }
   try {
-    writeTilePng(picture, tile, options.repeat, options.zoom);
+    writeTilePng(picture, tile, options.repeat, options.zoom, transparent);
   } catch (const Failure& failure) {
     exportFails("writing " + options.picture + ": " + failureText(failure));
   } catch (const PngEncodeError& error) {

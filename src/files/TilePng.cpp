@@ -29,14 +29,16 @@ ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom) {
   return picture;
 }
 
-std::string tilePng(const TileGrid& tile, int repeat, int zoom) {
+std::string tilePng(const TileGrid& tile, int repeat, int zoom,
+                    std::optional<std::uint8_t> transparent) {
   const ScreenImage picture = tilePicture(tile, repeat, zoom);
   return encodeIndexedPng(picture.width, picture.height, picture.pixels,
-                          rgbPalette(defaultPalette()));
+                          rgbPalette(defaultPalette()), transparent);
 }
 
-void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom) {
-  const std::string png = tilePng(tile, repeat, zoom);
+void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom,
+                  std::optional<std::uint8_t> transparent) {
+  const std::string png = tilePng(tile, repeat, zoom, transparent);
   ReplacementFile replacement(path);
   replacement.write(png);
   replacement.commit();

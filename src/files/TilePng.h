@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "editor/EditorState.h"
@@ -22,11 +23,14 @@ std::uint8_t shownColour(float value);
 // repeat or zoom outside 1 up to its maximum.
 ScreenImage tilePicture(const TileGrid& tile, int repeat, int zoom);
 
-// The tile picture as the bytes of an 8-bit indexed PNG in the default palette.
-std::string tilePng(const TileGrid& tile, int repeat, int zoom);
+// The tile picture as the bytes of an 8-bit indexed PNG in the default palette, in which the
+// folder's transparent colour, if any, is the only transparent one.
+std::string tilePng(const TileGrid& tile, int repeat, int zoom,
+                    std::optional<std::uint8_t> transparent = std::nullopt);
 
 // The same picture as a file. The picture is written beside
 // `path` and renamed over it only once complete, so a failed export leaves an old file as it was.
-void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom);
+void writeTilePng(const std::filesystem::path& path, const TileGrid& tile, int repeat, int zoom,
+                  std::optional<std::uint8_t> transparent = std::nullopt);
 
 }  // namespace qw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "codecs/PngEncoder.h"
@@ -81,9 +82,10 @@ std::string escapedByte(unsigned char byte) {
   return {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
 }
 
-// An attribute value: the characters XML gives a meaning escaped, control characters (which
-// XML 1.0 cannot hold) as "?", and each byte of a name that is not UTF-8 (a file name may be
-// any bytes) as "\xHH", so the file stays well-formed.
+}  // namespace
+
+// The characters XML gives a meaning escaped, control characters (which XML 1.0 cannot hold)
+// as "?", and each byte of a name that is not UTF-8 (a file name may be any bytes) as "\xHH".
 std::string xmlAttribute(std::string_view text) {
   std::string escaped;
   for (std::size_t at = 0; at < text.size();) {
@@ -118,6 +120,8 @@ std::string xmlAttribute(std::string_view text) {
   return escaped;
 }
 
+namespace {
+
 std::string attribute(std::string_view name, std::string_view value) {
   return " " + std::string(name) + "=\"" + xmlAttribute(value) + "\"";
 }
@@ -131,11 +135,26 @@ std::string tileNameProperty(int id, const std::string& name) {
          attribute("name", "name") + attribute("value", name) + "/>\n  </properties>\n </tile>\n";
 }
 
-// Tiled's "trans": the transparent colour as the picture's palette has it, RRGGBB.
+// Whether another index of the palette has the same red, green and blue as this one.
+bool colourIsShared(std::span<const std::uint8_t> palette, std::size_t index) {
+  const std::span<const std::uint8_t> colour = palette.subspan(index * 3, 3);
+  for (std::size_t other = 0; other * 3 < palette.size(); ++other) {
+    const std::span<const std::uint8_t> candidate = palette.subspan(other * 3, 3);
+    if (other != index && std::equal(candidate.begin(), candidate.end(), colour.begin()))
+      return true;
+  }
+  return false;
+}
+
+// Tiled's "trans": the transparent colour as the picture's palette has it, RRGGBB. Tiled makes
+// every pixel of that red, green and blue transparent, so for a colour other indices share
+// (black, white) it is left out: the picture's tRNS then makes that index alone transparent.
 std::string transparentAttribute(const TileSheet& sheet) {
   if (!sheet.order.transparent) return {};
   const auto palette = rgbPalette(defaultPalette());
-  const std::size_t at = static_cast<std::size_t>(*sheet.order.transparent) * 3;
+  const std::size_t index = *sheet.order.transparent;
+  if (colourIsShared(palette, index)) return {};
+  const std::size_t at = index * 3;
   char colour[8];
   std::snprintf(colour, sizeof colour, "%02x%02x%02x", palette[at], palette[at + 1],
                 palette[at + 2]);

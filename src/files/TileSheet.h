@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/EditorState.h"
@@ -48,6 +49,9 @@ TileSheet readTileSheet(Files& files, SheetLayout layout);
 // "name": its file's name without the ".tsv", so no two are the same.
 std::string tilesetXml(const TileSheet& sheet, const std::string& tilesetName,
                        const std::string& imageSource);
+
+// An attribute value in a file for Tiled, well-formed XML whatever bytes a name holds.
+std::string xmlAttribute(std::string_view text);
 
 // The sheet's picture as the bytes of an indexed PNG in the default palette.
 std::string tileSheetPng(const TileSheet& sheet);

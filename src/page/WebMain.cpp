@@ -20,6 +20,7 @@
 #include "files/CHeader.h"
 #include "files/DataExport.h"
 #include "files/QuiltCHeader.h"
+#include "files/QuiltExport.h"
 #include "files/TileFile.h"
 #include "files/TilePng.h"
 #include "files/TileSheet.h"
@@ -177,7 +178,7 @@ std::string headerIdentifier(const qw::Editor& editor) {
 // The quilt as it is now, with its tiles as saved, numbered as the folder's tilesets are.
 std::optional<qw::WebDownload> quiltHeaderDownload(const qw::Editor& editor) {
   if (!editor.quilt) {
-    qw::complain("no quilt is open for a header: Alt+Q opens the folder's quilt");
+    qw::writeProgramLine("no quilt is open for a header: Alt+Q opens the folder's quilt");
     return std::nullopt;
   }
   const std::string& file = editor.quilt->fileName;
@@ -189,6 +190,19 @@ std::optional<qw::WebDownload> quiltHeaderDownload(const qw::Editor& editor) {
                          qw::quiltHeaderKeepingOrder(files, editor.quilt->quilt, name)};
 }
 
+// The open quilt's file, picture or map; the map's tileset is the tileset downloads' pair.
+std::optional<qw::WebDownload> quiltDownload(const qw::Editor& editor, std::string_view kind) {
+  if (!editor.quilt) {
+    qw::writeProgramLine("no quilt is open: Alt+Q on the editor screen opens one");
+    return std::nullopt;
+  }
+  qw::Files files(kFolder);
+  files.keepIn(std::make_unique<qw::WebFolderStore>());  // the numbers kept are the folder's
+  std::optional<qw::NamedBytes> made = qw::quiltDownload(files, *editor.quilt, kind, kSheetTileset);
+  if (!made) return std::nullopt;
+  return qw::WebDownload{std::move(made->name), std::move(made->bytes)};
+}
+
 std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_view kind) {
   const qw::TileGrid& tile = editor.state.Tile;
   const std::string& name = editor.state.FileName;
@@ -197,9 +211,15 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
   if (kind == "h")
     return qw::WebDownload{name + ".h", qw::cHeaderText(tile, name, headerIdentifier(editor))};
   try {
-    if (kind == "png") return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1)};
+    if (kind == "png") {
+      qw::Files files(kFolder);
+      files.keepIn(std::make_unique<qw::WebFolderStore>());
+      const std::optional<std::uint8_t> transparent = qw::keptTransparentColour(files);
+      return qw::WebDownload{name + ".png", qw::tilePng(tile, 1, 1, transparent)};
+    }
     if (kind == "sheet" || kind == "tsx") return sheetDownload(kind);
     if (kind == "quilt-h") return quiltHeaderDownload(editor);
+    if (kind.starts_with("quilt")) return quiltDownload(editor, kind);
   } catch (const qw::Failure& failure) {
     const std::string file = failure.operation() + " " + failure.fileName() + ": ";
     qw::writeProgramLine("cannot make the download: " + (failure.fileName().empty() ? "" : file) +

@@ -166,6 +166,26 @@ void Files::closeAllFiles() {
   }
 }
 
+void Files::writeTogether(std::span<const NamedBytes> files) {
+  closeAllFiles();
+  refreshFromStore();
+  std::vector<std::filesystem::path> targets;
+  std::vector<std::string> shownNames;
+  std::vector<std::unique_ptr<ReplacementFile>> outputs;
+  for (const NamedBytes& file : files) {
+    shownNames.push_back(shown(file.name));
+    naming("writing", shownNames.back(), [&] {
+      targets.push_back(resolveName(folder_.get(), file.name));
+      outputs.push_back(std::make_unique<ReplacementFile>(folder_.get(), targets.back()));
+      outputs.back()->write(file.bytes);
+    });
+  }
+  std::vector<ReplacementFile*> committed;
+  for (const auto& output : outputs) committed.push_back(output.get());
+  ReplacementFile::commitAll(committed, shownNames);
+  for (const std::filesystem::path& target : targets) keepInStore(target);
+}
+
 std::vector<std::string> Files::listFiles(std::string_view pattern) {
   return naming("listing", shown(pattern), [&] {
     if (!pattern.starts_with('*')) throw Failure(kBadFileName);

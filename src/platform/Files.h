@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,12 @@ class FolderStore {
   // Waits until the file just written is kept in the store; raises a qw::Failure when the store
   // refused it.
   virtual void keep(const std::filesystem::path& path) = 0;
+};
+
+// One of several files written together: its name, from the folder, and its bytes.
+struct NamedBytes {
+  std::string name;
+  std::string bytes;
 };
 
 // The file services over one folder (the current directory of a normal run). The folder is held
@@ -68,6 +75,9 @@ class Files {
 
   void writeText(std::string_view text);
   void closeAllFiles();  // commits a file being written; harmless when none is open
+  // Writes every file beside its target and puts them all in place, or none: a failure leaves
+  // every old file as it was (ReplacementFile::commitAll) and names the file it met.
+  void writeTogether(std::span<const NamedBytes> files);
 
   // The names of the folder's regular, non-hidden files that a pattern "*SUFFIX" matches (the
   // suffix without case), sorted case-insensitively. Kept in memory: nothing is written.

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Failure.h"
 #include "platform/FileErrors.h"
@@ -257,17 +258,49 @@ bool ReplacementFile::commitIfAbsent() {
 }
 
 void ReplacementFile::commitBoth(ReplacementFile& first, ReplacementFile& second) {
-  first.prepareCommit();
-  second.prepareCommit();
-  const std::string kept = first.keepOldFile();
-  first.putInPlace();
+  ReplacementFile* const files[] = {&first, &second};
+  commitAll(files);
+}
+
+void ReplacementFile::commitAll(std::span<ReplacementFile* const> files,
+                                std::span<const std::string> shownNames) {
+  std::size_t at = 0;  // the file being put in place
+  const auto named = [&](Failure& failure) {
+    if (at < shownNames.size()) failure.setContext("writing", shownNames[at]);
+  };
   try {
-    second.putInPlace();
-  } catch (...) {
-    first.putBack(kept);
+    for (at = 0; at < files.size(); ++at) files[at]->prepareCommit();
+  } catch (Failure& failure) {
+    named(failure);
     throw;
   }
-  if (!kept.empty()) ::unlinkat(first.target_.folder.get(), kept.c_str(), 0);
+  std::vector<std::string> kept;  // the old file of each one put in place so far
+  const auto putBackKept = [&] {
+    for (std::size_t back = kept.size(); back-- > 0;) files[back]->putBack(kept[back]);
+  };
+  try {
+    for (at = 0; at < files.size(); ++at) {
+      // The last one's rename either lands or leaves its old file as it was.
+      const bool last = at + 1 == files.size();
+      const std::string old = last ? std::string() : files[at]->keepOldFile();
+      try {
+        files[at]->putInPlace();
+      } catch (...) {
+        if (!old.empty()) files[at]->putBack(old);
+        throw;
+      }
+      kept.push_back(old);
+    }
+  } catch (Failure& failure) {
+    putBackKept();
+    named(failure);
+    throw;
+  } catch (...) {
+    putBackKept();
+    throw;
+  }
+  for (at = 0; at < kept.size(); ++at)
+    if (!kept[at].empty()) ::unlinkat(files[at]->target_.folder.get(), kept[at].c_str(), 0);
 }
 
 void ReplacementFile::prepareCommit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ class ReplacementFile {
   // name until the second file is in place, and put back if it cannot be. (A target with other
   // hard links is replaced here, not written in place.)
   static void commitBoth(ReplacementFile& first, ReplacementFile& second);
+  // The same for any number of files: each old file is kept until the last new one is in
+  // place, and every one put back if any cannot land. A failure is named "writing" and the
+  // file's entry in `shownNames`, when there are names.
+  static void commitAll(std::span<ReplacementFile* const> files,
+                        std::span<const std::string> shownNames = {});
 
  private:
   void prepareCommit();

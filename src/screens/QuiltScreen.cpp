@@ -11,6 +11,7 @@
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
 #include "editor/PointerCommands.h"
+#include "files/QuiltExportCommand.h"
 #include "files/QuiltFile.h"
 #include "files/QuiltFileCommands.h"
 #include "files/QuiltRecovery.h"
@@ -38,7 +39,7 @@ int wrapped(int value, int size) {
   return ((value % size) + size) % size;
 }
 
-constexpr std::array<std::string_view, 16> kHelpLines{
+constexpr std::array<std::string_view, 17> kHelpLines{
     "The quilt's keys",
     "",
     "arrows     move the cell cursor",
@@ -52,6 +53,7 @@ constexpr std::array<std::string_view, 16> kHelpLines{
     "R          resize the quilt",
     "Ctrl+Z, Y  undo, redo",
     "S A L N    save, save as, load, new",
+    "E          export: .tmx, .tsx, .png",
     "ESC        back to the editor",
     "",
     "Press a key to return to the quilt.",
@@ -375,6 +377,7 @@ Leave QuiltScreen::handleKey(const std::string& key) {
   if (key == "A") saveQuiltAsDialog(editor_);
   if (key == "L" && !loadQuiltCommand(editor_)) message_ = "NO QUILTS IN THIS FOLDER";
   if (key == "N") newQuiltCommand(editor_);
+  if (key == "E") message_ = exportQuiltCommand(editor_);
   if (key == "S" || key == "A" || key == "L" || key == "N") refreshTiles();
   // Undo, a resize or a load may have left the cursor outside.
   session_.cursorX = std::min(session_.cursorX, quilt().width() - 1);

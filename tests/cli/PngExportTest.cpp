@@ -125,6 +125,27 @@ TEST(ExportPng, FindsTheTileAsTheEditorDoes) {
   EXPECT_EQ(readPng(folder / "abs.png").width, 15);
 }
 
+// The transparent colour the tile's folder keeps for its exports, and only it, is transparent;
+// a damaged order stops the export rather than leave it out.
+TEST(ExportPng, TheTilesFolderKeepsItsTransparentColour) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "tiles");
+  folder.write("tiles/grass.tsv", tileText());
+  folder.write("tiles/tileset.order",
+               "quiltworks tileset 1\r\nplaces 0\r\ntransparent 1\r\nend\r\n");
+  ASSERT_EQ(exportIn(folder, {"clear.png", 1, 1}, "tiles/grass.tsv").errors, "");
+  const std::string png = folder.read("clear.png");
+  const std::size_t alphas = png.find("tRNS");
+  ASSERT_NE(alphas, std::string::npos);
+  EXPECT_EQ(png.substr(alphas - 4, 10), std::string("\0\0\0\x02tRNS\xFF\x00", 10));
+
+  folder.write("tiles/tileset.order", "quiltworks tileset 1\r\nplaces x\r\nend\r\n");
+  const Export damaged = exportIn(folder, {"damaged.png", 1, 1}, "tiles/grass.tsv");
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_THAT(damaged.errors, HasSubstr("tileset.order: line 2"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "damaged.png"));
+}
+
 TEST(ExportPng, UnreadableTileIsStatusOneWithOneLineAndNoPicture) {
   TempFolder folder;
   folder.write("SHORT.TSV", "1,2,3\r\n");

@@ -12,6 +12,8 @@
 #include "screens/QuiltScreen.h"
 #include "support/CapturedErrors.h"
 #include "support/EditorHarness.h"
+#include "support/PngReadBack.h"
+#include "support/ScreenChecks.h"
 #include "support/StateDump.h"
 
 namespace qw {
@@ -251,6 +253,78 @@ TEST(QuiltScreen, F1ListsTheQuiltsKeysUntilAKeyThenTheQuiltIsBack) {
   harness.stayInQuilt({keys::kF1, "x"});  // the key that ends the help is no command
   EXPECT_EQ(harness.shown(0, 0, 7, 7), 40);
   EXPECT_EQ(harness.quilt().cell(0, 0).tile, "A.tsv");
+}
+
+// E writes the quilt's map, tileset, sheet, picture and header beside its file and says so; the
+// message is on the status line while the quilt waits for its next key.
+TEST(QuiltScreen, ExportWritesTheMapPictureAndHeaderBesideTheQuiltFile) {
+  QuiltHarness harness;
+  harness.folder.write("MAP.quilt",
+                       "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 r90 B.tsv\r\nend\r\n");
+  harness.stayInQuilt({"L", kEnter, "E"});
+  EXPECT_TRUE(testing::textShows(harness.screen(), quiltLayout::kStatusRow + 1, 1,
+                                 "WROTE MAP.tmx AND 4 MORE FILES", 14));
+  for (const char* name : {"MAP.tmx", "MAP-tiles.tsx", "MAP-tiles.png", "MAP.png", "MAP.h"})
+    EXPECT_TRUE(std::filesystem::exists(harness.folder / name)) << name;
+  EXPECT_NE(harness.folder.read("MAP.tmx").find("0,2684354562\n"), std::string::npos);
+  const testing::DecodedPng picture = testing::readPng(harness.folder / "MAP.png");
+  EXPECT_EQ(picture.width, 30);
+  EXPECT_EQ(picture.pixels[0], 0);    // the empty cell
+  EXPECT_EQ(picture.pixels[20], 50);  // B
+  EXPECT_FALSE(harness.editor.quilt->hasUnsavedChanges());
+}
+
+// Without a file the quilt is named and saved first, as A does; ESC there writes nothing.
+TEST(QuiltScreen, ExportOfAnUntitledQuiltAsksForItsNameFirst) {
+  QuiltHarness declined;
+  declined.stayInQuilt({" ", "E", kEscape});
+  EXPECT_TRUE(testing::textShows(declined.screen(), quiltLayout::kStatusRow + 1, 1,
+                                 "THE QUILT HAS NO FILE YET", 14));
+  EXPECT_TRUE(declined.platform.files.listFiles("*.png").empty());
+
+  QuiltHarness named;
+  named.inQuilt({" ", "E", "T", "O", "W", "N", kEnter, kEscape});
+  EXPECT_EQ(named.editor.quilt->fileName, "TOWN.quilt");
+  EXPECT_TRUE(std::filesystem::exists(named.folder / "TOWN.tmx"));
+  EXPECT_TRUE(std::filesystem::exists(named.folder / "TOWN.png"));
+}
+
+// A missing tile, or a link from an export's name to a tile, writes nothing and says why.
+TEST(QuiltScreen, ExportRefusesAMissingTileOrALinkToATile) {
+  {
+    CapturedErrors errors;
+    QuiltHarness missing;
+    missing.folder.write("MAP.quilt",
+                         "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 r0 GONE.tsv\r\nend\r\n");
+    missing.stayInQuilt({"L", kEnter, "E"});
+    EXPECT_TRUE(testing::textShows(missing.screen(), quiltLayout::kStatusRow + 1, 1,
+                                   "MISSING: GONE.tsv", 14));
+    EXPECT_FALSE(std::filesystem::exists(missing.folder / "MAP.tmx"));
+    EXPECT_NE(errors.take().find("cell 1 0 names GONE.tsv"), std::string::npos);
+  }
+  {
+    // Every tile of the folder goes into the sheet: one that cannot be read stops it.
+    CapturedErrors errors;
+    QuiltHarness cut;
+    cut.folder.write("CUT.tsv", "1,2,3\r\n");
+    cut.folder.write("MAP.quilt", "quiltworks quilt 1\r\nsize 1 1\r\nend\r\n");
+    cut.stayInQuilt({"L", kEnter, "E"});
+    EXPECT_TRUE(testing::textShows(cut.screen(), quiltLayout::kStatusRow + 1, 1,
+                                   "CANNOT READ CUT.tsv (62)", 14));
+    EXPECT_FALSE(std::filesystem::exists(cut.folder / "MAP.tmx"));
+    EXPECT_NE(errors.take().find("CUT.tsv: Input past end of file (62)"), std::string::npos);
+  }
+  CapturedErrors errors;
+  QuiltHarness linked;
+  linked.folder.write("MAP.quilt", "quiltworks quilt 1\r\nsize 1 1\r\nend\r\n");
+  std::filesystem::create_symlink("A.tsv", linked.folder / "MAP.png");
+  const std::string tile = linked.folder.read("A.tsv");
+  linked.stayInQuilt({"L", kEnter, "E"});
+  EXPECT_TRUE(testing::textShows(linked.screen(), quiltLayout::kStatusRow + 1, 1,
+                                 "WOULD REPLACE A TILE: MAP.png", 14));
+  EXPECT_EQ(linked.folder.read("A.tsv"), tile);
+  EXPECT_FALSE(std::filesystem::exists(linked.folder / "MAP.tmx"));
+  EXPECT_NE(errors.take().find("MAP.png would replace"), std::string::npos);
 }
 
 TEST(QuiltScreen, ResizesWithinTheLimitAndScrollsWithTheCursor) {

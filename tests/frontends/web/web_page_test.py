@@ -492,7 +492,7 @@ class PageTest(unittest.TestCase):
                 "items": [], "files": [tile, notes], "dragOperationsMask": 1})
         self.browser.wait_for("document.getElementById('status').textContent.includes('NEWTILE.tsv')"
                               " && !Module.qw.syncing")
-        self.assertIn("NOTES.txt: only .tsv, .gif, .png and .bmp files can be opened",
+        self.assertIn("NOTES.txt: only .tsv, .quilt, .gif, .png and .bmp files can be opened",
                       self.browser.evaluate("document.getElementById('status').textContent"))
         self.reload("xL")
         self.assert_canvas_shows("picker.png")
@@ -643,6 +643,62 @@ class PageTest(unittest.TestCase):
         self.browser.wait_for_file(path)
         with open(path, "rb") as got, open(os.path.join(examples, "desktop.h"), "rb") as wanted:
             self.assertEqual(got.read(), wanted.read())
+
+    def test_an_opened_quilt_downloads_as_the_desktop_exports_it(self):
+        elsewhere = tempfile.mkdtemp(prefix="quiltworks-uploaded-")
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        quilt = os.path.join(elsewhere, "TOWN.quilt")
+        with open(quilt, "wb") as file:
+            file.write(b"quiltworks quilt 1\r\nsize 3 2\r\ncell 0 0 r0 BRICK.tsv\r\n"
+                       b"cell 1 0 r90 GRASS.tsv\r\ncell 2 1 m180 WATER.tsv\r\nend\r\n")
+        shutil.copy(quilt, self.folder)
+        for export in (["--export-png", "desktop.png", "TOWN.quilt"],
+                       ["--export-tmx", "desktop.tmx", "TOWN.quilt"]):
+            subprocess.run([QUILTWORKS] + export, cwd=self.folder, check=True, timeout=60)
+        downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        self.browser.open_page(own_storage=True)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                          browserContextId=self.browser.context)
+        self.reload("x")
+        # No quilt is open yet: the buttons say so and give nothing.
+        self.browser.evaluate("document.getElementById('download-quilt-png').click()")
+        self.browser.wait_for("document.getElementById('status').textContent"
+                              ".includes('no quilt is open')")
+        self.choose_files(quilt)
+        self.browser.wait_for("document.getElementById('status').textContent"
+                              ".includes('In the folder now: TOWN.quilt') && !Module.qw.syncing")
+        self.press_and_wait(dict(key="q", code="KeyQ", modifiers=ALT, key_code=81))
+        self.press_keys("L<enter>")
+        # Each button, the file it gives and the desktop's that holds the same; the page's map
+        # names the page's tileset download.
+        for kind, name, desktop in (("quilt", "TOWN.quilt", "TOWN.quilt"),
+                                    ("quilt-png", "TOWN.png", "desktop.png"),
+                                    ("quilt-tmx", "TOWN.tmx", "desktop.tmx")):
+            self.browser.evaluate(f"document.getElementById('download-{kind}').click()")
+            path = os.path.join(downloads, name)
+            self.browser.wait_for_file(path)
+            with self.subTest(kind):
+                if name.endswith(".png"):
+                    self.assertEqual(read_png_rgb(path), read_png_rgb(os.path.join(self.folder,
+                                                                                   desktop)))
+                    continue
+                with open(path, "rb") as got, open(os.path.join(self.folder, desktop), "rb") as wanted:
+                    expected = wanted.read().replace(b'source="desktop-tiles.tsx"',
+                                                     b'source="tiles.tsx"')
+                    self.assertEqual(got.read(), expected)
+        # E writes the quilt's files into the page's folder, kept there as a save is.
+        self.press_keys("E")
+        self.browser.wait_for("!Module.qw.syncing")
+        self.reload("x")
+        for name in ("TOWN.tmx", "TOWN-tiles.tsx", "TOWN-tiles.png", "TOWN.png"):
+            with self.subTest(name):
+                self.assertIsNotNone(self.folder_file(name))
+        written = os.path.join(downloads, "written.png")
+        with open(written, "wb") as file:
+            file.write(self.folder_file("TOWN.png"))
+        self.assertEqual(read_png_rgb(written), read_png_rgb(os.path.join(self.folder,
+                                                                          "desktop.png")))
 
     def test_a_tile_saved_under_a_new_name_opens_after_a_reload(self):
         desktop_screens("x<right> <right> ANEWONE<enter>N", self.folder)
