@@ -53,7 +53,7 @@ constexpr std::array<std::string_view, 17> kHelpLines{
     "R          resize the quilt",
     "Ctrl+Z, Y  undo, redo",
     "S A L N    save, save as, load, new",
-    "E          export: .tmx, .tsx, .png",
+    "E          export .tmx .tsx .png .h",
     "ESC        back to the editor",
     "",
     "Press a key to return to the quilt.",
