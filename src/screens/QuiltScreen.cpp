@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "editor/Confirmation.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "editor/PlacedTile.h"
 #include "editor/PointerCommands.h"
 #include "files/QuiltFile.h"
 #include "files/QuiltFileCommands.h"
@@ -17,7 +20,6 @@
 #include "files/QuiltTiles.h"
 #include "files/TileCommands.h"
 #include "platform/FileNames.h"
-#include "platform/Numbers.h"
 #include "screens/QuiltChooser.h"
 
 namespace qw {
@@ -36,6 +38,41 @@ constexpr int kViewBottom = kViewRows * kCellPixels - 1;
 
 int wrapped(int value, int size) {
   return ((value % size) + size) % size;
+}
+
+static_assert(kCellRowBytes == kCellPixels + 1 && kCellPixels == kTileSize);
+
+// Outside the quilt: dotted grey.
+CellRows outsideRows() {
+  CellRows rows{};
+  for (int y = 0; y < kTileSize; ++y) {
+    for (int x = 0; x < kTileSize; ++x)
+      if ((x + y) % 4 == 0) rows[y][x] = kOutsideColour;
+  }
+  return rows;
+}
+
+// A missing tile's crossed box, as the chooser draws it too.
+CellRows missingTileRows() {
+  Screen scratch;
+  drawMissingTileMark(scratch, 0, 0);
+  CellRows rows{};
+  for (int y = 0; y < kTileSize; ++y) {
+    for (int x = 0; x < kTileSize; ++x)
+      rows[y][x] = static_cast<std::uint8_t>(scratch.readPixel(x, y));
+  }
+  return rows;
+}
+
+using RowOfPictures = std::array<const CellRows*, kViewColumns>;
+
+// Row y of every cell along a screen row. Each copy but the last writes one spare byte, which
+// the next cell's copy covers.
+void drawPictureRow(std::span<std::uint8_t> screenRow, const RowOfPictures& pictures, int y) {
+  std::uint8_t* out = screenRow.data();
+  for (int column = 0; column + 1 < kViewColumns; ++column, out += kCellPixels)
+    std::memcpy(out, (*pictures[column])[y].data(), kCellRowBytes);
+  std::memcpy(out, (*pictures.back())[y].data(), kCellPixels);
 }
 
 constexpr std::array<std::string_view, 16> kHelpLines{
@@ -84,8 +121,8 @@ class QuiltScreen {
   QuiltCell& cursorCell() { return quilt().cellToChange(session_.cursorX, session_.cursorY); }
 
   void draw();
-  void drawCell(int left, int top, int x, int y);
-  void drawStatus();
+  const CellRows& pictureAt(int column, int row);
+  void drawStatus(bool whole);
   std::string currentTileText() const;
   void keepCursorInView();
 
@@ -103,12 +140,36 @@ class QuiltScreen {
   // The quilt cell a screen cell of the view shows, if any.
   std::optional<std::pair<int, int>> quiltCellAt(layout::GridCell screenCell) const;
   void putAlongStroke(layout::GridCell to);
-  void refreshTiles() { tiles_ = QuiltTiles(editor_); }
+  void refreshTiles() {
+    tiles_ = QuiltTiles(editor_);
+    shownNames_.fill({});
+    shownVersion_.reset();
+  }
+
+  // The tile a screen cell showed last, so that a name is looked up only when it changes.
+  struct ShownName {
+    bool known = false;
+    std::string name;
+    const PlacedTile* tile = nullptr;
+  };
 
   Editor& editor_;
   QuiltSession& session_;
   QuiltTiles tiles_;
   std::string message_;
+  std::array<ShownName, kViewColumns * kViewRows> shownNames_;
+  // What the screen shows since the last draw, while nothing else drew on it: each cell's
+  // picture and cursor, and the status line ('!' before a message).
+  struct ShownCell {
+    const CellRows* picture = nullptr;
+    bool cursor = false;
+    bool operator==(const ShownCell&) const = default;
+  };
+  std::optional<std::uint64_t> shownVersion_;
+  std::array<ShownCell, kViewColumns * kViewRows> shownCells_;
+  std::array<std::string, 2> shownStatus_;
+  const CellRows outsideRows_ = outsideRows();
+  const CellRows missingRows_ = missingTileRows();
 };
 
 void QuiltScreen::keepCursorInView() {
@@ -137,38 +198,22 @@ std::optional<std::pair<int, int>> QuiltScreen::quiltCellAt(layout::GridCell scr
   return std::pair{x, y};
 }
 
-void QuiltScreen::drawCell(int left, int top, int x, int y) {
-  Screen& screen = editor_.screen();
-  const int right = left + kTileSize - 1;
-  const int bottom = top + kTileSize - 1;
-  if (!quilt().contains(x, y)) {
-    screen.fillBox(left, top, right, bottom, 0);
-    for (int j = 0; j < kTileSize; ++j) {
-      for (int i = 0; i < kTileSize; ++i)
-        if ((i + j) % 4 == 0) screen.plotPixel(left + i, top + j, kOutsideColour);
-    }
-    return;
+const CellRows& QuiltScreen::pictureAt(int column, int row) {
+  static constexpr CellRows kEmptyRows{};
+  int x = session_.viewX + column;
+  int y = session_.viewY + row;
+  if (session_.wrapView) {
+    x = wrapped(x, quilt().width());
+    y = wrapped(y, quilt().height());
   }
+  if (!quilt().contains(x, y)) return outsideRows_;
   const QuiltCell& cell = quilt().cell(x, y);
-  if (cell.empty()) {
-    screen.fillBox(left, top, right, bottom, 0);
-    return;
-  }
-  const TileGrid* tile = tiles_.tileOf(cell.tile);
-  if (tile == nullptr) {
-    // A missing tile: a crossed box, the cell keeping its name.
-    screen.fillBox(left, top, right, bottom, 0);
-    drawMissingTileMark(screen, left, top);
-    return;
-  }
-  for (int j = 0; j < kTileSize; ++j) {
-    for (int i = 0; i < kTileSize; ++i) {
-      int sourceX = 0;
-      int sourceY = 0;
-      cell.placement.sourcePixel(i, j, kTileSize, sourceX, sourceY);
-      screen.plotPixel(left + i, top + j, toInt((*tile)(sourceX, sourceY)));
-    }
-  }
+  if (cell.empty()) return kEmptyRows;
+  ShownName& shown = shownNames_[static_cast<std::size_t>(row * kViewColumns + column)];
+  if (!shown.known || shown.name != cell.tile)
+    shown = {true, cell.tile, tiles_.placedOf(cell.tile)};
+  // A missing tile: a crossed box, the cell keeping its name.
+  return shown.tile ? shown.tile->rows(cell.placement) : missingRows_;
 }
 
 std::string fitted(std::string text) {
@@ -183,7 +228,7 @@ std::string QuiltScreen::currentTileText() const {
   return "PUT " + editor_.state.FileName + ": SPACE SAVES IT";
 }
 
-void QuiltScreen::drawStatus() {
+void QuiltScreen::drawStatus(bool whole) {
   Screen& screen = editor_.screen();
   const Quilt& shown = quilt();
   std::string first = session_.fileName.empty() ? "UNTITLED" : session_.fileName;
@@ -192,43 +237,60 @@ void QuiltScreen::drawStatus() {
   first +=
       " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
   if (session_.wrapView) first += " WRAP";
-  std::string second = message_;
-  if (second.empty()) second = currentTileText();
+  std::string second = message_.empty() ? currentTileText() : "!" + message_;
+  if (!whole && first == shownStatus_[0] && second == shownStatus_[1]) return;
   screen.fillBox(0, kViewBottom + 1, Screen::kWidth - 1, Screen::kHeight - 1, 0);
   screen.setTextColour(kStatusColour);
   screen.locateText(kStatusRow, 1);
   screen.printText(fitted(first), false);
   screen.setTextColour(message_.empty() ? kStatusColour : kMessageColour);
   screen.locateText(kStatusRow + 1, 1);
-  screen.printText(fitted(second), false);
+  screen.printText(fitted(message_.empty() ? second : message_), false);
   screen.setTextColour(15);
+  shownStatus_ = {std::move(first), std::move(second)};
 }
 
+// Only the rows of cells that changed, and the status line when it did, while the screen shows
+// the last picture; the whole screen after anything else drew on it.
 void QuiltScreen::draw() {
   keepCursorInView();
   Screen& screen = editor_.screen();
-  for (int row = 0; row < kViewRows; ++row) {
-    for (int column = 0; column < kViewColumns; ++column) {
-      int x = session_.viewX + column;
-      int y = session_.viewY + row;
-      if (session_.wrapView) {
-        x = wrapped(x, quilt().width());
-        y = wrapped(y, quilt().height());
-      }
-      drawCell(column * kCellPixels, row * kCellPixels, x, y);
-    }
-  }
+  const bool tileChanged = tiles_.followEditorTile();
+  const bool whole = tileChanged || shownVersion_ != screen.version();
   // The cursor, on every copy of its cell that the wrap view shows, dotted so the seams show.
+  const bool wrap = session_.wrapView;
+  const int columnAt = session_.cursorX - session_.viewX;
+  const int rowAt = session_.cursorY - session_.viewY;
+  const int firstColumn = wrap ? wrapped(columnAt, quilt().width()) : columnAt;
+  const int firstRow = wrap ? wrapped(rowAt, quilt().height()) : rowAt;
+  const int columnStep = wrap ? quilt().width() : kViewColumns;
+  const int rowStep = wrap ? quilt().height() : kViewRows;
+  const auto showsCursor = [&](int column, int row) {
+    return column >= firstColumn && row >= firstRow && (column - firstColumn) % columnStep == 0 &&
+           (row - firstRow) % rowStep == 0;
+  };
   for (int row = 0; row < kViewRows; ++row) {
+    RowOfPictures pictures{};
+    bool changed = whole;
     for (int column = 0; column < kViewColumns; ++column) {
-      const auto cell = quiltCellAt({column, row});
-      if (!cell || cell->first != session_.cursorX || cell->second != session_.cursorY) continue;
+      const auto cell = static_cast<std::size_t>(row * kViewColumns + column);
+      const ShownCell now{&pictureAt(column, row), showsCursor(column, row)};
+      changed = changed || !(now == shownCells_[cell]);
+      shownCells_[cell] = now;
+      pictures[static_cast<std::size_t>(column)] = now.picture;
+    }
+    if (!changed) continue;
+    for (int y = 0; y < kTileSize; ++y)
+      drawPictureRow(screen.pixelRowToChange(row * kCellPixels + y), pictures, y);
+    for (int column = 0; column < kViewColumns; ++column) {
+      if (!showsCursor(column, row)) continue;
       const int left = column * kCellPixels;
       const int top = row * kCellPixels;
       screen.drawBox(left, top, left + kTileSize - 1, top + kTileSize - 1, kCursorColour, 0xCCCC);
     }
   }
-  drawStatus();
+  drawStatus(whole);
+  shownVersion_ = screen.version();
 }
 
 void QuiltScreen::moveCursor(int dx, int dy) {

@@ -93,6 +93,40 @@ TEST(QuiltScreen, ShowsTheEditorsTileWithItsUnsavedChangesAndMarksMissingTiles) 
   EXPECT_EQ(harness.quilt().cell(1, 0).tile, "GONE.tsv");
 }
 
+// Cells are drawn a row at a time: every cell whole, with its placement, and nothing beside the
+// last column or under the last row.
+TEST(QuiltScreen, TheViewShowsEveryCellAsPlacedAndNothingBesideIt) {
+  QuiltHarness harness;
+  TileGrid corner = solidTile(50);
+  corner(0, 0) = 9;
+  harness.folder.write("B.tsv", tileFileText(corner));
+  std::string text = "quiltworks quilt 1\r\nsize 21 12\r\n";
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 21; ++x)
+      text += "cell " + std::to_string(x) + " " + std::to_string(y) + (x % 2 ? " r90" : " m0") +
+              " B.tsv\r\n";
+  }
+  harness.folder.write("MAP.quilt", text + "end\r\n");
+  harness.inQuilt({"L", kEnter, kEscape});
+  harness.stayInQuilt({});
+  using quiltLayout::kCellPixels;
+  for (int row = 0; row < quiltLayout::kViewRows; ++row) {
+    for (int column = 0; column < quiltLayout::kViewColumns; ++column) {
+      // m0 puts the tile's corner at the top right, r90 at the top right too; the cursor's
+      // box covers the edges of the first cell.
+      if (column > 0 || row > 0) {
+        EXPECT_EQ(harness.shown(column, row, 14, 0), 9) << column << "," << row;
+      }
+      EXPECT_EQ(harness.shown(column, row, 13, 1), 50) << column << "," << row;
+      EXPECT_EQ(harness.shown(column, row, 1, 13), 50) << column << "," << row;
+    }
+  }
+  for (int y = 0; y < quiltLayout::kViewRows * kCellPixels; ++y) {
+    for (int x = quiltLayout::kViewColumns * kCellPixels; x < Screen::kWidth; ++x)
+      ASSERT_EQ(harness.screen().readPixel(x, y), 0) << x << "," << y;
+  }
+}
+
 TEST(QuiltScreen, AQuiltSavedWithAMissingTileKeepsItsName) {
   QuiltHarness harness;
   const std::string text = "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 m180 GONE.tsv\r\nend\r\n";
