@@ -28,9 +28,9 @@ TEST(QuiltPresents, EachKeyIsOnePictureWithItsWholeChange) {
   harness.folder.write("A.tsv", tileFileText(tile));
   harness.start();
   const std::vector<std::string> keys = {
-      keys::kRight, keys::kDown, keys::kLeft, keys::kUp, " ",          "<", ",", ">",
-      keys::kF4,    keys::kRight, keys::kDown, keys::kF4, keys::kLeft, keys::kUp,
-      std::string(1, keys::kBackspace)};
+      keys::kRight, keys::kDown, keys::kLeft, keys::kUp, " ",
+      "<",          ",",         ">",         keys::kF4, keys::kRight,
+      keys::kDown,  keys::kF4,   keys::kLeft, keys::kUp, std::string(1, keys::kBackspace)};
   for (const std::string& key : keys) harness.queue({key});
   harness.queue({std::string(1, keys::kEscape)});
   frontend.keysTaken.clear();

@@ -127,6 +127,27 @@ TEST(QuiltScreen, TheViewShowsEveryCellAsPlacedAndNothingBesideIt) {
   }
 }
 
+// A tile in 10,000 cells: a change made in the editor is in every copy of the quilt's first
+// picture.
+TEST(QuiltScreen, AChangeOfATileInTenThousandCellsShowsInEveryCopyAtOnce) {
+  QuiltHarness harness;
+  std::string text = "quiltworks quilt 1\r\nsize 100 100\r\n";
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x)
+      text += "cell " + std::to_string(x) + " " + std::to_string(y) + " r0 A.tsv\r\n";
+  }
+  harness.folder.write("MAP.quilt", text + "end\r\n");
+  harness.inQuilt({"L", kEnter, kEscape});
+  ASSERT_EQ(harness.editor.quilt->fileName, "MAP.quilt");
+  harness.press("W");  // every colour of the tile one up: 40 becomes 41
+  ASSERT_EQ(harness.state().Tile(7, 7), 41);
+  harness.stayInQuilt({});
+  for (int row = 0; row < quiltLayout::kViewRows; ++row) {
+    for (int column = 0; column < quiltLayout::kViewColumns; ++column)
+      EXPECT_EQ(harness.shown(column, row), 41) << column << "," << row;
+  }
+}
+
 TEST(QuiltScreen, AQuiltSavedWithAMissingTileKeepsItsName) {
   QuiltHarness harness;
   const std::string text = "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 m180 GONE.tsv\r\nend\r\n";
