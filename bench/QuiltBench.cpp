@@ -14,6 +14,8 @@
 #include "app/MainLoop.h"
 #include "editor/Editor.h"
 #include "editor/Keys.h"
+#include "files/QuiltFile.h"
+#include "files/QuiltFileCommands.h"
 #include "files/TileFile.h"
 #include "platform/Frontend.h"
 #include "platform/Platform.h"
@@ -115,11 +117,66 @@ void BM_DrawQuiltScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawQuiltScreen);
 
-// A frame of the quilt loop after an arrow key over the screen full of tiles: the key's work
-// and the picture it leaves.
+// The largest quilt, every cell named, alternating the four tiles and the eight placements.
+Quilt fullQuilt(int width, int height, int tiles) {
+  Quilt quilt(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int n = y * width + x;
+      quilt.cellToChange(x, y) = {std::string(1, static_cast<char>('A' + n % tiles)) + ".tsv",
+                                  {static_cast<std::uint8_t>(n % 4), n / 4 % 2 == 1}};
+    }
+  }
+  return quilt;
+}
+
+// A 256 x 256 quilt read from its file and its screen shown: the first picture, then ESC.
+void BM_OpenQuilt256(benchmark::State& state) {
+  QuiltBench bench(1, 1);
+  std::ofstream(bench.folder.path() / "BIG.quilt")
+      << quiltFileText(fullQuilt(Quilt::kMaxSide, Quilt::kMaxSide, 4));
+  for (auto _ : state) {
+    if (!openQuiltFile(bench.editor, "BIG.quilt")) state.SkipWithError("the quilt did not open");
+    quiltCommand(bench.editor);
+  }
+}
+BENCHMARK(BM_OpenQuilt256)->Unit(benchmark::kMillisecond);
+
+// S on a 256 x 256 quilt: written beside its file and renamed over it once on the disk.
+void BM_SaveQuilt256(benchmark::State& state) {
+  QuiltBench bench(1, 1);
+  bench.editor.quilt->startOn(fullQuilt(Quilt::kMaxSide, Quilt::kMaxSide, 4));
+  bench.editor.quilt->fileName = "BIG.quilt";
+  for (auto _ : state) saveQuiltCommand(bench.editor);
+}
+BENCHMARK(BM_SaveQuilt256)->Unit(benchmark::kMillisecond);
+
+// Alt+Q after a change of the editor's tile, which 10,000 cells of the quilt show: the quilt
+// screen's first picture, then ESC.
+void BM_QuiltFirstFrameAfterTileChange(benchmark::State& state) {
+  QuiltBench bench(1, 1);
+  bench.editor.state.FileName = "A";
+  bench.editor.quilt->startOn(fullQuilt(100, 100, 1));
+  float colour = 0;
+  for (auto _ : state) {
+    colour = colour == 255 ? 0 : colour + 1;
+    bench.editor.state.Tile(0, 0) = colour;
+    quiltCommand(bench.editor);
+  }
+}
+BENCHMARK(BM_QuiltFirstFrameAfterTileChange)->Unit(benchmark::kMicrosecond);
+
+// A frame of the quilt loop after an arrow key: the key's work and the picture it leaves, over
+// the screen full of tiles (0) or a full 256 x 256 quilt (256), whose every key compares the
+// quilt with its saved copy and its last undo step.
 void BM_QuiltCursorKeyFrame(benchmark::State& state) {
   QuiltBench bench(quiltLayout::kViewColumns, quiltLayout::kViewRows);
-  fillView(bench.editor.quilt->quilt);
+  if (state.range(0) == 0) {
+    fillView(bench.editor.quilt->quilt);
+  } else {
+    const int side = static_cast<int>(state.range(0));
+    bench.editor.quilt->startOn(fullQuilt(side, side, 4));
+  }
   bench.frontend->drawing = &state;
   bool right = false;
   bench.frontend->frameKey = [&right] {
@@ -128,7 +185,7 @@ void BM_QuiltCursorKeyFrame(benchmark::State& state) {
   };
   quiltCommand(bench.editor);
 }
-BENCHMARK(BM_QuiltCursorKeyFrame);
+BENCHMARK(BM_QuiltCursorKeyFrame)->Arg(0)->Arg(Quilt::kMaxSide);
 
 }  // namespace
 }  // namespace qw

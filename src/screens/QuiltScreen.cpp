@@ -216,6 +216,10 @@ const CellRows& QuiltScreen::pictureAt(int column, int row) {
   return shown.tile ? shown.tile->rows(cell.placement) : missingRows_;
 }
 
+std::string_view cut(std::string_view text) {
+  return text.substr(0, kStatusColumns);
+}
+
 std::string fitted(std::string text) {
   text.resize(kStatusColumns, ' ');
   return text;
@@ -242,10 +246,11 @@ void QuiltScreen::drawStatus(bool whole) {
   screen.fillBox(0, kViewBottom + 1, Screen::kWidth - 1, Screen::kHeight - 1, 0);
   screen.setTextColour(kStatusColour);
   screen.locateText(kStatusRow, 1);
-  screen.printText(fitted(first), false);
+  // On the cleared rows a text needs no blanks after it.
+  screen.printText(cut(first), false);
   screen.setTextColour(message_.empty() ? kStatusColour : kMessageColour);
   screen.locateText(kStatusRow + 1, 1);
-  screen.printText(fitted(message_.empty() ? second : message_), false);
+  screen.printText(cut(message_.empty() ? second : message_), false);
   screen.setTextColour(15);
   shownStatus_ = {std::move(first), std::move(second)};
 }
@@ -265,9 +270,15 @@ void QuiltScreen::draw() {
   const int firstRow = wrap ? wrapped(rowAt, quilt().height()) : rowAt;
   const int columnStep = wrap ? quilt().width() : kViewColumns;
   const int rowStep = wrap ? quilt().height() : kViewRows;
+  std::array<bool, kViewColumns> cursorColumns{};
+  std::array<bool, kViewRows> cursorRows{};
+  for (int column = firstColumn; column >= 0 && column < kViewColumns; column += columnStep)
+    cursorColumns[static_cast<std::size_t>(column)] = true;
+  for (int row = firstRow; row >= 0 && row < kViewRows; row += rowStep)
+    cursorRows[static_cast<std::size_t>(row)] = true;
   const auto showsCursor = [&](int column, int row) {
-    return column >= firstColumn && row >= firstRow && (column - firstColumn) % columnStep == 0 &&
-           (row - firstRow) % rowStep == 0;
+    return cursorColumns[static_cast<std::size_t>(column)] &&
+           cursorRows[static_cast<std::size_t>(row)];
   };
   for (int row = 0; row < kViewRows; ++row) {
     RowOfPictures pictures{};
