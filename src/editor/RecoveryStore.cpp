@@ -390,7 +390,8 @@ std::vector<FoundRecord> RecoveryStore::records() {
   return found;
 }
 
-std::vector<FoundRecordText> RecoveryStore::quiltRecordTexts() {
+std::vector<FoundRecordText> RecoveryStore::quiltRecordTexts(
+    const std::function<bool(const FoundRecordText&)>& wanted) {
   std::vector<FoundRecordText> found;
   std::vector<std::string> names;
   try {
@@ -404,7 +405,9 @@ std::vector<FoundRecordText> RecoveryStore::quiltRecordTexts() {
     if (name == writer_->quilt.name || !name.starts_with(kQuiltPrefix)) continue;
     try {
       std::optional<PrivateFileContents> contents = writer_->folder.read(name, kLargestQuiltRecord);
-      if (contents) found.push_back({name, contents->modified, std::move(contents->bytes)});
+      if (!contents) continue;  // gone since the listing
+      FoundRecordText text{name, contents->modified, std::move(contents->bytes)};
+      if (wanted(text)) found.push_back(std::move(text));
     } catch (const std::length_error&) {
       reportIgnored(name, "it is too large");
     } catch (const std::system_error& error) {

@@ -92,9 +92,11 @@ class RecoveryStore {
 
   // Every tile record that reads as one, oldest first; each that does not is reported, once.
   std::vector<FoundRecord> records();
-  // The texts of the quilt records of other runs, oldest first; a file that cannot be read is
-  // reported, once.
-  std::vector<FoundRecordText> quiltRecordTexts();
+  // The texts of the quilt records of other runs that `wanted` keeps, oldest first, each read
+  // and passed to it in turn so that only those are held at once; a file that cannot be read
+  // is reported, once.
+  std::vector<FoundRecordText> quiltRecordTexts(
+      const std::function<bool(const FoundRecordText&)>& wanted);
   // A record file whose text is no record: said once a run, and left as it is.
   void reportIgnored(const std::string& fileName, const std::string& reason);
   // Whether the record's run may still go: then it is never offered, taken or removed. A record

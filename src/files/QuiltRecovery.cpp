@@ -132,17 +132,20 @@ void offerQuiltRecovery(Editor& editor) {
   const std::optional<std::string> key = currentKey(editor);
   if (!key) return;
   RecoveryStore& store = editor.recovery->store;
-  for (const FoundRecordText& found : store.quiltRecordTexts()) {
+  const auto offerable = [&store, &key](const FoundRecordText& found) {
     const std::optional<QuiltRecord> record = headOf(store, found);
-    if (!record || record->key != *key || store.isLive(record->owner)) continue;
-    QuiltReading reading = parseQuiltText(record->quiltText);
+    return record && record->key == *key && !store.isLive(record->owner);
+  };
+  for (const FoundRecordText& found : store.quiltRecordTexts(offerable)) {
+    const QuiltRecord record = parseHead(found.bytes);  // its head read before
+    QuiltReading reading = parseQuiltText(record.quiltText);
     if (!reading.quilt) {
       store.reportIgnored(found.fileName, quiltProblemText(reading));
       continue;
     }
     const bool taken = awaitConfirmation(editor, kQuestion);
     if (taken) putInPlace(editor, std::move(*reading.quilt));
-    store.retireQuilt(found, record->owner);
+    store.retireQuilt(found, record.owner);
     editor.screen().clearScreen();
     if (taken) return;
   }
