@@ -120,7 +120,19 @@ class QuiltScreen {
   Quilt& quilt() { return session_.quilt; }
   QuiltCell& cursorCell() { return quilt().cellToChange(session_.cursorX, session_.cursorY); }
 
+  // The screen columns and rows that show the cursor's cell: one of each, or with the wrap view
+  // every copy's.
+  struct CursorMarks {
+    std::array<bool, kViewColumns> columns{};
+    std::array<bool, kViewRows> rows{};
+    bool at(int column, int row) const {
+      return columns[static_cast<std::size_t>(column)] && rows[static_cast<std::size_t>(row)];
+    }
+  };
+
   void draw();
+  CursorMarks cursorMarks() const;
+  void drawBand(int row, const RowOfPictures& pictures, const CursorMarks& marks);
   const CellRows& pictureAt(int column, int row);
   void drawStatus(bool whole);
   std::string currentTileText() const;
@@ -255,6 +267,36 @@ void QuiltScreen::drawStatus(bool whole) {
   shownStatus_ = {std::move(first), std::move(second)};
 }
 
+QuiltScreen::CursorMarks QuiltScreen::cursorMarks() const {
+  const bool wrap = session_.wrapView;
+  const int width = session_.quilt.width();
+  const int height = session_.quilt.height();
+  const int columnAt = session_.cursorX - session_.viewX;
+  const int rowAt = session_.cursorY - session_.viewY;
+  CursorMarks marks;
+  const int columnStep = wrap ? width : kViewColumns;
+  for (int column = wrap ? wrapped(columnAt, width) : columnAt;
+       column >= 0 && column < kViewColumns; column += columnStep)
+    marks.columns[static_cast<std::size_t>(column)] = true;
+  const int rowStep = wrap ? height : kViewRows;
+  for (int row = wrap ? wrapped(rowAt, height) : rowAt; row >= 0 && row < kViewRows; row += rowStep)
+    marks.rows[static_cast<std::size_t>(row)] = true;
+  return marks;
+}
+
+// A row of cells, and the cursor on each copy of its cell there, dotted so the seams show.
+void QuiltScreen::drawBand(int row, const RowOfPictures& pictures, const CursorMarks& marks) {
+  Screen& screen = editor_.screen();
+  for (int y = 0; y < kTileSize; ++y)
+    drawPictureRow(screen.pixelRowToChange(row * kCellPixels + y), pictures, y);
+  for (int column = 0; column < kViewColumns; ++column) {
+    if (!marks.at(column, row)) continue;
+    const int left = column * kCellPixels;
+    const int top = row * kCellPixels;
+    screen.drawBox(left, top, left + kTileSize - 1, top + kTileSize - 1, kCursorColour, 0xCCCC);
+  }
+}
+
 // Only the rows of cells that changed, and the status line when it did, while the screen shows
 // the last picture; the whole screen after anything else drew on it.
 void QuiltScreen::draw() {
@@ -262,43 +304,18 @@ void QuiltScreen::draw() {
   Screen& screen = editor_.screen();
   const bool tileChanged = tiles_.followEditorTile();
   const bool whole = tileChanged || shownVersion_ != screen.version();
-  // The cursor, on every copy of its cell that the wrap view shows, dotted so the seams show.
-  const bool wrap = session_.wrapView;
-  const int columnAt = session_.cursorX - session_.viewX;
-  const int rowAt = session_.cursorY - session_.viewY;
-  const int firstColumn = wrap ? wrapped(columnAt, quilt().width()) : columnAt;
-  const int firstRow = wrap ? wrapped(rowAt, quilt().height()) : rowAt;
-  const int columnStep = wrap ? quilt().width() : kViewColumns;
-  const int rowStep = wrap ? quilt().height() : kViewRows;
-  std::array<bool, kViewColumns> cursorColumns{};
-  std::array<bool, kViewRows> cursorRows{};
-  for (int column = firstColumn; column >= 0 && column < kViewColumns; column += columnStep)
-    cursorColumns[static_cast<std::size_t>(column)] = true;
-  for (int row = firstRow; row >= 0 && row < kViewRows; row += rowStep)
-    cursorRows[static_cast<std::size_t>(row)] = true;
-  const auto showsCursor = [&](int column, int row) {
-    return cursorColumns[static_cast<std::size_t>(column)] &&
-           cursorRows[static_cast<std::size_t>(row)];
-  };
+  const CursorMarks marks = cursorMarks();
   for (int row = 0; row < kViewRows; ++row) {
     RowOfPictures pictures{};
     bool changed = whole;
     for (int column = 0; column < kViewColumns; ++column) {
       const auto cell = static_cast<std::size_t>(row * kViewColumns + column);
-      const ShownCell now{&pictureAt(column, row), showsCursor(column, row)};
+      const ShownCell now{&pictureAt(column, row), marks.at(column, row)};
       changed = changed || !(now == shownCells_[cell]);
       shownCells_[cell] = now;
       pictures[static_cast<std::size_t>(column)] = now.picture;
     }
-    if (!changed) continue;
-    for (int y = 0; y < kTileSize; ++y)
-      drawPictureRow(screen.pixelRowToChange(row * kCellPixels + y), pictures, y);
-    for (int column = 0; column < kViewColumns; ++column) {
-      if (!showsCursor(column, row)) continue;
-      const int left = column * kCellPixels;
-      const int top = row * kCellPixels;
-      screen.drawBox(left, top, left + kTileSize - 1, top + kTileSize - 1, kCursorColour, 0xCCCC);
-    }
+    if (changed) drawBand(row, pictures, marks);
   }
   drawStatus(whole);
   shownVersion_ = screen.version();

@@ -341,6 +341,10 @@ TEST(QuiltScreen, TheWrapViewRepeatsTheQuiltAcrossItsEdges) {
     const int expected = (column - middle) % 2 == 0 ? 50 : 40;
     EXPECT_EQ(harness.shown(column, 0), expected) << column;
     EXPECT_EQ(harness.shown(column, quiltLayout::kViewRows - 1), expected) << column;
+    // The cursor's box on every copy of its cell, in every row.
+    const int corner = expected == 50 ? 15 : 40;
+    EXPECT_EQ(harness.shown(column, 0, 0, 0), corner) << column;
+    EXPECT_EQ(harness.shown(column, quiltLayout::kViewRows - 1, 0, 0), corner) << column;
   }
   // Right of the last column the cursor comes back to the first.
   harness.inQuilt({keys::kRight, kEscape});
