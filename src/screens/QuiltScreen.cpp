@@ -107,6 +107,20 @@ void showQuiltHelp(Editor& editor) {
   screen.clearScreen();
 }
 
+// Whether the input may have changed the quilt. The keys that only move the cursor or the view,
+// choose the tile SPACE puts or show the help, and the pointer moving or its wheel, leave it as
+// it was, and a large quilt is not compared with its saved copy and its last step for them.
+bool mayChangeQuilt(const Input& input) {
+  if (input.pointer)
+    return input.pointer->kind != PointerEvent::Kind::Move &&
+           input.pointer->kind != PointerEvent::Kind::Wheel;
+  static const std::array<std::string, 8> kLookingKeys{
+      keys::kUp, keys::kDown, keys::kLeft, keys::kRight,
+      keys::kF4, keys::kF1,   "D",         std::string(1, keys::kTab)};
+  const std::string key = keys::upperCased(input.key);
+  return std::find(kLookingKeys.begin(), kLookingKeys.end(), key) == kLookingKeys.end();
+}
+
 // How a visit to the quilt ends.
 enum class Leave { Stay, ToEditor };
 
@@ -169,6 +183,7 @@ class QuiltScreen {
   QuiltSession& session_;
   QuiltTiles tiles_;
   std::string message_;
+  bool unsaved_ = false;  // as the last input that may change the quilt left it
   std::array<ShownName, kViewColumns * kViewRows> shownNames_;
   // What the screen shows since the last draw, while nothing else drew on it: each cell's
   // picture and cursor, and the status line ('!' before a message).
@@ -248,7 +263,7 @@ void QuiltScreen::drawStatus(bool whole) {
   Screen& screen = editor_.screen();
   const Quilt& shown = quilt();
   std::string first = session_.fileName.empty() ? "UNTITLED" : session_.fileName;
-  if (session_.hasUnsavedChanges()) first += "*";
+  if (unsaved_) first += "*";
   first += " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height());
   first +=
       " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
@@ -519,6 +534,7 @@ void QuiltScreen::run() {
   screen.clearScreen();
   session_.current = {tiles_.editorTileName().value_or(std::string()), {}};
   session_.stroke.reset();
+  unsaved_ = session_.hasUnsavedChanges();
   for (;;) {
     draw();
     editor_.platform.setCrosshairAreas({{0, 0, kViewRight, kViewBottom}});
@@ -533,9 +549,10 @@ void QuiltScreen::run() {
       leave = handleKey(keys::upperCased(input.key));
     }
     // Each key that changed the quilt is a step; a drag is one when its button is let go.
-    if (!session_.stroke) {
+    if (!session_.stroke && mayChangeQuilt(input)) {
       session_.history.record(quilt());
       keepQuiltRecord(editor_);
+      unsaved_ = session_.hasUnsavedChanges();
     }
     if (leave == Leave::ToEditor) break;
   }
