@@ -55,7 +55,7 @@ std::string recordText(std::string_view key, const RecordOwner& owner, const Qui
 }
 
 // What a record's head says, and the quilt's text after it.
-struct QuiltRecord {
+struct RecordHead {
   std::string key;
   std::optional<RecordOwner> owner;  // none for a record of the first kind, whose run is gone
   std::string_view quiltText;
@@ -89,10 +89,10 @@ long pidOf(const std::string& text) {
   return pid;
 }
 
-QuiltRecord parseHead(std::string_view text) {
+RecordHead parseHead(std::string_view text) {
   const std::string_view header = nextLine(text);
   if (header != kHeader && header != kOwnerlessHeader) throw CorruptRecord("not a quilt record");
-  QuiltRecord record;
+  RecordHead record;
   record.key = field(text, "key");
   if (header == kHeader) {
     RecordOwner owner;
@@ -107,7 +107,7 @@ QuiltRecord parseHead(std::string_view text) {
 }
 
 // The record's head, when it reads as one; one that does not is said once and left.
-std::optional<QuiltRecord> headOf(RecoveryStore& store, const FoundRecordText& found) {
+std::optional<RecordHead> headOf(RecoveryStore& store, const FoundRecordText& found) {
   try {
     return parseHead(found.bytes);
   } catch (const CorruptRecord& corrupt) {
@@ -127,25 +127,37 @@ void putInPlace(Editor& editor, Quilt recorded) {
 
 }  // namespace
 
+std::string quiltRecordText(const QuiltRecord& record) {
+  return recordText(record.key, record.owner.value_or(RecordOwner{}), record.quilt);
+}
+
+QuiltRecord parseQuiltRecord(std::string_view text) {
+  RecordHead head = parseHead(text);
+  QuiltReading reading = parseQuiltText(head.quiltText);
+  if (!reading.quilt) throw CorruptRecord(quiltProblemText(reading));
+  return {std::move(head.key), std::move(head.owner), *std::move(reading.quilt)};
+}
+
 void offerQuiltRecovery(Editor& editor) {
   if (!editor.recovery || !editor.quilt) return;
   const std::optional<std::string> key = currentKey(editor);
   if (!key) return;
   RecoveryStore& store = editor.recovery->store;
   const auto offerable = [&store, &key](const FoundRecordText& found) {
-    const std::optional<QuiltRecord> record = headOf(store, found);
+    const std::optional<RecordHead> record = headOf(store, found);
     return record && record->key == *key && !store.isLive(record->owner);
   };
   for (const FoundRecordText& found : store.quiltRecordTexts(offerable)) {
-    const QuiltRecord record = parseHead(found.bytes);  // its head read before
-    QuiltReading reading = parseQuiltText(record.quiltText);
-    if (!reading.quilt) {
-      store.reportIgnored(found.fileName, quiltProblemText(reading));
+    std::optional<QuiltRecord> record;
+    try {
+      record = parseQuiltRecord(found.bytes);
+    } catch (const CorruptRecord& corrupt) {
+      store.reportIgnored(found.fileName, corrupt.what());
       continue;
     }
     const bool taken = awaitConfirmation(editor, kQuestion);
-    if (taken) putInPlace(editor, std::move(*reading.quilt));
-    store.retireQuilt(found, record.owner);
+    if (taken) putInPlace(editor, std::move(record->quilt));
+    store.retireQuilt(found, record->owner);
     editor.screen().clearScreen();
     if (taken) return;
   }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "editor/Editor.h"
+#include "editor/Quilt.h"
+#include "platform/RecoveryHost.h"
 
 namespace qw {
 
@@ -11,6 +17,21 @@ namespace qw {
 // then the quilt as its file holds it; records of the first kind, without an owner, are still
 // read. Nothing here ends the run: a record that cannot be written or read is said once on
 // standard error and passed over.
+
+// What a quilt record holds: the quilt's key, the run that keeps it (none for a record of the
+// first kind) and the quilt.
+struct QuiltRecord {
+  std::string key;
+  std::optional<RecordOwner> owner;
+  Quilt quilt;
+};
+
+// The record's text, of the present kind (an owner of none written as one that says nothing).
+std::string quiltRecordText(const QuiltRecord& record);
+
+// The record a text holds, of either kind. Throws CorruptRecord, naming what is wrong, on
+// anything else.
+QuiltRecord parseQuiltRecord(std::string_view text);
 
 // After the quilt is opened or read from its file: for each record of it whose run is gone,
 // asks "RECOVER UNSAVED QUILT (Y/N)"; Y puts the recorded cells in place, unsaved, and the
