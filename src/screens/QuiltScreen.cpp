@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/Confirmation.h"
@@ -40,7 +41,12 @@ int wrapped(int value, int size) {
   return ((value % size) + size) % size;
 }
 
-static_assert(kCellRowBytes == kCellPixels + 1 && kCellPixels == kTileSize);
+static_assert(kCellPixels == kTileSize);
+// The view's pixels are kept as whole screen rows, so that a row of cells goes out in one copy;
+// right of the cells they stay 0.
+constexpr int kViewWidth = Screen::kWidth;
+constexpr int kViewHeight = kViewRows * kCellPixels;
+static_assert(kViewColumns * kCellPixels <= kViewWidth);
 
 // Outside the quilt: dotted grey.
 CellRows outsideRows() {
@@ -62,17 +68,6 @@ CellRows missingTileRows() {
       rows[y][x] = static_cast<std::uint8_t>(scratch.readPixel(x, y));
   }
   return rows;
-}
-
-using RowOfPictures = std::array<const CellRows*, kViewColumns>;
-
-// Row y of every cell along a screen row. Each copy but the last writes one spare byte, which
-// the next cell's copy covers.
-void drawPictureRow(std::span<std::uint8_t> screenRow, const RowOfPictures& pictures, int y) {
-  std::uint8_t* out = screenRow.data();
-  for (int column = 0; column + 1 < kViewColumns; ++column, out += kCellPixels)
-    std::memcpy(out, (*pictures[column])[y].data(), kCellRowBytes);
-  std::memcpy(out, (*pictures.back())[y].data(), kCellPixels);
 }
 
 constexpr std::array<std::string_view, 16> kHelpLines{
@@ -146,7 +141,9 @@ class QuiltScreen {
 
   void draw();
   CursorMarks cursorMarks() const;
-  void drawBand(int row, const RowOfPictures& pictures, const CursorMarks& marks);
+  void composeCell(int column, int row, const CellRows& picture);
+  void showRows(int first, int last, const CursorMarks& marks);
+  void forgetShown();
   const CellRows& pictureAt(int column, int row);
   void drawStatus(bool whole);
   std::string currentTileText() const;
@@ -169,7 +166,7 @@ class QuiltScreen {
   void refreshTiles() {
     tiles_ = QuiltTiles(editor_);
     shownNames_.fill({});
-    shownVersion_.reset();
+    forgetShown();
   }
 
   // The tile a screen cell showed last, so that a name is looked up only when it changes.
@@ -194,6 +191,9 @@ class QuiltScreen {
   };
   std::optional<std::uint64_t> shownVersion_;
   std::array<ShownCell, kViewColumns * kViewRows> shownCells_;
+  // The cells' pixels as shownCells_ has them: a cell is composed here when it changes, and a
+  // row of cells goes onto the screen in one copy.
+  std::vector<std::uint8_t> view_ = std::vector<std::uint8_t>(kViewWidth * kViewHeight);
   std::array<std::string, 2> shownStatus_;
   const CellRows outsideRows_ = outsideRows();
   const CellRows missingRows_ = missingTileRows();
@@ -299,39 +299,60 @@ QuiltScreen::CursorMarks QuiltScreen::cursorMarks() const {
   return marks;
 }
 
-// A row of cells, and the cursor on each copy of its cell there, dotted so the seams show.
-void QuiltScreen::drawBand(int row, const RowOfPictures& pictures, const CursorMarks& marks) {
+void QuiltScreen::composeCell(int column, int row, const CellRows& picture) {
+  std::uint8_t* out =
+      &view_[static_cast<std::size_t>(row * kCellPixels * kViewWidth + column * kCellPixels)];
+  for (int y = 0; y < kTileSize; ++y, out += kViewWidth)
+    std::memcpy(out, picture[static_cast<std::size_t>(y)].data(), kCellPixels);
+}
+
+// Rows of cells first .. last onto the screen in one copy, and the cursor on each copy of its
+// cell there, dotted so the seams show.
+void QuiltScreen::showRows(int first, int last, const CursorMarks& marks) {
   Screen& screen = editor_.screen();
-  for (int y = 0; y < kTileSize; ++y)
-    drawPictureRow(screen.pixelRowToChange(row * kCellPixels + y), pictures, y);
-  for (int column = 0; column < kViewColumns; ++column) {
-    if (!marks.at(column, row)) continue;
-    const int left = column * kCellPixels;
-    const int top = row * kCellPixels;
-    screen.drawBox(left, top, left + kTileSize - 1, top + kTileSize - 1, kCursorColour, 0xCCCC);
+  const std::span<std::uint8_t> rows =
+      screen.pixelRowsToChange(first * kCellPixels, (last - first + 1) * kCellPixels);
+  std::memcpy(rows.data(), &view_[static_cast<std::size_t>(first * kCellPixels * kViewWidth)],
+              rows.size());
+  for (int row = first; row <= last; ++row) {
+    for (int column = 0; column < kViewColumns; ++column) {
+      if (!marks.at(column, row)) continue;
+      const int left = column * kCellPixels;
+      const int top = row * kCellPixels;
+      screen.drawBox(left, top, left + kTileSize - 1, top + kTileSize - 1, kCursorColour, 0xCCCC);
+    }
   }
 }
 
+// Nothing composed is trusted any more: the tiles were read again, or a tile changed in place.
+void QuiltScreen::forgetShown() {
+  shownCells_.fill({});
+  shownVersion_.reset();
+}
+
 // Only the rows of cells that changed, and the status line when it did, while the screen shows
-// the last picture; the whole screen after anything else drew on it.
+// the last picture; every row after anything else drew on the screen.
 void QuiltScreen::draw() {
   keepCursorInView();
   Screen& screen = editor_.screen();
-  const bool tileChanged = tiles_.followEditorTile();
-  const bool whole = tileChanged || shownVersion_ != screen.version();
+  if (tiles_.followEditorTile()) forgetShown();
+  const bool whole = shownVersion_ != screen.version();
   const CursorMarks marks = cursorMarks();
+  std::optional<int> changedFrom;  // the first of the changed rows of cells above this one
   for (int row = 0; row < kViewRows; ++row) {
-    RowOfPictures pictures{};
     bool changed = whole;
     for (int column = 0; column < kViewColumns; ++column) {
-      const auto cell = static_cast<std::size_t>(row * kViewColumns + column);
+      ShownCell& shown = shownCells_[static_cast<std::size_t>(row * kViewColumns + column)];
       const ShownCell now{&pictureAt(column, row), marks.at(column, row)};
-      changed = changed || !(now == shownCells_[cell]);
-      shownCells_[cell] = now;
-      pictures[static_cast<std::size_t>(column)] = now.picture;
+      if (now.picture != shown.picture) composeCell(column, row, *now.picture);
+      changed = changed || !(now == shown);
+      shown = now;
     }
-    if (changed) drawBand(row, pictures, marks);
+    if (changed && !changedFrom) changedFrom = row;
+    if (!changed && changedFrom)
+      showRows(*std::exchange(changedFrom, std::nullopt), row - 1, marks);
   }
+  if (changedFrom) showRows(*changedFrom, kViewRows - 1, marks);
   drawStatus(whole);
   shownVersion_ = screen.version();
 }
