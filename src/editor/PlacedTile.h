@@ -8,10 +8,8 @@
 
 namespace qw {
 
-// A cell's picture as rows of screen pixels. A row holds 16 bytes, the last one spare, so that
-// it goes onto the screen in one copy.
-inline constexpr int kCellRowBytes = 16;
-using CellRow = std::array<std::uint8_t, kCellRowBytes>;
+// A cell's picture as rows of screen pixels.
+using CellRow = std::array<std::uint8_t, TileGrid::kSize>;
 using CellRows = std::array<CellRow, TileGrid::kSize>;
 
 // A tile in each of its eight placements, as rows of screen pixels: a quilt cell is drawn a
