@@ -270,7 +270,10 @@ void QuiltScreen::drawStatus(bool whole) {
   if (session_.wrapView) first += " WRAP";
   std::string second = message_.empty() ? currentTileText() : "!" + message_;
   if (!whole && first == shownStatus_[0] && second == shownStatus_[1]) return;
-  screen.fillBox(0, kViewBottom + 1, Screen::kWidth - 1, Screen::kHeight - 1, 0);
+  // Cleared in one go: the rows under the cells are whole rows of the screen.
+  const std::span<std::uint8_t> statusRows =
+      screen.pixelRowsToChange(kViewHeight, Screen::kHeight - kViewHeight);
+  std::fill(statusRows.begin(), statusRows.end(), 0);
   screen.setTextColour(kStatusColour);
   screen.locateText(kStatusRow, 1);
   // On the cleared rows a text needs no blanks after it.
