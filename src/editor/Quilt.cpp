@@ -45,9 +45,9 @@ Quilt::Quilt(int width, int height)
       height_(heldSide(height)),
       cells_(static_cast<std::size_t>(width_ * height_)) {}
 
-const QuiltCell& Quilt::cell(int x, int y) const {
+const QuiltCell& Quilt::emptyCell() {
   static const QuiltCell kEmpty;
-  return contains(x, y) ? cells_[index(x, y)] : kEmpty;
+  return kEmpty;
 }
 
 void Quilt::resize(int width, int height) {

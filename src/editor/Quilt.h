@@ -46,7 +46,9 @@ class Quilt {
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   // Outside the quilt a cell is empty.
-  const QuiltCell& cell(int x, int y) const;
+  const QuiltCell& cell(int x, int y) const {
+    return contains(x, y) ? cells_[index(x, y)] : emptyCell();
+  }
   QuiltCell& cellToChange(int x, int y) { return cells_[index(x, y)]; }
   // Cells that fall outside a smaller quilt are dropped; new ones are empty.
   void resize(int width, int height);
@@ -54,6 +56,7 @@ class Quilt {
   bool operator==(const Quilt&) const = default;
 
  private:
+  static const QuiltCell& emptyCell();
   std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
 
   int width_;

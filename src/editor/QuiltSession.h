@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,9 +28,14 @@ struct QuiltSession {
   QuiltHistory history;
   // The screen cell a drag with the left button last reached, while the button is held.
   std::optional<layout::GridCell> stroke;
-  // The key and text of the recovery record written last, while one is kept.
-  std::optional<std::pair<std::string, std::string>> recoveryKept;
-  bool recoveryFailing = false;  // said once until a write succeeds again
+  // The recovery record asked for last, while one is kept: the quilt file it was made for, its
+  // key, and the quilt it holds.
+  struct KeptRecord {
+    std::string fileName;
+    std::string key;
+    std::shared_ptr<const Quilt> quilt;
+  };
+  std::optional<KeptRecord> recoveryKept;
 
   QuiltSession() { history.start(quilt); }
 

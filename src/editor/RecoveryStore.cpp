@@ -21,8 +21,11 @@ namespace {
 constexpr std::string_view kHeader = "quiltworks recovery 2";
 constexpr std::string_view kOwnerlessHeader = "quiltworks recovery 1";
 constexpr std::string_view kSuffix = ".recovery";
+constexpr std::string_view kQuiltPrefix = "quilt-";
 // Far more than a record of the longest path; anything larger is no record of ours.
 constexpr std::size_t kLargestRecord = 64 * 1024;
+// A quilt's record holds its whole file: the largest quilt file and a head of long paths.
+constexpr std::size_t kLargestQuiltRecord = (64u << 20) + 64 * 1024;
 // More records than anyone keeps; a folder of more is read only this far.
 constexpr std::size_t kMostRecords = 1000;
 
@@ -121,14 +124,14 @@ std::string hex16(std::uint64_t value) {
   return text.data();
 }
 
-// The own record's name: the run's owner and the moment the store began, hashed, so two runs
-// (or two stores of one run) never share one.
+// What the own records' names share: the run's owner and the moment the store began, hashed,
+// so two runs (or two stores of one run) never share one.
 std::string ownNameFor(const RecordOwner& owner) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::string identity =
       owner.host + '\n' + std::to_string(owner.pid) + '\n' + owner.started + '\n' +
       std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-  return "tile-" + hex16(keyHash(identity)) + std::string(kSuffix);
+  return hex16(keyHash(identity)) + std::string(kSuffix);
 }
 
 template <typename Number>
@@ -160,6 +163,12 @@ std::optional<FileStamp> parseStamp(std::string_view text) {
   return FileStamp{wholeNumber<std::uint64_t>(parts[0]), wholeNumber<std::uint64_t>(parts[1]),
                    wholeNumber<std::int64_t>(parts[2]), wholeNumber<std::int64_t>(parts[3]),
                    wholeNumber<std::int64_t>(parts[4])};
+}
+
+std::string readProblem(const std::system_error& error) {
+  return error.code() == std::errc::too_many_symbolic_link_levels ? "it is a symbolic link"
+         : error.code() == std::errc::invalid_argument            ? "it is not a regular file"
+                                                                  : error.code().message();
 }
 
 std::string line(std::string_view label, std::string_view value) {
@@ -213,14 +222,28 @@ RecoveryRecord parseRecoveryRecord(std::string_view text) {
   return record;
 }
 
-// What the writing side shares with the editor's: the state asked for, under the lock, and
-// what is on the disk, which only the runner's task touches.
+// One of this run's records: the text asked for, under the lock, and what is on the disk,
+// which only the runner's task touches.
+struct OwnRecord {
+  OwnRecord(std::string fileName, std::string_view kind) : name(std::move(fileName)), what(kind) {}
+
+  std::string name;
+  std::string_view what;  // what it keeps, for the messages
+  std::optional<RecoveryStore::RecordText> desired;
+  std::vector<std::string> retired;  // other runs' records, to go once this one is in place
+  bool onDisk = false;
+  bool failing = false;
+};
+
+// What the writing side shares with the editor's.
 struct RecoveryStore::Writer {
   Writer(std::filesystem::path path, std::ostream& out, RecordOwnership owners)
       : folder(std::move(path)),
         messages(out),
         ownership(std::move(owners)),
-        ownName(ownNameFor(ownership.self)) {}
+        runName(ownNameFor(ownership.self)),
+        tile("tile-" + runName, "tile"),
+        quilt(std::string(kQuiltPrefix) + runName, "quilt") {}
 
   void say(const std::string& text) {
     const std::lock_guard lock(messagesMutex);
@@ -230,40 +253,45 @@ struct RecoveryStore::Writer {
 
   // Brings the disk to the state last asked for.
   void bringUpToDate() {
-    std::optional<RecoveryRecord> wanted;
+    bringUpToDate(tile);
+    bringUpToDate(quilt);
+  }
+
+  void bringUpToDate(OwnRecord& own) {
+    std::optional<RecordText> wanted;
     std::vector<std::string> retiring;
     {
       const std::lock_guard lock(mutex);
-      wanted = desired;
-      retiring.swap(retired);
+      wanted = own.desired;
+      retiring.swap(own.retired);
     }
     if (wanted) {
-      if (!writeOwn(*wanted)) {
+      if (!writeOwn(own, *wanted)) {
         // The others go only once this one is in place.
         const std::lock_guard lock(mutex);
-        retired.insert(retired.end(), retiring.begin(), retiring.end());
+        own.retired.insert(own.retired.end(), retiring.begin(), retiring.end());
         return;
       }
-    } else if (ownOnDisk) {
-      removeFile(ownName);
-      ownOnDisk = false;
+    } else if (own.onDisk) {
+      removeFile(own.name);
+      own.onDisk = false;
     }
     for (const std::string& name : retiring) removeFile(name);
   }
 
-  bool writeOwn(const RecoveryRecord& record) {
+  bool writeOwn(OwnRecord& own, const RecordText& text) {
     try {
       // Only the first write makes the file: one found under the own name is no one's to replace.
-      folder.write(ownName, recoveryRecordText(record), !ownOnDisk);
-      ownOnDisk = true;
-      writeFailing = false;
+      folder.write(own.name, text(ownership.self), !own.onDisk);
+      own.onDisk = true;
+      own.failing = false;
       return true;
     } catch (const std::system_error& error) {
       // Once for a run of failures: the next change would only repeat it.
-      if (!writeFailing)
-        say("quiltworks: cannot keep the unsaved tile in " + std::string(error.what()) + ": " +
-            error.code().message());
-      writeFailing = true;
+      if (!own.failing)
+        say("quiltworks: cannot keep the unsaved " + std::string(own.what) + " in " +
+            std::string(error.what()) + ": " + error.code().message());
+      own.failing = true;
       return false;
     }
   }
@@ -277,19 +305,24 @@ struct RecoveryStore::Writer {
     }
   }
 
+  void ask(OwnRecord& own, std::optional<RecordText> text) {
+    {
+      const std::lock_guard lock(mutex);
+      own.desired = std::move(text);
+    }
+    runner->request();
+  }
+
   PrivateFolder folder;
   std::ostream& messages;
   std::mutex messagesMutex;
   RecordOwnership ownership;
-  std::string ownName;
+  std::string runName;             // what the own records' names share
   std::set<std::string> reported;  // records found unreadable, told once
 
-  std::mutex mutex;
-  std::optional<RecoveryRecord> desired;
-  std::vector<std::string> retired;
-
-  bool ownOnDisk = false;  // the runner's task alone
-  bool writeFailing = false;
+  std::mutex mutex;  // over the records' desired and retired
+  OwnRecord tile;
+  OwnRecord quilt;
 
   std::unique_ptr<TaskRunner> runner;  // last: it finishes before the rest goes
 };
@@ -312,7 +345,10 @@ const RecordOwner& RecoveryStore::self() const {
   return writer_->ownership.self;
 }
 const std::string& RecoveryStore::ownFileName() const {
-  return writer_->ownName;
+  return writer_->tile.name;
+}
+const std::string& RecoveryStore::ownQuiltFileName() const {
+  return writer_->quilt.name;
 }
 
 void RecoveryStore::report(const std::string& line) {
@@ -330,8 +366,8 @@ std::vector<FoundRecord> RecoveryStore::records() {
     return found;
   }
   for (const std::string& name : names) {
-    if (name == writer_->ownName) continue;
-    const std::string path = (folder() / name).string();
+    // The quilt's records are read by the quilt.
+    if (name == writer_->tile.name || name.starts_with(kQuiltPrefix)) continue;
     std::string problem;
     try {
       const std::optional<PrivateFileContents> contents =
@@ -344,12 +380,9 @@ std::vector<FoundRecord> RecoveryStore::records() {
     } catch (const std::length_error&) {
       problem = "it is too large";
     } catch (const std::system_error& error) {
-      problem = error.code() == std::errc::too_many_symbolic_link_levels ? "it is a symbolic link"
-                : error.code() == std::errc::invalid_argument ? "it is not a regular file"
-                                                              : error.code().message();
+      problem = readProblem(error);
     }
-    if (writer_->reported.insert(name).second)
-      report("quiltworks: recovery record " + path + " ignored: " + problem);
+    reportIgnored(name, problem);
   }
   std::stable_sort(found.begin(), found.end(), [](const FoundRecord& a, const FoundRecord& b) {
     return a.modified < b.modified;
@@ -357,34 +390,80 @@ std::vector<FoundRecord> RecoveryStore::records() {
   return found;
 }
 
-bool RecoveryStore::isLive(const FoundRecord& found) const {
-  const std::optional<RecordOwner>& owner = found.record.owner;
+std::vector<FoundRecordText> RecoveryStore::quiltRecordTexts(
+    const std::function<bool(const FoundRecordText&)>& wanted) {
+  std::vector<FoundRecordText> found;
+  std::vector<std::string> names;
+  try {
+    names = writer_->folder.list(kSuffix, kMostRecords);
+  } catch (const std::system_error& error) {
+    report("quiltworks: cannot look for recovery records in " + std::string(error.what()) + ": " +
+           error.code().message());
+    return found;
+  }
+  for (const std::string& name : names) {
+    if (name == writer_->quilt.name || !name.starts_with(kQuiltPrefix)) continue;
+    try {
+      std::optional<PrivateFileContents> contents = writer_->folder.read(name, kLargestQuiltRecord);
+      if (!contents) continue;  // gone since the listing
+      FoundRecordText text{name, contents->modified, std::move(contents->bytes)};
+      if (wanted(text)) found.push_back(std::move(text));
+    } catch (const std::length_error&) {
+      reportIgnored(name, "it is too large");
+    } catch (const std::system_error& error) {
+      reportIgnored(name, readProblem(error));
+    }
+  }
+  std::stable_sort(
+      found.begin(), found.end(),
+      [](const FoundRecordText& a, const FoundRecordText& b) { return a.modified < b.modified; });
+  return found;
+}
+
+void RecoveryStore::reportIgnored(const std::string& fileName, const std::string& reason) {
+  if (writer_->reported.insert(fileName).second)
+    report("quiltworks: recovery record " + (folder() / fileName).string() + " ignored: " + reason);
+}
+
+bool RecoveryStore::isLive(const std::optional<RecordOwner>& owner) const {
   if (!owner) return false;
   return *owner == self() || writer_->ownership.mayRun(*owner);
 }
 
 void RecoveryStore::keep(RecoveryRecord record) {
   record.owner = self();
-  {
-    const std::lock_guard lock(writer_->mutex);
-    writer_->desired = std::move(record);
-  }
-  writer_->runner->request();
+  writer_->ask(writer_->tile, [record = std::move(record)](const RecordOwner&) {
+    return recoveryRecordText(record);
+  });
 }
 
 void RecoveryStore::drop() {
-  {
-    const std::lock_guard lock(writer_->mutex);
-    writer_->desired.reset();
-  }
-  writer_->runner->request();
+  writer_->ask(writer_->tile, std::nullopt);
+}
+
+void RecoveryStore::keepQuilt(RecordText text) {
+  writer_->ask(writer_->quilt, std::move(text));
+}
+
+void RecoveryStore::dropQuilt() {
+  writer_->ask(writer_->quilt, std::nullopt);
 }
 
 void RecoveryStore::retire(const FoundRecord& found) {
   if (isLive(found)) return;
   {
     const std::lock_guard lock(writer_->mutex);
-    writer_->retired.push_back(found.fileName);
+    writer_->tile.retired.push_back(found.fileName);
+  }
+  writer_->runner->request();
+}
+
+void RecoveryStore::retireQuilt(const FoundRecordText& found,
+                                const std::optional<RecordOwner>& owner) {
+  if (isLive(owner)) return;
+  {
+    const std::lock_guard lock(writer_->mutex);
+    writer_->quilt.retired.push_back(found.fileName);
   }
   writer_->runner->request();
 }

@@ -58,15 +58,25 @@ struct RecordOwnership {
   std::function<bool(const RecordOwner&)> mayRun;
 };
 
-// The records of one folder. Each run writes one record of its own, under a name of its own,
-// so runs never touch each other's; it removes another run's record only once that run is gone
-// and the user took the record over or declined it. The own record is written by a task runner
-// (on a thread of its own in the window, so no key waits for the disk), always with the latest
-// state asked for. Nothing here ends the run: a record that cannot be written is reported once
-// on `messages`, and one that cannot be read is reported and left as it is.
+// A record file as the store found it, its text not yet read as a record.
+struct FoundRecordText {
+  std::string fileName;
+  std::chrono::system_clock::time_point modified;
+  std::string bytes;
+};
+
+// The records of one folder. Each run writes its own records, the tile's and the quilt's, each
+// under a name of its own, so runs never touch each other's; it removes another run's record
+// only once that run is gone and the user took the record over or declined it. The own records
+// are written by a task runner (on a thread of its own in the window, so no key waits for the
+// disk), always with the latest state asked for. Nothing here ends the run: a record that cannot
+// be written is reported once on `messages`, and one that cannot be read is reported and left
+// as it is.
 class RecoveryStore {
  public:
   using RunnerMaker = std::function<std::unique_ptr<TaskRunner>(std::function<void()>)>;
+  // The text of a record of this run, made on the writing side from the run's owner.
+  using RecordText = std::function<std::string(const RecordOwner&)>;
 
   RecoveryStore(std::filesystem::path folder, std::ostream& messages, RecordOwnership ownership,
                 const RunnerMaker& makeRunner = runInPlace);
@@ -76,20 +86,34 @@ class RecoveryStore {
 
   const std::filesystem::path& folder() const;
   const RecordOwner& self() const;
-  // The name of this run's own record.
+  // The names of this run's own records.
   const std::string& ownFileName() const;
+  const std::string& ownQuiltFileName() const;
 
-  // Every record that reads as one, oldest first; each that does not is reported, once.
+  // Every tile record that reads as one, oldest first; each that does not is reported, once.
   std::vector<FoundRecord> records();
-  // Whether the record's run may still go: then it is never offered, taken or removed.
-  bool isLive(const FoundRecord& found) const;
+  // The texts of the quilt records of other runs that `wanted` keeps, oldest first, each read
+  // and passed to it in turn so that only those are held at once; a file that cannot be read
+  // is reported, once.
+  std::vector<FoundRecordText> quiltRecordTexts(
+      const std::function<bool(const FoundRecordText&)>& wanted);
+  // A record file whose text is no record: said once a run, and left as it is.
+  void reportIgnored(const std::string& fileName, const std::string& reason);
+  // Whether the record's run may still go: then it is never offered, taken or removed. A record
+  // without an owner is of an older kind, whose run is gone.
+  bool isLive(const FoundRecord& found) const { return isLive(found.record.owner); }
+  bool isLive(const std::optional<RecordOwner>& owner) const;
 
-  // This run's record is to hold `record` from now on (its owner made this run).
+  // This run's tile record is to hold `record` from now on (its owner made this run).
   void keep(RecoveryRecord record);
-  // This run's record is to go.
+  // This run's tile record is to go.
   void drop();
-  // Another run's record, taken over or declined: removed once this run's own is as asked.
+  // This run's quilt record is to hold the text from now on, or to go.
+  void keepQuilt(RecordText text);
+  void dropQuilt();
+  // Another run's record, taken over or declined: removed once this run's own are as asked.
   void retire(const FoundRecord& found);
+  void retireQuilt(const FoundRecordText& found, const std::optional<RecordOwner>& owner);
   // Returns once all asked so far is on the disk.
   void finish();
 

@@ -1,44 +1,25 @@
 #include "files/QuiltRecovery.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "editor/Confirmation.h"
 #include "files/QuiltFile.h"
 #include "platform/Failure.h"
-#include "platform/ReplacementFile.h"
-#include "platform/TerminalText.h"
+#include "platform/PercentEscapes.h"
 
 namespace qw {
 namespace {
 
-constexpr std::string_view kHeader = "quiltworks quilt recovery 1";
+constexpr std::string_view kHeader = "quiltworks quilt recovery 2";
+constexpr std::string_view kOwnerlessHeader = "quiltworks quilt recovery 1";
 constexpr std::string_view kQuestion = "RECOVER UNSAVED QUILT (Y/N)";
 constexpr std::string_view kUntitledName = "untitled.quilt";
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < '!' || byte > '~' || c == '%') {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", byte);
-      out += code;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::optional<std::string> recordKey(const Editor& editor) {
   namespace fs = std::filesystem;
@@ -50,99 +31,136 @@ std::optional<std::string> recordKey(const Editor& editor) {
     return fs::absolute(file).lexically_normal().string();
   } catch (const Failure&) {
     return std::nullopt;
-  }
-}
-
-// FNV-1a, as the tile's records are named.
-std::filesystem::path recordPath(const Editor& editor, std::string_view key) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : key) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  char name[40];
-  std::snprintf(name, sizeof name, "quilt-%016llx.recovery", static_cast<unsigned long long>(hash));
-  return editor.recovery->store.folder() / name;
-}
-
-std::string recordText(std::string_view key, const Quilt& quilt) {
-  return std::string(kHeader) + "\r\nkey " + escaped(key) + "\r\n" + quiltFileText(quilt);
-}
-
-void ignored(const std::filesystem::path& path, std::string_view reason) {
-  writeProgramLine("recovery record " + path.string() + " ignored: " + std::string(reason));
-}
-
-// The record's bytes, none when there is none; a folder, FIFO or device in its place, or more
-// than a quilt file may hold, is said and passed over.
-std::optional<std::string> readRecord(const std::filesystem::path& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) {
-    if (errno != ENOENT) ignored(path, std::error_code(errno, std::generic_category()).message());
+  } catch (const fs::filesystem_error&) {
     return std::nullopt;
   }
-  struct stat status {};
-  const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-  const std::size_t largest = kMaxQuiltFileBytes + 4096;
-  std::string bytes;
-  std::array<char, 65536> chunk{};
-  while (regular && bytes.size() <= largest) {
-    const ssize_t count = ::read(file, chunk.data(), chunk.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(count));
-  }
-  ::close(file);
-  if (!regular) {
-    ignored(path, "it is not a regular file");
-    return std::nullopt;
-  }
-  if (bytes.size() > largest) {
-    ignored(path, "it is too large");
-    return std::nullopt;
-  }
-  return bytes;
 }
 
-std::optional<Quilt> recordedQuilt(const std::filesystem::path& path, std::string_view key) {
-  const std::optional<std::string> bytes = readRecord(path);
-  if (!bytes) return std::nullopt;
-  const std::string head = std::string(kHeader) + "\r\nkey " + escaped(key) + "\r\n";
-  if (!std::string_view(*bytes).starts_with(head)) {
-    ignored(path, "it is not a record of this quilt");
-    return std::nullopt;
-  }
-  QuiltReading reading = parseQuiltText(std::string_view(*bytes).substr(head.size()));
-  if (!reading.quilt) {
-    ignored(path, quiltProblemText(reading));
-    return std::nullopt;
-  }
-  return std::move(reading.quilt);
+// The key of the quilt as it is named now: the kept record's while the name is the same, which
+// spares a look at the folder after every change.
+std::optional<std::string> currentKey(const Editor& editor) {
+  const std::optional<QuiltSession::KeptRecord>& kept = editor.quilt->recoveryKept;
+  if (kept && kept->fileName == editor.quilt->fileName) return kept->key;
+  return recordKey(editor);
 }
 
-void removeRecord(Editor& editor, std::string_view key) {
-  std::error_code ignoredError;
-  std::filesystem::remove(recordPath(editor, key), ignoredError);
+std::string line(std::string_view label, std::string_view value) {
+  return std::string(label) + ' ' + percentEscaped(value) + "\r\n";
+}
+
+std::string recordText(std::string_view key, const RecordOwner& owner, const Quilt& quilt) {
+  return std::string(kHeader) + "\r\n" + line("key", key) + line("pid", std::to_string(owner.pid)) +
+         line("host", owner.host) + line("user", owner.user) + line("started", owner.started) +
+         quiltFileText(quilt);
+}
+
+// What a record's head says, and the quilt's text after it.
+struct RecordHead {
+  std::string key;
+  std::optional<RecordOwner> owner;  // none for a record of the first kind, whose run is gone
+  std::string_view quiltText;
+};
+
+// The text taken a line at a time, each without its CR LF.
+std::string_view nextLine(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) throw CorruptRecord("it ends early");
+  std::string_view found = text.substr(0, end);
+  text.remove_prefix(end + 1);
+  if (found.ends_with('\r')) found.remove_suffix(1);
+  return found;
+}
+
+std::string field(std::string_view& text, std::string_view label) {
+  const std::string_view found = nextLine(text);
+  if (!found.starts_with(label) || found.size() <= label.size() || found[label.size()] != ' ')
+    throw CorruptRecord("no " + std::string(label) + " line");
+  std::optional<std::string> value = percentUnescaped(found.substr(label.size() + 1));
+  if (!value) throw CorruptRecord("a bad %XX escape");
+  if (value->find('\0') != std::string::npos) throw CorruptRecord("a NUL byte in a name");
+  return *std::move(value);
+}
+
+long pidOf(const std::string& text) {
+  long pid = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    throw CorruptRecord("a bad number in its owner");
+  return pid;
+}
+
+RecordHead parseHead(std::string_view text) {
+  const std::string_view header = nextLine(text);
+  if (header != kHeader && header != kOwnerlessHeader) throw CorruptRecord("not a quilt record");
+  RecordHead record;
+  record.key = field(text, "key");
+  if (header == kHeader) {
+    RecordOwner owner;
+    owner.pid = pidOf(field(text, "pid"));
+    owner.host = field(text, "host");
+    owner.user = field(text, "user");
+    owner.started = field(text, "started");
+    record.owner = std::move(owner);
+  }
+  record.quiltText = text;
+  return record;
+}
+
+// The record's head, when it reads as one; one that does not is said once and left.
+std::optional<RecordHead> headOf(RecoveryStore& store, const FoundRecordText& found) {
+  try {
+    return parseHead(found.bytes);
+  } catch (const CorruptRecord& corrupt) {
+    store.reportIgnored(found.fileName, corrupt.what());
+    return std::nullopt;
+  }
+}
+
+void putInPlace(Editor& editor, Quilt recorded) {
+  QuiltSession& session = *editor.quilt;
+  session.quilt = std::move(recorded);
+  session.cursorX = std::min(session.cursorX, session.quilt.width() - 1);
+  session.cursorY = std::min(session.cursorY, session.quilt.height() - 1);
+  // The run's own record takes the found one's place at once: the run may end before its next key.
+  keepQuiltRecord(editor);
 }
 
 }  // namespace
 
+std::string quiltRecordText(const QuiltRecord& record) {
+  return recordText(record.key, record.owner.value_or(RecordOwner{}), record.quilt);
+}
+
+QuiltRecord parseQuiltRecord(std::string_view text) {
+  RecordHead head = parseHead(text);
+  QuiltReading reading = parseQuiltText(head.quiltText);
+  if (!reading.quilt) throw CorruptRecord(quiltProblemText(reading));
+  return {std::move(head.key), std::move(head.owner), *std::move(reading.quilt)};
+}
+
 void offerQuiltRecovery(Editor& editor) {
   if (!editor.recovery || !editor.quilt) return;
-  const std::optional<std::string> key = recordKey(editor);
+  const std::optional<std::string> key = currentKey(editor);
   if (!key) return;
-  std::optional<Quilt> recorded = recordedQuilt(recordPath(editor, *key), *key);
-  if (!recorded) return;
-  QuiltSession& session = *editor.quilt;
-  if (awaitConfirmation(editor, kQuestion)) {
-    session.quilt = std::move(*recorded);
-    session.cursorX = std::min(session.cursorX, session.quilt.width() - 1);
-    session.cursorY = std::min(session.cursorY, session.quilt.height() - 1);
-    session.recoveryKept = {*key, recordText(*key, session.quilt)};
-  } else {
-    removeRecord(editor, *key);
+  RecoveryStore& store = editor.recovery->store;
+  const auto offerable = [&store, &key](const FoundRecordText& found) {
+    const std::optional<RecordHead> record = headOf(store, found);
+    return record && record->key == *key && !store.isLive(record->owner);
+  };
+  for (const FoundRecordText& found : store.quiltRecordTexts(offerable)) {
+    std::optional<QuiltRecord> record;
+    try {
+      record = parseQuiltRecord(found.bytes);
+    } catch (const CorruptRecord& corrupt) {
+      store.reportIgnored(found.fileName, corrupt.what());
+      continue;
+    }
+    const bool taken = awaitConfirmation(editor, kQuestion);
+    if (taken) putInPlace(editor, std::move(record->quilt));
+    store.retireQuilt(found, record->owner);
+    editor.screen().clearScreen();
+    if (taken) return;
   }
-  editor.screen().clearScreen();
 }
 
 void keepQuiltRecord(Editor& editor) {
@@ -152,32 +170,20 @@ void keepQuiltRecord(Editor& editor) {
     dropQuiltRecord(editor);
     return;
   }
-  const std::optional<std::string> key = recordKey(editor);
+  std::optional<std::string> key = currentKey(editor);
   if (!key) return;
-  std::string text = recordText(*key, session.quilt);
-  if (session.recoveryKept && session.recoveryKept->second == text) return;
-  const std::filesystem::path path = recordPath(editor, *key);
-  try {
-    std::filesystem::create_directories(path.parent_path());
-    ReplacementFile file(path);
-    file.write(text);
-    file.commit();
-  } catch (const std::exception& problem) {
-    // Once for a run of failures: the next change would only repeat it.
-    if (!session.recoveryFailing)
-      writeProgramLine("cannot keep the unsaved quilt in " + path.string() + ": " + problem.what());
-    session.recoveryFailing = true;
-    return;
-  }
-  session.recoveryFailing = false;
-  if (session.recoveryKept && session.recoveryKept->first != *key)
-    removeRecord(editor, session.recoveryKept->first);
-  session.recoveryKept = {*key, std::move(text)};
+  std::optional<QuiltSession::KeptRecord>& kept = session.recoveryKept;
+  if (kept && kept->key == *key && *kept->quilt == session.quilt) return;
+  // A copy the writing side reads while the quilt goes on changing; the text is made there.
+  auto quilt = std::make_shared<const Quilt>(session.quilt);
+  editor.recovery->store.keepQuilt(
+      [key = *key, quilt](const RecordOwner& owner) { return recordText(key, owner, *quilt); });
+  kept = QuiltSession::KeptRecord{session.fileName, *std::move(key), std::move(quilt)};
 }
 
 void dropQuiltRecord(Editor& editor) {
   if (!editor.recovery || !editor.quilt || !editor.quilt->recoveryKept) return;
-  removeRecord(editor, editor.quilt->recoveryKept->first);
+  editor.recovery->store.dropQuilt();
   editor.quilt->recoveryKept.reset();
 }
 

@@ -32,7 +32,7 @@ QuiltTiles::QuiltTiles(Editor& editor) : editor_(&editor) {
   if (editorTilePath_) editorTileName_ = editorTilePath_->filename().string();
 }
 
-const TileGrid* QuiltTiles::tileOf(const std::string& name) {
+QuiltTiles::Found& QuiltTiles::foundOf(const std::string& name) {
   auto entry = found_.find(name);
   if (entry == found_.end()) {
     Found found;
@@ -50,8 +50,34 @@ const TileGrid* QuiltTiles::tileOf(const std::string& name) {
     }
     entry = found_.emplace(name, std::move(found)).first;
   }
-  if (entry->second.editorTile) return &editor_->state.Tile;
-  return entry->second.read ? &*entry->second.read : nullptr;
+  return entry->second;
+}
+
+const TileGrid* QuiltTiles::tileOf(const std::string& name) {
+  Found& found = foundOf(name);
+  if (found.editorTile) return &editor_->state.Tile;
+  return found.read ? &*found.read : nullptr;
+}
+
+const PlacedTile* QuiltTiles::placedOf(const std::string& name) {
+  Found& found = foundOf(name);
+  if (found.editorTile) {
+    if (!editorPlaced_) {
+      editorPlacedFrom_ = editor_->state.Tile;
+      editorPlaced_.emplace(editorPlacedFrom_);
+    }
+    return &*editorPlaced_;
+  }
+  if (!found.read) return nullptr;
+  if (!found.placed) found.placed.emplace(*found.read);
+  return &*found.placed;
+}
+
+bool QuiltTiles::followEditorTile() {
+  if (!editorPlaced_ || editorPlacedFrom_ == editor_->state.Tile) return false;
+  editorPlacedFrom_ = editor_->state.Tile;
+  *editorPlaced_ = PlacedTile(editorPlacedFrom_);
+  return true;
 }
 
 std::vector<std::string> folderTileNames(Editor& editor) {

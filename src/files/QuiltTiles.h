@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/Editor.h"
+#include "editor/PlacedTile.h"
 
 namespace qw {
 
@@ -18,6 +19,11 @@ class QuiltTiles {
   explicit QuiltTiles(Editor& editor);
 
   const TileGrid* tileOf(const std::string& name);
+  // The same tile in its eight placements, ready to draw; it stays where it is for as long as
+  // this object does, and follows the editor's tile once followEditorTile has seen it change.
+  const PlacedTile* placedOf(const std::string& name);
+  // Before a picture is drawn: the editor's tile, placed, as it is now; true when it changed.
+  bool followEditorTile();
 
   // The name the editor's tile has in the folder, when its file is there.
   const std::optional<std::string>& editorTileName() const { return editorTileName_; }
@@ -30,8 +36,14 @@ class QuiltTiles {
   struct Found {
     bool editorTile = false;
     std::optional<TileGrid> read;
+    std::optional<PlacedTile> placed;  // of the tile read, once asked for
   };
+  Found& foundOf(const std::string& name);
+
   std::map<std::string, Found> found_;
+  // The editor's tile placed, and the tile it was placed from.
+  std::optional<PlacedTile> editorPlaced_;
+  TileGrid editorPlacedFrom_;
 };
 
 // The folder's tile files, as L lists them.

@@ -195,9 +195,14 @@ int Screen::readPixel(int x, int y) const {
 }
 
 std::span<std::uint8_t> Screen::pixelRowToChange(int y) {
-  if (y < 0 || y >= kHeight) throw Failure(kIllegalFunctionCall);
+  return pixelRowsToChange(y, 1);
+}
+
+std::span<std::uint8_t> Screen::pixelRowsToChange(int top, int count) {
+  if (top < 0 || count < 1 || count > kHeight - top) throw Failure(kIllegalFunctionCall);
   touch();
-  return std::span(pixels_).subspan(static_cast<std::size_t>(y * kWidth), kWidth);
+  return std::span(pixels_).subspan(static_cast<std::size_t>(top * kWidth),
+                                    static_cast<std::size_t>(count * kWidth));
 }
 
 void Screen::drawRow(int x1, int x2, int y, std::uint8_t colour) {

@@ -89,6 +89,8 @@ class Screen {
   std::uint8_t lineInk(int colour) const;  // the pixel value a line, box or fill box writes
   // The 320 pixels of row y (0..199) to change in place, for drawing a row at a time.
   std::span<std::uint8_t> pixelRowToChange(int y);
+  // Rows top .. top + count - 1, one after the other, to change in place at once.
+  std::span<std::uint8_t> pixelRowsToChange(int top, int count);
   void drawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = kSolid);
   void drawBox(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = kSolid);
   void fillBox(int x1, int y1, int x2, int y2, int colour);

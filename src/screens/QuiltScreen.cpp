@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/Confirmation.h"
 #include "editor/EditorScreen.h"
 #include "editor/Keys.h"
+#include "editor/PlacedTile.h"
 #include "editor/PointerCommands.h"
 #include "files/QuiltExportCommand.h"
 #include "files/QuiltFile.h"
@@ -18,7 +22,6 @@
 #include "files/QuiltTiles.h"
 #include "files/TileCommands.h"
 #include "platform/FileNames.h"
-#include "platform/Numbers.h"
 #include "screens/QuiltChooser.h"
 
 namespace qw {
@@ -37,6 +40,35 @@ constexpr int kViewBottom = kViewRows * kCellPixels - 1;
 
 int wrapped(int value, int size) {
   return ((value % size) + size) % size;
+}
+
+static_assert(kCellPixels == kTileSize);
+// The view's pixels are kept as whole screen rows, so that a row of cells goes out in one copy;
+// right of the cells they stay 0.
+constexpr int kViewWidth = Screen::kWidth;
+constexpr int kViewHeight = kViewRows * kCellPixels;
+static_assert(kViewColumns * kCellPixels <= kViewWidth);
+
+// Outside the quilt: dotted grey.
+CellRows outsideRows() {
+  CellRows rows{};
+  for (int y = 0; y < kTileSize; ++y) {
+    for (int x = 0; x < kTileSize; ++x)
+      if ((x + y) % 4 == 0) rows[y][x] = kOutsideColour;
+  }
+  return rows;
+}
+
+// A missing tile's crossed box, as the chooser draws it too.
+CellRows missingTileRows() {
+  Screen scratch;
+  drawMissingTileMark(scratch, 0, 0);
+  CellRows rows{};
+  for (int y = 0; y < kTileSize; ++y) {
+    for (int x = 0; x < kTileSize; ++x)
+      rows[y][x] = static_cast<std::uint8_t>(scratch.readPixel(x, y));
+  }
+  return rows;
 }
 
 constexpr std::array<std::string_view, 17> kHelpLines{
@@ -72,6 +104,20 @@ void showQuiltHelp(Editor& editor) {
   screen.clearScreen();
 }
 
+// Whether the input may have changed the quilt. The keys that only move the cursor or the view,
+// choose the tile SPACE puts or show the help, and the pointer moving or its wheel, leave it as
+// it was, and a large quilt is not compared with its saved copy and its last step for them.
+bool mayChangeQuilt(const Input& input) {
+  if (input.pointer)
+    return input.pointer->kind != PointerEvent::Kind::Move &&
+           input.pointer->kind != PointerEvent::Kind::Wheel;
+  static const std::array<std::string, 8> kLookingKeys{
+      keys::kUp, keys::kDown, keys::kLeft, keys::kRight,
+      keys::kF4, keys::kF1,   "D",         std::string(1, keys::kTab)};
+  const std::string key = keys::upperCased(input.key);
+  return std::find(kLookingKeys.begin(), kLookingKeys.end(), key) == kLookingKeys.end();
+}
+
 // How a visit to the quilt ends.
 enum class Leave { Stay, ToEditor };
 
@@ -85,9 +131,23 @@ class QuiltScreen {
   Quilt& quilt() { return session_.quilt; }
   QuiltCell& cursorCell() { return quilt().cellToChange(session_.cursorX, session_.cursorY); }
 
+  // The screen columns and rows that show the cursor's cell: one of each, or with the wrap view
+  // every copy's.
+  struct CursorMarks {
+    std::array<bool, kViewColumns> columns{};
+    std::array<bool, kViewRows> rows{};
+    bool at(int column, int row) const {
+      return columns[static_cast<std::size_t>(column)] && rows[static_cast<std::size_t>(row)];
+    }
+  };
+
   void draw();
-  void drawCell(int left, int top, int x, int y);
-  void drawStatus();
+  CursorMarks cursorMarks() const;
+  void composeCell(int column, int row, const CellRows& picture);
+  void showRows(int first, int last, const CursorMarks& marks);
+  void forgetShown();
+  const CellRows& pictureAt(int column, int row);
+  void drawStatus(bool whole);
   std::string currentTileText() const;
   void keepCursorInView();
 
@@ -105,12 +165,40 @@ class QuiltScreen {
   // The quilt cell a screen cell of the view shows, if any.
   std::optional<std::pair<int, int>> quiltCellAt(layout::GridCell screenCell) const;
   void putAlongStroke(layout::GridCell to);
-  void refreshTiles() { tiles_ = QuiltTiles(editor_); }
+  void refreshTiles() {
+    tiles_ = QuiltTiles(editor_);
+    shownNames_.fill({});
+    forgetShown();
+  }
+
+  // The tile a screen cell showed last, so that a name is looked up only when it changes.
+  struct ShownName {
+    bool known = false;
+    std::string name;
+    const PlacedTile* tile = nullptr;
+  };
 
   Editor& editor_;
   QuiltSession& session_;
   QuiltTiles tiles_;
   std::string message_;
+  bool unsaved_ = false;  // as the last input that may change the quilt left it
+  std::array<ShownName, kViewColumns * kViewRows> shownNames_;
+  // What the screen shows since the last draw, while nothing else drew on it: each cell's
+  // picture and cursor, and the status line ('!' before a message).
+  struct ShownCell {
+    const CellRows* picture = nullptr;
+    bool cursor = false;
+    bool operator==(const ShownCell&) const = default;
+  };
+  std::optional<std::uint64_t> shownVersion_;
+  std::array<ShownCell, kViewColumns * kViewRows> shownCells_;
+  // The cells' pixels as shownCells_ has them: a cell is composed here when it changes, and a
+  // row of cells goes onto the screen in one copy.
+  std::vector<std::uint8_t> view_ = std::vector<std::uint8_t>(kViewWidth * kViewHeight);
+  std::array<std::string, 2> shownStatus_;
+  const CellRows outsideRows_ = outsideRows();
+  const CellRows missingRows_ = missingTileRows();
 };
 
 void QuiltScreen::keepCursorInView() {
@@ -139,38 +227,26 @@ std::optional<std::pair<int, int>> QuiltScreen::quiltCellAt(layout::GridCell scr
   return std::pair{x, y};
 }
 
-void QuiltScreen::drawCell(int left, int top, int x, int y) {
-  Screen& screen = editor_.screen();
-  const int right = left + kTileSize - 1;
-  const int bottom = top + kTileSize - 1;
-  if (!quilt().contains(x, y)) {
-    screen.fillBox(left, top, right, bottom, 0);
-    for (int j = 0; j < kTileSize; ++j) {
-      for (int i = 0; i < kTileSize; ++i)
-        if ((i + j) % 4 == 0) screen.plotPixel(left + i, top + j, kOutsideColour);
-    }
-    return;
+const CellRows& QuiltScreen::pictureAt(int column, int row) {
+  static constexpr CellRows kEmptyRows{};
+  int x = session_.viewX + column;
+  int y = session_.viewY + row;
+  if (session_.wrapView) {
+    x = wrapped(x, quilt().width());
+    y = wrapped(y, quilt().height());
   }
+  if (!quilt().contains(x, y)) return outsideRows_;
   const QuiltCell& cell = quilt().cell(x, y);
-  if (cell.empty()) {
-    screen.fillBox(left, top, right, bottom, 0);
-    return;
-  }
-  const TileGrid* tile = tiles_.tileOf(cell.tile);
-  if (tile == nullptr) {
-    // A missing tile: a crossed box, the cell keeping its name.
-    screen.fillBox(left, top, right, bottom, 0);
-    drawMissingTileMark(screen, left, top);
-    return;
-  }
-  for (int j = 0; j < kTileSize; ++j) {
-    for (int i = 0; i < kTileSize; ++i) {
-      int sourceX = 0;
-      int sourceY = 0;
-      cell.placement.sourcePixel(i, j, kTileSize, sourceX, sourceY);
-      screen.plotPixel(left + i, top + j, toInt((*tile)(sourceX, sourceY)));
-    }
-  }
+  if (cell.empty()) return kEmptyRows;
+  ShownName& shown = shownNames_[static_cast<std::size_t>(row * kViewColumns + column)];
+  if (!shown.known || shown.name != cell.tile)
+    shown = {true, cell.tile, tiles_.placedOf(cell.tile)};
+  // A missing tile: a crossed box, the cell keeping its name.
+  return shown.tile ? shown.tile->rows(cell.placement) : missingRows_;
+}
+
+std::string_view cut(std::string_view text) {
+  return text.substr(0, kStatusColumns);
 }
 
 std::string fitted(std::string text) {
@@ -185,52 +261,105 @@ std::string QuiltScreen::currentTileText() const {
   return "PUT " + editor_.state.FileName + ": SPACE SAVES IT";
 }
 
-void QuiltScreen::drawStatus() {
+void QuiltScreen::drawStatus(bool whole) {
   Screen& screen = editor_.screen();
   const Quilt& shown = quilt();
   std::string first = session_.fileName.empty() ? "UNTITLED" : session_.fileName;
-  if (session_.hasUnsavedChanges()) first += "*";
+  if (unsaved_) first += "*";
   first += " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height());
   first +=
       " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
   if (session_.wrapView) first += " WRAP";
-  std::string second = message_;
-  if (second.empty()) second = currentTileText();
-  screen.fillBox(0, kViewBottom + 1, Screen::kWidth - 1, Screen::kHeight - 1, 0);
+  std::string second = message_.empty() ? currentTileText() : "!" + message_;
+  if (!whole && first == shownStatus_[0] && second == shownStatus_[1]) return;
+  // Cleared in one go: the rows under the cells are whole rows of the screen.
+  const std::span<std::uint8_t> statusRows =
+      screen.pixelRowsToChange(kViewHeight, Screen::kHeight - kViewHeight);
+  std::fill(statusRows.begin(), statusRows.end(), 0);
   screen.setTextColour(kStatusColour);
   screen.locateText(kStatusRow, 1);
-  screen.printText(fitted(first), false);
+  // On the cleared rows a text needs no blanks after it.
+  screen.printText(cut(first), false);
   screen.setTextColour(message_.empty() ? kStatusColour : kMessageColour);
   screen.locateText(kStatusRow + 1, 1);
-  screen.printText(fitted(second), false);
+  screen.printText(cut(message_.empty() ? second : message_), false);
   screen.setTextColour(15);
+  shownStatus_ = {std::move(first), std::move(second)};
 }
 
-void QuiltScreen::draw() {
-  keepCursorInView();
+QuiltScreen::CursorMarks QuiltScreen::cursorMarks() const {
+  const bool wrap = session_.wrapView;
+  const int width = session_.quilt.width();
+  const int height = session_.quilt.height();
+  const int columnAt = session_.cursorX - session_.viewX;
+  const int rowAt = session_.cursorY - session_.viewY;
+  CursorMarks marks;
+  const int columnStep = wrap ? width : kViewColumns;
+  for (int column = wrap ? wrapped(columnAt, width) : columnAt;
+       column >= 0 && column < kViewColumns; column += columnStep)
+    marks.columns[static_cast<std::size_t>(column)] = true;
+  const int rowStep = wrap ? height : kViewRows;
+  for (int row = wrap ? wrapped(rowAt, height) : rowAt; row >= 0 && row < kViewRows; row += rowStep)
+    marks.rows[static_cast<std::size_t>(row)] = true;
+  return marks;
+}
+
+void QuiltScreen::composeCell(int column, int row, const CellRows& picture) {
+  std::uint8_t* out =
+      &view_[static_cast<std::size_t>(row * kCellPixels * kViewWidth + column * kCellPixels)];
+  for (int y = 0; y < kTileSize; ++y, out += kViewWidth)
+    std::memcpy(out, picture[static_cast<std::size_t>(y)].data(), kCellPixels);
+}
+
+// Rows of cells first .. last onto the screen in one copy, and the cursor on each copy of its
+// cell there, dotted so the seams show.
+void QuiltScreen::showRows(int first, int last, const CursorMarks& marks) {
   Screen& screen = editor_.screen();
-  for (int row = 0; row < kViewRows; ++row) {
+  const std::span<std::uint8_t> rows =
+      screen.pixelRowsToChange(first * kCellPixels, (last - first + 1) * kCellPixels);
+  std::memcpy(rows.data(), &view_[static_cast<std::size_t>(first * kCellPixels * kViewWidth)],
+              rows.size());
+  for (int row = first; row <= last; ++row) {
     for (int column = 0; column < kViewColumns; ++column) {
-      int x = session_.viewX + column;
-      int y = session_.viewY + row;
-      if (session_.wrapView) {
-        x = wrapped(x, quilt().width());
-        y = wrapped(y, quilt().height());
-      }
-      drawCell(column * kCellPixels, row * kCellPixels, x, y);
-    }
-  }
-  // The cursor, on every copy of its cell that the wrap view shows, dotted so the seams show.
-  for (int row = 0; row < kViewRows; ++row) {
-    for (int column = 0; column < kViewColumns; ++column) {
-      const auto cell = quiltCellAt({column, row});
-      if (!cell || cell->first != session_.cursorX || cell->second != session_.cursorY) continue;
+      if (!marks.at(column, row)) continue;
       const int left = column * kCellPixels;
       const int top = row * kCellPixels;
       screen.drawBox(left, top, left + kTileSize - 1, top + kTileSize - 1, kCursorColour, 0xCCCC);
     }
   }
-  drawStatus();
+}
+
+// Nothing composed is trusted any more: the tiles were read again, or a tile changed in place.
+void QuiltScreen::forgetShown() {
+  shownCells_.fill({});
+  shownVersion_.reset();
+}
+
+// Only the rows of cells that changed, and the status line when it did, while the screen shows
+// the last picture; every row after anything else drew on the screen.
+void QuiltScreen::draw() {
+  keepCursorInView();
+  Screen& screen = editor_.screen();
+  if (tiles_.followEditorTile()) forgetShown();
+  const bool whole = shownVersion_ != screen.version();
+  const CursorMarks marks = cursorMarks();
+  std::optional<int> changedFrom;  // the first of the changed rows of cells above this one
+  for (int row = 0; row < kViewRows; ++row) {
+    bool changed = whole;
+    for (int column = 0; column < kViewColumns; ++column) {
+      ShownCell& shown = shownCells_[static_cast<std::size_t>(row * kViewColumns + column)];
+      const ShownCell now{&pictureAt(column, row), marks.at(column, row)};
+      if (now.picture != shown.picture) composeCell(column, row, *now.picture);
+      changed = changed || !(now == shown);
+      shown = now;
+    }
+    if (changed && !changedFrom) changedFrom = row;
+    if (!changed && changedFrom)
+      showRows(*std::exchange(changedFrom, std::nullopt), row - 1, marks);
+  }
+  if (changedFrom) showRows(*changedFrom, kViewRows - 1, marks);
+  drawStatus(whole);
+  shownVersion_ = screen.version();
 }
 
 void QuiltScreen::moveCursor(int dx, int dy) {
@@ -432,6 +561,7 @@ void QuiltScreen::run() {
   screen.clearScreen();
   session_.current = {tiles_.editorTileName().value_or(std::string()), {}};
   session_.stroke.reset();
+  unsaved_ = session_.hasUnsavedChanges();
   for (;;) {
     draw();
     editor_.platform.setCrosshairAreas({{0, 0, kViewRight, kViewBottom}});
@@ -446,9 +576,10 @@ void QuiltScreen::run() {
       leave = handleKey(keys::upperCased(input.key));
     }
     // Each key that changed the quilt is a step; a drag is one when its button is let go.
-    if (!session_.stroke) {
+    if (!session_.stroke && mayChangeQuilt(input)) {
       session_.history.record(quilt());
       keepQuiltRecord(editor_);
+      unsaved_ = session_.hasUnsavedChanges();
     }
     if (leave == Leave::ToEditor) break;
   }

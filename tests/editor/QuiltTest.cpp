@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/PlacedTile.h"
 #include "editor/Quilt.h"
 #include "editor/QuiltHistory.h"
 #include "editor/Transforms.h"
@@ -55,6 +56,28 @@ TEST(QuiltPlacement, ShowsTheTileAsTheEditorsFlipsAndTurnWouldLeaveIt) {
       }
     }
     EXPECT_EQ(placed(original, placement), harness.state().Tile) << "keys " << keys;
+  }
+}
+
+// The rows a cell is drawn from hold each placement's pixels, in the low byte a plotted pixel
+// takes, whatever the tile's numbers.
+TEST(PlacedTile, HoldsEveryPlacementAsTheScreenShowsIt) {
+  TileGrid tile;
+  numberCells(tile);
+  tile(0, 0) = 300;  // 44 on the screen
+  tile(14, 0) = -1;  // 255
+  const PlacedTile placedTile(tile);
+  for (std::uint8_t turns = 0; turns < 4; ++turns) {
+    for (const bool mirrored : {false, true}) {
+      const Placement placement{turns, mirrored};
+      const TileGrid expected = placed(tile, placement);
+      const CellRows& rows = placedTile.rows(placement);
+      for (int y = 0; y < TileGrid::kSize; ++y) {
+        for (int x = 0; x < TileGrid::kSize; ++x)
+          EXPECT_EQ(rows[y][x], static_cast<std::uint8_t>(static_cast<int>(expected(x, y)) & 0xFF))
+              << int{turns} << mirrored << " at " << x << "," << y;
+      }
+    }
   }
 }
 

@@ -525,6 +525,19 @@ TEST(PixelRowToChange, IsTheRowOnTheScreenAndRowsOffItFail) {
   EXPECT_THROW(screen.pixelRowToChange(-1), Failure);
 }
 
+TEST(PixelRowsToChange, AreTheRowsOneAfterTheOtherAndNoneOffTheScreen) {
+  Screen screen;
+  const auto rows = screen.pixelRowsToChange(185, 15);
+  ASSERT_EQ(rows.size(), 15u * 320u);
+  rows[320 + 5] = 9;
+  rows.back() = 8;
+  EXPECT_EQ(screen.readPixel(5, 186), 9);
+  EXPECT_EQ(screen.readPixel(319, 199), 8);
+  EXPECT_THROW(screen.pixelRowsToChange(186, 15), Failure);
+  EXPECT_THROW(screen.pixelRowsToChange(-1, 2), Failure);
+  EXPECT_THROW(screen.pixelRowsToChange(0, 0), Failure);
+}
+
 // Every kind of change moves the version, so a front end presents it.
 TEST(ScreenVersion, GrowsWithEveryChange) {
   const std::vector<std::pair<const char*, std::function<void(Screen&)>>> changes = {
@@ -552,6 +565,7 @@ TEST(ScreenVersion, GrowsWithEveryChange) {
          s.plotPicture(2, 2, PixelPicture{pixels, {0, 0}, {0, 0}}, 3);
        }},
       {"pixelRowToChange", [](Screen& s) { s.pixelRowToChange(0)[0] = 3; }},
+      {"pixelRowsToChange", [](Screen& s) { s.pixelRowsToChange(0, 2)[400] = 3; }},
   };
   for (const auto& [name, change] : changes) {
     Screen screen;

@@ -95,6 +95,61 @@ TEST(QuiltScreen, ShowsTheEditorsTileWithItsUnsavedChangesAndMarksMissingTiles) 
   EXPECT_EQ(harness.quilt().cell(1, 0).tile, "GONE.tsv");
 }
 
+// Cells are drawn a row at a time: every cell whole, with its placement, and nothing beside the
+// last column or under the last row.
+TEST(QuiltScreen, TheViewShowsEveryCellAsPlacedAndNothingBesideIt) {
+  QuiltHarness harness;
+  TileGrid corner = solidTile(50);
+  corner(0, 0) = 9;
+  harness.folder.write("B.tsv", tileFileText(corner));
+  std::string text = "quiltworks quilt 1\r\nsize 21 12\r\n";
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 21; ++x)
+      text += "cell " + std::to_string(x) + " " + std::to_string(y) + (x % 2 ? " r90" : " m0") +
+              " B.tsv\r\n";
+  }
+  harness.folder.write("MAP.quilt", text + "end\r\n");
+  harness.inQuilt({"L", kEnter, kEscape});
+  harness.stayInQuilt({});
+  using quiltLayout::kCellPixels;
+  for (int row = 0; row < quiltLayout::kViewRows; ++row) {
+    for (int column = 0; column < quiltLayout::kViewColumns; ++column) {
+      // m0 puts the tile's corner at the top right, r90 at the top right too; the cursor's
+      // box covers the edges of the first cell.
+      if (column > 0 || row > 0) {
+        EXPECT_EQ(harness.shown(column, row, 14, 0), 9) << column << "," << row;
+      }
+      EXPECT_EQ(harness.shown(column, row, 13, 1), 50) << column << "," << row;
+      EXPECT_EQ(harness.shown(column, row, 1, 13), 50) << column << "," << row;
+    }
+  }
+  for (int y = 0; y < quiltLayout::kViewRows * kCellPixels; ++y) {
+    for (int x = quiltLayout::kViewColumns * kCellPixels; x < Screen::kWidth; ++x)
+      ASSERT_EQ(harness.screen().readPixel(x, y), 0) << x << "," << y;
+  }
+}
+
+// A tile in 10,000 cells: a change made in the editor is in every copy of the quilt's first
+// picture.
+TEST(QuiltScreen, AChangeOfATileInTenThousandCellsShowsInEveryCopyAtOnce) {
+  QuiltHarness harness;
+  std::string text = "quiltworks quilt 1\r\nsize 100 100\r\n";
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x)
+      text += "cell " + std::to_string(x) + " " + std::to_string(y) + " r0 A.tsv\r\n";
+  }
+  harness.folder.write("MAP.quilt", text + "end\r\n");
+  harness.inQuilt({"L", kEnter, kEscape});
+  ASSERT_EQ(harness.editor.quilt->fileName, "MAP.quilt");
+  harness.press("W");  // every colour of the tile one up: 40 becomes 41
+  ASSERT_EQ(harness.state().Tile(7, 7), 41);
+  harness.stayInQuilt({});
+  for (int row = 0; row < quiltLayout::kViewRows; ++row) {
+    for (int column = 0; column < quiltLayout::kViewColumns; ++column)
+      EXPECT_EQ(harness.shown(column, row), 41) << column << "," << row;
+  }
+}
+
 TEST(QuiltScreen, AQuiltSavedWithAMissingTileKeepsItsName) {
   QuiltHarness harness;
   const std::string text = "quiltworks quilt 1\r\nsize 2 1\r\ncell 1 0 m180 GONE.tsv\r\nend\r\n";
@@ -360,6 +415,10 @@ TEST(QuiltScreen, TheWrapViewRepeatsTheQuiltAcrossItsEdges) {
     const int expected = (column - middle) % 2 == 0 ? 50 : 40;
     EXPECT_EQ(harness.shown(column, 0), expected) << column;
     EXPECT_EQ(harness.shown(column, quiltLayout::kViewRows - 1), expected) << column;
+    // The cursor's box on every copy of its cell, in every row.
+    const int corner = expected == 50 ? 15 : 40;
+    EXPECT_EQ(harness.shown(column, 0, 0, 0), corner) << column;
+    EXPECT_EQ(harness.shown(column, quiltLayout::kViewRows - 1, 0, 0), corner) << column;
   }
   // Right of the last column the cursor comes back to the first.
   harness.inQuilt({keys::kRight, kEscape});

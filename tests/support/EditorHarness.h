@@ -91,11 +91,16 @@ struct EditorHarness {
   // modal screen alone meets the close requests as a run without a window session does.
   std::optional<WindowSession> session;
 
-  explicit EditorHarness(std::string commandLine = {})
+  using FrontendMaker = std::function<std::unique_ptr<QueuedFrontend>(const Screen&)>;
+
+  explicit EditorHarness(
+      std::string commandLine = {},
+      const FrontendMaker& makeFrontend =
+          [](const Screen&) { return std::make_unique<QueuedFrontend>(); })
       : platform(
             folder.path(),
-            [this](const Screen&) {
-              auto made = std::make_unique<QueuedFrontend>();
+            [this, &makeFrontend](const Screen& screen) {
+              std::unique_ptr<QueuedFrontend> made = makeFrontend(screen);
               frontend = made.get();
               return made;
             },
