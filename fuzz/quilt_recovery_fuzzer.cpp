@@ -4,23 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
-#include "editor/RecoveryStore.h"
-#include "files/QuiltRecovery.h"
+#include "fuzz/QuiltRecoveryTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  qw::QuiltRecord record;
-  try {
-    record = qw::parseQuiltRecord({reinterpret_cast<const char*>(data), size});
-  } catch (const qw::CorruptRecord&) {
-    return 0;
-  }
-  const qw::QuiltRecord again = qw::parseQuiltRecord(qw::quiltRecordText(record));
-  // A record of the first kind is written as one whose owner says nothing.
-  if (again.key != record.key ||
-      again.owner.value_or(qw::RecordOwner{}) != record.owner.value_or(qw::RecordOwner{}) ||
-      !(again.quilt == record.quilt))
-    std::abort();
+  if (!qw::fuzz::quiltRecordReadsCleanly({data, size})) std::abort();
   return 0;
 }

@@ -3,23 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
-#include "editor/RecoveryStore.h"
+#include "fuzz/RecoveryRecordTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  qw::RecoveryRecord record;
-  try {
-    record = qw::parseRecoveryRecord({reinterpret_cast<const char*>(data), size});
-  } catch (const qw::CorruptRecord&) {
-    return 0;
-  }
-  const qw::RecoveryRecord again = qw::parseRecoveryRecord(qw::recoveryRecordText(record));
-  if (again.key != record.key || again.name != record.name || again.folder != record.folder ||
-      again.worked != record.worked ||
-      // A record of the kind without owner is written as one whose owner says nothing.
-      again.owner.value_or(qw::RecordOwner{}) != record.owner.value_or(qw::RecordOwner{}) ||
-      again.stamp != record.stamp || !(again.tile == record.tile))
-    std::abort();
+  if (!qw::fuzz::tileRecordReadsCleanly({data, size})) std::abort();
   return 0;
 }

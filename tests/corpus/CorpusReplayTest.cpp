@@ -11,12 +11,15 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/EditorState.h"
 #include "fuzz/GifReaderTarget.h"
 #include "fuzz/PictureDecodersTarget.h"
 #include "fuzz/QuiltReaderTarget.h"
+#include "fuzz/QuiltRecoveryTarget.h"
+#include "fuzz/RecoveryRecordTarget.h"
 #include "fuzz/TileReaderTarget.h"
 #include "fuzz/TilesetOrderTarget.h"
 #include "support/TempFolder.h"
@@ -141,6 +144,20 @@ TEST(CorpusReplay, TheTilesetOrderReaderReadsWhatWritesBackTheSameOrSaysWhyNot) 
     bool clean = false;
     EXPECT_NO_THROW(clean = fuzz::tilesetOrderReadsCleanly(bytesOf(file))) << file;
     EXPECT_TRUE(clean) << file;
+  }
+}
+
+TEST(CorpusReplay, TheRecoveryRecordReadersReadWhatWritesBackTheSameOrRefuseIt) {
+  for (const auto& [target, readsCleanly] :
+       {std::pair{"recovery_record", &fuzz::tileRecordReadsCleanly},
+        std::pair{"quilt_recovery", &fuzz::quiltRecordReadsCleanly}}) {
+    const auto files = corpusOf(target);
+    ASSERT_FALSE(files.empty()) << target;
+    for (const auto& file : files) {
+      bool clean = false;
+      EXPECT_NO_THROW(clean = readsCleanly(bytesOf(file))) << file;
+      EXPECT_TRUE(clean) << file;
+    }
   }
 }
 
