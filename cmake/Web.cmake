@@ -53,8 +53,9 @@ foreach(program quiltworks_analysed quiltworks)
   target_link_options(${program} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
     -sEXIT_RUNTIME=0 --profiling-funcs
-    --pre-js ${PROJECT_SOURCE_DIR}/web/runtime.js
-    --embed-file ${PROJECT_SOURCE_DIR}/examples@/examples)
+    # The smaller allocator; and no setjmp, which only libpng's decoder uses, not built here.
+    -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0
+    --pre-js ${PROJECT_SOURCE_DIR}/web/runtime.js)
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/runtime.js)
 endforeach()
 target_link_options(quiltworks_analysed PRIVATE "-sASYNCIFY_REMOVE=[\"*\"]")
@@ -106,5 +107,20 @@ add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/favicon.png
   DEPENDS quiltworks_make_icons ${PROJECT_SOURCE_DIR}/assets/MakerLogo.txt
   COMMENT "Drawing the page's icon")
 list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/favicon.png)
+
+# The example tiles lie beside the page with a list of their names, fetched on a first visit
+# (web/runtime.js) rather than carried in every download of the program.
+file(GLOB WEB_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
+set(WEB_EXAMPLE_NAMES)
+foreach(example ${WEB_EXAMPLES})
+  get_filename_component(name ${example} NAME)
+  list(APPEND WEB_EXAMPLE_NAMES "\"${name}\"")
+  add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/examples/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${example} ${WEB_OUTPUT_DIR}/examples/${name}
+    DEPENDS ${example})
+  list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/examples/${name})
+endforeach()
+list(JOIN WEB_EXAMPLE_NAMES ", " WEB_EXAMPLE_LIST)
+file(CONFIGURE OUTPUT ${WEB_OUTPUT_DIR}/examples/files.json CONTENT "[${WEB_EXAMPLE_LIST}]\n")
 
 add_custom_target(quiltworks_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
