@@ -216,16 +216,15 @@ RecoveryRecord parseRecoveryRecord(std::string_view text) {
 // What the writing side shares with the editor's: the state asked for, under the lock, and
 // what is on the disk, which only the runner's task touches.
 struct RecoveryStore::Writer {
-  Writer(std::filesystem::path path, std::ostream& out, RecordOwnership owners)
+  Writer(std::filesystem::path path, ErrorSink out, RecordOwnership owners)
       : folder(std::move(path)),
-        messages(out),
+        messages(std::move(out)),
         ownership(std::move(owners)),
         ownName(ownNameFor(ownership.self)) {}
 
   void say(const std::string& text) {
     const std::lock_guard lock(messagesMutex);
     writeErrorLine(messages, text);
-    messages.flush();
   }
 
   // Brings the disk to the state last asked for.
@@ -278,7 +277,7 @@ struct RecoveryStore::Writer {
   }
 
   PrivateFolder folder;
-  std::ostream& messages;
+  ErrorSink messages;
   std::mutex messagesMutex;
   RecordOwnership ownership;
   std::string ownName;
@@ -294,12 +293,23 @@ struct RecoveryStore::Writer {
   std::unique_ptr<TaskRunner> runner;  // last: it finishes before the rest goes
 };
 
-RecoveryStore::RecoveryStore(std::filesystem::path folder, std::ostream& messages,
+RecoveryStore::RecoveryStore(std::filesystem::path folder, ErrorSink messages,
                              RecordOwnership ownership, const RunnerMaker& makeRunner)
-    : writer_(std::make_unique<Writer>(std::move(folder), messages, std::move(ownership))) {
+    : writer_(
+          std::make_unique<Writer>(std::move(folder), std::move(messages), std::move(ownership))) {
   Writer* writer = writer_.get();
   writer_->runner = makeRunner([writer] { writer->bringUpToDate(); });
 }
+
+RecoveryStore::RecoveryStore(std::filesystem::path folder, std::ostream& messages,
+                             RecordOwnership ownership, const RunnerMaker& makeRunner)
+    : RecoveryStore(
+          std::move(folder),
+          [&messages](std::string_view text) {
+            messages << text;
+            messages.flush();
+          },
+          std::move(ownership), makeRunner) {}
 
 RecoveryStore::RecoveryStore(RecoveryStore&&) noexcept = default;
 RecoveryStore& RecoveryStore::operator=(RecoveryStore&&) noexcept = default;

@@ -15,6 +15,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/FileStamp.h"
 #include "platform/RecoveryHost.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 
@@ -68,6 +69,9 @@ class RecoveryStore {
  public:
   using RunnerMaker = std::function<std::unique_ptr<TaskRunner>(std::function<void()>)>;
 
+  RecoveryStore(std::filesystem::path folder, ErrorSink messages, RecordOwnership ownership,
+                const RunnerMaker& makeRunner = runInPlace);
+  // The messages on a stream (the desktop's std::cerr, a test's text), flushed at each.
   RecoveryStore(std::filesystem::path folder, std::ostream& messages, RecordOwnership ownership,
                 const RunnerMaker& makeRunner = runInPlace);
   RecoveryStore(RecoveryStore&&) noexcept;

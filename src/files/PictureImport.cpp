@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +73,7 @@ void reportBadPicture(Editor& editor, const std::string& name, const PictureResu
   screen.printText(problem, true);
   screen.printText("", true);
   screen.printText("Press a key to return to the editor.", true);
-  writeErrorLine(std::cerr, "quiltworks: importing " + name + ": " + problem);
+  writeErrorLine(standardError(), "quiltworks: importing " + name + ": " + problem);
   editor.platform.readKeyChar();
   screen.setGraphicsMode();
 }

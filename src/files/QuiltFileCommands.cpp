@@ -1,6 +1,5 @@
 #include "files/QuiltFileCommands.h"
 
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -77,8 +76,7 @@ void reportBadQuilt(Editor& editor, std::string_view name, const std::string& pr
   screen.printText(problem, true);
   screen.printText("", true);
   screen.printText("Press a key to go on.", true);
-  std::cerr << "quiltworks: opening " << escapeControlCharacters(name) << ": "
-            << escapeControlCharacters(problem) << '\n';
+  writeErrorLine(standardError(), "quiltworks: opening " + std::string(name) + ": " + problem);
   editor.platform.readKeyChar();
   screen.setGraphicsMode();
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -71,8 +70,8 @@ std::string recordText(std::string_view key, const Quilt& quilt) {
 }
 
 void ignored(const std::filesystem::path& path, std::string_view reason) {
-  std::cerr << "quiltworks: recovery record " << escapeControlCharacters(path.string())
-            << " ignored: " << reason << '\n';
+  writeErrorLine(standardError(), "quiltworks: recovery record " + path.string() +
+                                      " ignored: " + std::string(reason));
 }
 
 // The record's bytes, none when there is none; a folder, FIFO or device in its place, or more
@@ -167,8 +166,8 @@ void keepQuiltRecord(Editor& editor) {
   } catch (const std::exception& problem) {
     // Once for a run of failures: the next change would only repeat it.
     if (!session.recoveryFailing)
-      std::cerr << "quiltworks: cannot keep the unsaved quilt in "
-                << escapeControlCharacters(path.string()) << ": " << problem.what() << '\n';
+      writeErrorLine(standardError(), "quiltworks: cannot keep the unsaved quilt in " +
+                                          path.string() + ": " + problem.what());
     session.recoveryFailing = true;
     return;
   }

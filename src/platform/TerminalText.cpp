@@ -1,6 +1,7 @@
 #include "platform/TerminalText.h"
 
 #include <array>
+#include <cstdio>
 
 namespace qw {
 namespace {
@@ -49,6 +50,14 @@ std::string escapeControlCharacters(std::string_view text) {
 
 void writeErrorLine(std::ostream& errors, std::string_view line) {
   errors << escapeControlCharacters(line) << '\n';
+}
+
+ErrorSink standardError() {
+  return [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+}
+
+void writeErrorLine(const ErrorSink& errors, std::string_view line) {
+  errors(escapeControlCharacters(line) + '\n');
 }
 
 }  // namespace qw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,5 +16,12 @@ std::string escapeControlCharacters(std::string_view text);
 // Writes one line on standard error (or the stream standing for it), escaped as above, and its
 // line end: every line the program writes there goes through here.
 void writeErrorLine(std::ostream& errors, std::string_view line);
+
+// Where error lines go, text by text: standard error, or a test's text. A sink of our own, so
+// that what writes through it needs no stream library (which the page's program would carry).
+using ErrorSink = std::function<void(std::string_view text)>;
+// Standard error through <cstdio>, unbuffered as std::cerr is.
+ErrorSink standardError();
+void writeErrorLine(const ErrorSink& errors, std::string_view line);
 
 }  // namespace qw
