@@ -108,19 +108,13 @@ add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/favicon.png
   COMMENT "Drawing the page's icon")
 list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/favicon.png)
 
-# The example tiles lie beside the page with a list of their names, fetched on a first visit
+# The example tiles come in one file beside the page, fetched while the program loads
 # (web/runtime.js) rather than carried in every download of the program.
 file(GLOB WEB_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
-set(WEB_EXAMPLE_NAMES)
-foreach(example ${WEB_EXAMPLES})
-  get_filename_component(name ${example} NAME)
-  list(APPEND WEB_EXAMPLE_NAMES "\"${name}\"")
-  add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/examples/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${example} ${WEB_OUTPUT_DIR}/examples/${name}
-    DEPENDS ${example})
-  list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/examples/${name})
-endforeach()
-list(JOIN WEB_EXAMPLE_NAMES ", " WEB_EXAMPLE_LIST)
-file(CONFIGURE OUTPUT ${WEB_OUTPUT_DIR}/examples/files.json CONTENT "[${WEB_EXAMPLE_LIST}]\n")
+add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/examples.json
+  COMMAND ${CMAKE_COMMAND} -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples
+          -DOUTPUT=${WEB_OUTPUT_DIR}/examples.json -P ${PROJECT_SOURCE_DIR}/cmake/WebExamples.cmake
+  DEPENDS ${WEB_EXAMPLES} ${PROJECT_SOURCE_DIR}/cmake/WebExamples.cmake)
+list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/examples.json)
 
 add_custom_target(quiltworks_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -4,8 +4,8 @@ Module.qw = (() => {
   const kFolder = '/tiles'; // kFolder in WebMain.cpp
   const kRecoveryFolder = '/recovery'; // kRecoveryFolder in WebMain.cpp: records of unsaved tiles
   const kExamples = '/examples'; // kExamples in WebMain.cpp
-  const kExamplePlace = 'examples/'; // the example tiles beside the page, as the build puts them
-  const kExampleList = kExamplePlace + 'files.json'; // their names
+  // The example tiles beside the page, each one's bytes in hexadecimal under its name.
+  const kExampleFile = 'examples.json';
   const kKeyEvent = 1;
   const kDownloadEvent = 2;
   const kPointerEvent = 3;
@@ -527,6 +527,10 @@ Module.qw = (() => {
   async function adoptEarlierRecords(folder) {
     const earlier = IDBKeyRange.bound(kRecoveryFolder + '/tile-', kRecoveryFolder + '/tile-\uffff');
     try {
+      // A write, slow to commit, only when there are some: a start seldom finds any.
+      const found = await inTransaction(folder, 'readonly',
+                                        (files) => requestDone(files.count(earlier)));
+      if (found === 0) return;
       await inTransaction(folder, 'readwrite', async (files) => {
         const keys = files.getAllKeys(earlier);
         const values = await requestDone(files.getAll(earlier));
@@ -636,18 +640,17 @@ Module.qw = (() => {
 
   // The example tiles, from the page's folder: [{name, bytes}].
   async function fetchExamples() {
-    const listed = await fetchOk(kExampleList);
-    const names = await listed.json();
-    return Promise.all(names.map(async (name) => {
-      const example = await fetchOk(kExamplePlace + encodeURIComponent(name));
-      return {name, bytes: new Uint8Array(await example.arrayBuffer())};
-    }));
-  }
-
-  async function fetchOk(address) {
-    const response = await fetch(address);
-    if (!response.ok) throw new Error(address + ': ' + response.status + ' ' + response.statusText);
-    return response;
+    const response = await fetch(kExampleFile);
+    if (!response.ok) {
+      throw new Error(kExampleFile + ': ' + response.status + ' ' + response.statusText);
+    }
+    // A plain name only: a file of the folder.
+    return Object.entries(await response.json())
+        .filter((entry) => /^[^/\\\0]+$/.test(entry[0]) && !entry[0].startsWith('.'))
+        .map((entry) => ({
+          name: entry[0],
+          bytes: Uint8Array.from(entry[1].match(/../g) || [], (pair) => parseInt(pair, 16)),
+        }));
   }
 
   // Where the program finds them, which copies them into an empty folder.
