@@ -34,18 +34,50 @@ quiltworks_layer(quiltworks_app app SOURCES ${APP_SOURCES}
 quiltworks_layer(quiltworks_page page SOURCES ${PAGE_SOURCES} PUBLIC_DEPS quiltworks_app)
 
 set(WEB_PAGE_FILES index.html page.js style.css)
-add_executable(quiltworks src/page/WebMain.cpp)
-target_compile_options(quiltworks PRIVATE ${QUILTWORKS_WARNINGS})
-target_link_libraries(quiltworks PRIVATE quiltworks_page quiltworks_web)
-# Every wait yields to the browser (Asyncify).
-target_link_options(quiltworks PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -sEXIT_RUNTIME=0
-  --pre-js ${PROJECT_SOURCE_DIR}/web/runtime.js
-  --embed-file ${PROJECT_SOURCE_DIR}/examples@/examples)
-set_target_properties(quiltworks PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${WEB_OUTPUT_DIR}
-  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/runtime.js")
+# Every wait yields to the browser (Asyncify). Asyncify instruments only the functions that can
+# be on the stack during a wait, which scripts/asyncify_functions.py finds in the program linked
+# once more without instrumentation (quiltworks_analysed, with its function names); the page's
+# program is linked with that list, checked against it and its names dropped.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(WEB_ASYNCIFY_TOOL ${PROJECT_SOURCE_DIR}/scripts/asyncify_functions.py)
+set(WEB_ANALYSED_DIR ${CMAKE_CURRENT_BINARY_DIR}/asyncify)
+set(WEB_ANALYSED ${WEB_ANALYSED_DIR}/quiltworks_analysed.wasm)
+# Read by Binaryen from the link's folder; a relative name, since Emscripten turns a '.' in
+# the setting into a blank.
+set(WEB_ASYNCIFY_LIST asyncify-functions)
+foreach(program quiltworks_analysed quiltworks)
+  add_executable(${program} src/page/WebMain.cpp)
+  target_compile_options(${program} PRIVATE ${QUILTWORKS_WARNINGS})
+  target_link_libraries(${program} PRIVATE quiltworks_page quiltworks_web)
+  target_link_options(${program} PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0 --profiling-funcs
+    # The smaller allocator; and no setjmp, which only libpng's decoder uses, not built here.
+    -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0
+    --pre-js ${PROJECT_SOURCE_DIR}/web/runtime.js)
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/runtime.js)
+endforeach()
+target_link_options(quiltworks_analysed PRIVATE "-sASYNCIFY_REMOVE=[\"*\"]")
+set_target_properties(quiltworks_analysed PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_ANALYSED_DIR})
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${WEB_ASYNCIFY_LIST}
+  COMMAND Python3::Interpreter ${WEB_ASYNCIFY_TOOL} list ${WEB_ANALYSED}
+          ${CMAKE_CURRENT_BINARY_DIR}/${WEB_ASYNCIFY_LIST}
+  DEPENDS quiltworks_analysed ${WEB_ASYNCIFY_TOOL}
+  COMMENT "Listing the functions that can wait")
+add_custom_target(quiltworks_asyncify_list DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${WEB_ASYNCIFY_LIST})
+add_dependencies(quiltworks quiltworks_asyncify_list)
+target_link_options(quiltworks PRIVATE "-sASYNCIFY_ONLY=[\"@${WEB_ASYNCIFY_LIST}\"]")
+set_property(TARGET quiltworks APPEND PROPERTY
+  LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${WEB_ASYNCIFY_LIST})
+set_target_properties(quiltworks PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUTPUT_DIR})
+# Emscripten optimizes before Asyncify instruments; the instrumented program shrinks again.
+find_program(QUILTWORKS_WASM_OPT wasm-opt REQUIRED)
+add_custom_command(TARGET quiltworks POST_BUILD
+  COMMAND Python3::Interpreter ${WEB_ASYNCIFY_TOOL} finish ${WEB_ANALYSED}
+          $<TARGET_FILE_DIR:quiltworks>/quiltworks.wasm
+  COMMAND ${QUILTWORKS_WASM_OPT} -Oz --mvp-features --zero-filled-memory --low-memory-unused
+          $<TARGET_FILE_DIR:quiltworks>/quiltworks.wasm -o $<TARGET_FILE_DIR:quiltworks>/quiltworks.wasm
+  COMMENT "Checking the page's program waits only in instrumented functions; shrinking it")
 
 set(WEB_PAGE_OUTPUTS)
 foreach(file ${WEB_PAGE_FILES})
@@ -74,5 +106,14 @@ add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/favicon.png
   DEPENDS quiltworks_make_icons ${PROJECT_SOURCE_DIR}/assets/MakerLogo.txt
   COMMENT "Drawing the page's icon")
 list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/favicon.png)
+
+# The example tiles come in one file beside the page, fetched while the program loads
+# (web/runtime.js) rather than carried in every download of the program.
+file(GLOB WEB_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
+add_custom_command(OUTPUT ${WEB_OUTPUT_DIR}/examples.json
+  COMMAND ${CMAKE_COMMAND} -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples
+          -DOUTPUT=${WEB_OUTPUT_DIR}/examples.json -P ${PROJECT_SOURCE_DIR}/cmake/WebExamples.cmake
+  DEPENDS ${WEB_EXAMPLES} ${PROJECT_SOURCE_DIR}/cmake/WebExamples.cmake)
+list(APPEND WEB_PAGE_OUTPUTS ${WEB_OUTPUT_DIR}/examples.json)
 
 add_custom_target(quiltworks_page_files ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -3,6 +3,15 @@
 // side of the page is runtime.js, built into quiltworks.js.
 'use strict';
 
+// The program downloads (index.html asks for it first) and compiles while the scripts load.
+const kProgram = 'quiltworks.wasm';
+const programCompiled = WebAssembly.compileStreaming(fetch(kProgram)).catch(
+    // A server that does not call it application/wasm: compiled from its bytes.
+    () => fetch(kProgram).then((response) => {
+      if (!response.ok) throw new Error(kProgram + ': ' + response.status);
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+
 const screenArea = document.getElementById('screen-area');
 const canvas = document.getElementById('screen');
 const status = document.getElementById('status');
@@ -565,6 +574,12 @@ async function askAboutAddressKeys() {
 var Module = {
   canvas,
   arguments: programArguments,
+  instantiateWasm: (imports, receive) => {
+    programCompiled.then((program) => WebAssembly.instantiate(program, imports))
+        .then((instance) => receive(instance))
+        .catch((error) => abort('the program could not be loaded: ' + error));
+    return {}; // its exports come through receive
+  },
   preRun: [() => {
     addRunDependency('qw-address-keys');
     askAboutAddressKeys().then(() => removeRunDependency('qw-address-keys'));

@@ -3,6 +3,9 @@
 Module.qw = (() => {
   const kFolder = '/tiles'; // kFolder in WebMain.cpp
   const kRecoveryFolder = '/recovery'; // kRecoveryFolder in WebMain.cpp: records of unsaved tiles
+  const kExamples = '/examples'; // kExamples in WebMain.cpp
+  // The example tiles beside the page, each one's bytes in hexadecimal under its name.
+  const kExampleFile = 'examples.json';
   const kKeyEvent = 1;
   const kDownloadEvent = 2;
   const kPointerEvent = 3;
@@ -255,10 +258,25 @@ Module.qw = (() => {
     }
   }
 
+  // Each folder's database, open or being opened, by the folder's path.
+  const databases = new Map();
+
   function openDatabase(folder) {
-    if (folder.database) return Promise.resolve(folder.database);
+    if (!databases.has(folder.path)) {
+      const opening = openStore(folder.path);
+      databases.set(folder.path, opening);
+      opening.catch(() => forget(folder.path, opening));
+    }
+    return databases.get(folder.path);
+  }
+
+  function forget(path, opening) {
+    if (databases.get(path) === opening) databases.delete(path);
+  }
+
+  function openStore(path) {
     let late = false;
-    const request = indexedDB.open(folder.path, kStoreVersion);
+    const request = indexedDB.open(path, kStoreVersion);
     request.onupgradeneeded = () => {
       const files = request.result.objectStoreNames.contains(kStoreName)
           ? request.transaction.objectStore(kStoreName)
@@ -273,17 +291,16 @@ Module.qw = (() => {
         database.close();
         throw storeFailure('opened too late');
       }
+      const gone = () => forget(path, opening);
       database.onversionchange = () => {
         database.close();
-        folder.database = null;
+        gone();
       };
-      database.onclose = () => {
-        folder.database = null;
-      };
-      folder.database = database;
+      database.onclose = gone;
       return database;
     });
-    return inTime(opened, () => { late = true; });
+    const opening = inTime(opened, () => { late = true; });
+    return opening;
   }
 
   // The work's result once its transaction has committed; a failure when the transaction aborts,
@@ -433,7 +450,7 @@ Module.qw = (() => {
   }
 
   function keptFolder(path, keyPrefix) {
-    return {path, keyPrefix, database: null, tasks: Promise.resolve(),
+    return {path, keyPrefix, tasks: Promise.resolve(),
             storedStamps: new Map(), // local path -> the record's time, as this tab last saw it
             lastStores: new Map(), // local path -> the outcome of its latest write-back
             waiting: new Set()}; // paths changed here whose write-back has not begun
@@ -510,6 +527,10 @@ Module.qw = (() => {
   async function adoptEarlierRecords(folder) {
     const earlier = IDBKeyRange.bound(kRecoveryFolder + '/tile-', kRecoveryFolder + '/tile-\uffff');
     try {
+      // A write, slow to commit, only when there are some: a start seldom finds any.
+      const found = await inTransaction(folder, 'readonly',
+                                        (files) => requestDone(files.count(earlier)));
+      if (found === 0) return;
       await inTransaction(folder, 'readwrite', async (files) => {
         const keys = files.getAllKeys(earlier);
         const values = await requestDone(files.getAll(earlier));
@@ -611,13 +632,50 @@ Module.qw = (() => {
     };
   }
 
+  // The tab takes its name and the databases open while the program downloads and compiles.
+  const tabNamed = tabName();
+  // A failure to open shows when the folder is read.
+  openDatabase(tiles).catch(() => {});
+  openDatabase({path: kRecoveryFolder}).catch(() => {});
+
+  // The example tiles, from the page's folder: [{name, bytes}].
+  async function fetchExamples() {
+    const response = await fetch(kExampleFile);
+    if (!response.ok) {
+      throw new Error(kExampleFile + ': ' + response.status + ' ' + response.statusText);
+    }
+    // A plain name only: a file of the folder.
+    return Object.entries(await response.json())
+        .filter((entry) => /^[^/\\\0]+$/.test(entry[0]) && !entry[0].startsWith('.'))
+        .map((entry) => ({
+          name: entry[0],
+          bytes: Uint8Array.from(entry[1].match(/../g) || [], (pair) => parseInt(pair, 16)),
+        }));
+  }
+
+  // Where the program finds them, which copies them into an empty folder.
+  async function placeExamples(fetching) {
+    if (FS.readdir(kFolder).some((name) => name !== '.' && name !== '..')) return;
+    try {
+      const examples = await fetching;
+      FS.mkdir(kExamples);
+      for (const example of examples) FS.writeFile(kExamples + '/' + example.name, example.bytes);
+    } catch (error) {
+      Module.printErr('quiltworks: the example tiles could not be loaded: ' + error);
+    }
+  }
+
+  // They come while the program loads, in case the folder turns out to be empty.
+  const examplesFetched = fetchExamples();
+  examplesFetched.catch(() => {}); // told when they are placed
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     FS.mkdir(kFolder);
     FS.mkdir(kRecoveryFolder);
     addRunDependency('qw-folder');
-    const tilesRead = qw.refreshFolder();
-    const recordsRead = tabName().then((tab) => {
+    const tilesRead = qw.refreshFolder().then(() => placeExamples(examplesFetched));
+    const recordsRead = tabNamed.then((tab) => {
       keepRecordsOfTab(tab);
       return queueTask(records, async () => {
         await adoptEarlierRecords(records);

@@ -111,7 +111,7 @@ bool recoveryAsked(const ProgramOptions& options) {
 std::optional<RecoveryStore> userRecoveryStore() {
   const std::optional<std::filesystem::path> folder = recoveryFolderOfUser();
   if (!folder) return std::nullopt;
-  return RecoveryStore(*folder, std::cerr, RecordOwnership{thisRunsOwner(), ownerMayRun},
+  return RecoveryStore(*folder, standardError(), RecordOwnership{thisRunsOwner(), ownerMayRun},
                        runOnOwnThread);
 }
 
@@ -256,7 +256,7 @@ int runHeadlessKeepingRecords(const std::filesystem::path& folder, std::string_v
                               const std::filesystem::path& records) {
   return runCheckedHeadless(folder, script, {}, [&records](Editor& editor) {
     editor.recovery.emplace(RecoveryStore(
-        records, std::cerr, RecordOwnership{thisRunsOwner(), ownerMayRun}, runOnOwnThread));
+        records, standardError(), RecordOwnership{thisRunsOwner(), ownerMayRun}, runOnOwnThread));
   });
 }
 

@@ -237,9 +237,9 @@ struct OwnRecord {
 
 // What the writing side shares with the editor's.
 struct RecoveryStore::Writer {
-  Writer(std::filesystem::path path, std::ostream& out, RecordOwnership owners)
+  Writer(std::filesystem::path path, ErrorSink out, RecordOwnership owners)
       : folder(std::move(path)),
-        messages(out),
+        messages(std::move(out)),
         ownership(std::move(owners)),
         runName(ownNameFor(ownership.self)),
         tile("tile-" + runName, "tile"),
@@ -248,7 +248,6 @@ struct RecoveryStore::Writer {
   void say(const std::string& text) {
     const std::lock_guard lock(messagesMutex);
     writeErrorLine(messages, text);
-    messages.flush();
   }
 
   // Brings the disk to the state last asked for.
@@ -314,7 +313,7 @@ struct RecoveryStore::Writer {
   }
 
   PrivateFolder folder;
-  std::ostream& messages;
+  ErrorSink messages;
   std::mutex messagesMutex;
   RecordOwnership ownership;
   std::string runName;             // what the own records' names share
@@ -327,9 +326,10 @@ struct RecoveryStore::Writer {
   std::unique_ptr<TaskRunner> runner;  // last: it finishes before the rest goes
 };
 
-RecoveryStore::RecoveryStore(std::filesystem::path folder, std::ostream& messages,
+RecoveryStore::RecoveryStore(std::filesystem::path folder, ErrorSink messages,
                              RecordOwnership ownership, const RunnerMaker& makeRunner)
-    : writer_(std::make_unique<Writer>(std::move(folder), messages, std::move(ownership))) {
+    : writer_(
+          std::make_unique<Writer>(std::move(folder), std::move(messages), std::move(ownership))) {
   Writer* writer = writer_.get();
   writer_->runner = makeRunner([writer] { writer->bringUpToDate(); });
 }

@@ -15,6 +15,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/FileStamp.h"
 #include "platform/RecoveryHost.h"
+#include "platform/TerminalText.h"
 
 namespace qw {
 
@@ -78,7 +79,7 @@ class RecoveryStore {
   // The text of a record of this run, made on the writing side from the run's owner.
   using RecordText = std::function<std::string(const RecordOwner&)>;
 
-  RecoveryStore(std::filesystem::path folder, std::ostream& messages, RecordOwnership ownership,
+  RecoveryStore(std::filesystem::path folder, ErrorSink messages, RecordOwnership ownership,
                 const RunnerMaker& makeRunner = runInPlace);
   RecoveryStore(RecoveryStore&&) noexcept;
   RecoveryStore& operator=(RecoveryStore&&) noexcept;

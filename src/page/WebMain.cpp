@@ -1,10 +1,14 @@
 // The start-up of the browser version. The page (web/runtime.js) has filled the folder from the
 // browser's storage before main runs, and passes its address's key script and tile name as the
 // two arguments.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,6 +32,7 @@
 #include "frontends/web/WebFrontend.h"
 #include "page/AnnouncingFrontend.h"
 #include "platform/AsciiCase.h"
+#include "platform/Descriptor.h"
 #include "platform/Failure.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -44,20 +49,39 @@ const std::filesystem::path kFolder = "/tiles";
 const std::filesystem::path kRecoveryFolder = "/recovery";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
+// A copied example keeps the permissions of its original, as copy_file's copies did.
+constexpr mode_t kPermissionBits = 0777;
+constexpr std::size_t kCopyChunk = 4096;
 // The tileset of the folder's tiles: the picture and its TSX file, which names it.
 const std::string kSheetName = "tiles";
 const std::string kSheetPicture = kSheetName + ".png";
 const std::string kSheetTileset = kSheetName + ".tsx";
+
+// One example into the folder, unless a file of its name is there; one it could not write whole
+// goes again. (The library's copy_file would bring its file streams into the program.)
+void copyExample(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const qw::Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat source {};
+  if (!in.isOpen() || ::fstat(in.get(), &source) != 0) return;
+  qw::Descriptor out(
+      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (!out.isOpen()) return;
+  bool whole = ::fchmod(out.get(), source.st_mode & kPermissionBits) == 0;
+  std::array<char, kCopyChunk> chunk{};
+  ssize_t count = 0;
+  while (whole && (count = ::read(in.get(), chunk.data(), chunk.size())) > 0)
+    whole = ::write(out.get(), chunk.data(), static_cast<std::size_t>(count)) == count;
+  whole = out.close() == 0 && whole && count == 0;
+  if (!whole) ::unlink(to.c_str());
+}
 
 // The first time (an empty folder) the examples are copied in; a tile of the same name is never
 // overwritten.
 void fillWithExamplesWhenEmpty() {
   std::error_code error;
   if (!std::filesystem::is_empty(kFolder, error) || error) return;
-  for (const auto& example : std::filesystem::directory_iterator(kExamples, error)) {
-    std::filesystem::copy_file(example.path(), kFolder / example.path().filename(),
-                               std::filesystem::copy_options::skip_existing, error);
-  }
+  for (const auto& example : std::filesystem::directory_iterator(kExamples, error))
+    copyExample(example.path(), kFolder / example.path().filename());
 }
 
 // A JSON string of UTF-8 text.
@@ -259,7 +283,7 @@ int runInPage(std::string_view scriptText, std::string tileName) {
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count());
     editor.recovery.emplace(qw::RecoveryStore(
-        kRecoveryFolder, std::cerr,
+        kRecoveryFolder, qw::standardError(),
         qw::RecordOwnership{std::move(self), [](const qw::RecordOwner&) { return false; }}));
   };
   return qw::runEditorOn(kFolder, makeFrontend, tileNameOf(std::move(tileName)), prepare);

@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -32,10 +33,14 @@ constexpr mode_t kFileMode = 0600;
   throw std::system_error(error, std::generic_category(), path.string());
 }
 
+// Through <cstdio>: a file stream would bring the stream library into the page's program.
 std::string firstLineOf(const fs::path& path) {
-  std::ifstream in(path);
   std::string line;
-  std::getline(in, line);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"),
+                                                             std::fclose);
+  if (!file) return line;
+  for (int c = std::fgetc(file.get()); c != EOF && c != '\n'; c = std::fgetc(file.get()))
+    line += static_cast<char>(c);
   return line;
 }
 

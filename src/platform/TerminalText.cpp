@@ -64,4 +64,12 @@ void writeProgramLine(std::string_view message) {
   writeErrorLine("quiltworks: " + std::string(message));
 }
 
+ErrorSink standardError() {
+  return [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+}
+
+void writeErrorLine(const ErrorSink& errors, std::string_view line) {
+  errors(escapeControlCharacters(line) + '\n');
+}
+
 }  // namespace qw

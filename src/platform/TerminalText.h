@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -23,5 +24,12 @@ void writeErrorLine(std::ostream& errors, std::string_view line);
 // which the run goes on, or the one line that tells why a run ends (written by the run's end
 // alone, app/ExitStatus).
 void writeProgramLine(std::string_view message);
+
+// Where error lines go, text by text: standard error, or a test's text. A sink of our own, so
+// that what writes through it needs no stream library (which the page's program would carry).
+using ErrorSink = std::function<void(std::string_view text)>;
+// Standard error through <cstdio>, unbuffered as std::cerr is.
+ErrorSink standardError();
+void writeErrorLine(const ErrorSink& errors, std::string_view line);
 
 }  // namespace qw

@@ -18,6 +18,11 @@
 namespace qw {
 namespace {
 
+// The store's messages gathered as text, for a test to read.
+ErrorSink sinkInto(std::ostringstream& messages) {
+  return [&messages](std::string_view text) { messages << text; };
+}
+
 using ::testing::HasSubstr;
 using testing::TempFolder;
 
@@ -54,7 +59,7 @@ RecordOwnership ownershipAs(long pid) {
 struct StoreFixture {
   TempFolder folder;
   std::ostringstream messages;
-  RecoveryStore store{folder / "state" / "quiltworks", messages, ownershipAs(1)};
+  RecoveryStore store{folder / "state" / "quiltworks", sinkInto(messages), ownershipAs(1)};
 
   // A record file of another run, as that run would have left it.
   void plant(const std::string& name, const std::string& text) {
@@ -125,7 +130,7 @@ TEST(RecoveryStore, AFolderOpenToOthersIsMadePrivateAtTheFirstWrite) {
 TEST(RecoveryStore, AWriterThreadLeavesTheLatestState) {
   TempFolder folder;
   std::ostringstream messages;
-  RecoveryStore store(folder / "records", messages, ownershipAs(1), runOnOwnThread);
+  RecoveryStore store(folder / "records", sinkInto(messages), ownershipAs(1), runOnOwnThread);
   RecoveryRecord record = sampleRecord("/t/CAVE.TSV");
   for (int step = 0; step < 300; ++step) {
     record.tile(7, 7) = static_cast<float>(step);
@@ -140,7 +145,7 @@ TEST(RecoveryStore, AWriterThreadLeavesTheLatestState) {
 
 TEST(RecoveryStore, TwoRunsOnOneTileKeepTwoRecordsAndADropTouchesOnlyItsOwn) {
   StoreFixture fixture;
-  RecoveryStore other(fixture.store.folder(), fixture.messages, ownershipAs(2));
+  RecoveryStore other(fixture.store.folder(), sinkInto(fixture.messages), ownershipAs(2));
   RecoveryRecord mine = sampleRecord("/t/CAVE.TSV");
   RecoveryRecord theirs = mine;
   theirs.tile.fill(7);

@@ -59,7 +59,7 @@ struct RecordingHarness : EditorHarness {
   void keepRecordsIn(Editor& which, RecordOwner owner, bool othersLive = false,
                      const RecoveryStore::RunnerMaker& makeRunner = runInPlace) {
     which.recovery.emplace(RecoveryStore(
-        folder / "records", std::cerr,
+        folder / "records", standardError(),
         RecordOwnership{std::move(owner), [othersLive](const RecordOwner&) { return othersLive; }},
         makeRunner));
   }
