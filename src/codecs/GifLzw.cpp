@@ -135,6 +135,7 @@ class RowWriter {
 
 constexpr int kMaxCodeBits = CodeReader::kMaxCodeBits;
 constexpr int kTableSize = 1 << kMaxCodeBits;
+constexpr int kStreamEnd = kTableSize + 1;  // above every code and every next free slot
 
 // A string of the table as a chain of 4-pixel chunks, packed in one word: the string's last
 // pixels (1 to 4 of them, so that every chunk before them is full), the code of the string
@@ -148,9 +149,10 @@ class TableEntry {
 
   // The string of this entry's code followed by the pixel.
   constexpr TableEntry extended(int code, std::uint8_t pixel) const {
-    const int used = tailLength();
-    if (used == kChunkPixels) return {pixel, code, length() + 1, first()};
-    return {tail() | std::uint32_t{pixel} << (8 * used), before(), length() + 1, first()};
+    // A tail of 1 to 3 pixels takes the pixel in place: one more length, one more byte.
+    const int used = length() % kChunkPixels;
+    if (used == 0) return {pixel, code, length() + 1, first()};
+    return TableEntry((bits_ + kOneLength) | std::uint64_t{pixel} << (8 * used));
   }
 
   constexpr std::uint32_t tail() const { return static_cast<std::uint32_t>(bits_); }
@@ -167,6 +169,9 @@ class TableEntry {
   static constexpr int kLengthAt = 44;
   static constexpr int kFirstAt = 56;
   static constexpr std::uint64_t kCodeMask = 0xFFF;
+  static constexpr std::uint64_t kOneLength = std::uint64_t{1} << kLengthAt;
+
+  constexpr explicit TableEntry(std::uint64_t bits) : bits_(bits) {}
 
   constexpr TableEntry(std::uint32_t tail, int before, int length, std::uint8_t first)
       : bits_(tail | static_cast<std::uint64_t>(before) << kBeforeAt |
@@ -205,7 +210,7 @@ class LzwDecoder {
  private:
   void writeString(const TableEntry& string, std::uint8_t* out) const;
   // Out of line, so that the decoding loop keeps its registers.
-  [[gnu::noinline]] void putString(const TableEntry& string);
+  [[gnu::noinline]] void putString(TableEntry string);
 
   const int clearCode_;
   const int endCode_;
@@ -232,73 +237,88 @@ void LzwDecoder::decode(CodeReader& codes) {
   int codeLimit = 1 << codeSize;  // the first code that needs one more bit
   int nextCode = firstCode_;
   int previousCode = 0;
-  TableEntry previous;  // the string of the previous code
-  // Codes are added below this: kTableSize, or 0 while no string precedes (at the start and
-  // after a clear code).
-  int addLimit = 0;
   RowWriter::Position at = rows_.position();
 
+  // The next code, or kStreamEnd.
+  const auto readCode = [&] {
+    if (bitCount < codeSize) {
+      const CodeBits refilled = codes.refill({bitWord, bitCount});
+      bitWord = refilled.word;
+      bitCount = refilled.count;
+      if (bitCount < codeSize) return kStreamEnd;
+    }
+    const int code = static_cast<int>(bitWord & static_cast<std::uint64_t>(codeLimit - 1));
+    bitWord >>= codeSize;
+    bitCount -= codeSize;
+    return code;
+  };
   // The previous string plus the given pixel; a full table stays as it is.
   const auto addCode = [&](std::uint8_t pixel) {
-    if (nextCode >= addLimit) return;
-    table[nextCode] = previous.extended(previousCode, pixel);
+    if (nextCode >= kTableSize) return;
+    table[nextCode] = table[previousCode].extended(previousCode, pixel);
     if (++nextCode >= codeLimit && codeSize < kMaxCodeBits) {
       ++codeSize;
       codeLimit <<= 1;
     }
   };
+  // A string that ends the row, crosses the canvas's edge or lies off it; false once the
+  // writer is done.
+  const auto putElsewhere = [&](const TableEntry& string) {
+    if (rows_.skippable(at.x, string.length())) {
+      at.x += string.length();
+      return true;
+    }
+    rows_.setX(at.x);
+    putString(string);
+    at = rows_.position();
+    return !rows_.done();
+  };
 
   if (rows_.done()) return;
+  int code = readCode();
   for (;;) {
-    if (bitCount < codeSize) {
-      const CodeBits refilled = codes.refill({bitWord, bitCount});
-      bitWord = refilled.word;
-      bitCount = refilled.count;
-      if (bitCount < codeSize) break;
-    }
-    const int code = static_cast<int>(bitWord & static_cast<std::uint64_t>(codeLimit - 1));
-    bitWord >>= codeSize;
-    bitCount -= codeSize;
-
-    if (code < clearCode_) {
-      const auto pixel = static_cast<std::uint8_t>(code);
-      addCode(pixel);
-      addLimit = kTableSize;
-      previousCode = code;
-      previous = TableEntry::root(pixel);
-      if (at.x < at.writeEnd) {
-        row[at.x++] = pixel;
-        continue;
-      }
-    } else if (code == clearCode_) {
+    if (code == clearCode_) {
       nextCode = firstCode_;
       codeSize = startCodeSize_;
       codeLimit = 1 << codeSize;
-      addLimit = 0;
+      code = readCode();
       continue;
-    } else if (code == endCode_ || addLimit == 0 || code > nextCode) {
-      break;
-    } else {
-      // The code being defined by this very step is the previous string plus its own first
-      // pixel.
-      addCode(code == nextCode ? previous.first() : table[code].first());
-      previousCode = code;
-      previous = table[code];
-      if (at.x + previous.length() <= at.writeEnd) {
-        writeString(previous, row + at.x);
-        at.x += previous.length();
-        continue;
+    }
+    // The first code and the one after a clear code have no string before them.
+    if (code > clearCode_) break;
+    previousCode = code;
+    if (at.x < at.writeEnd) {
+      row[at.x++] = static_cast<std::uint8_t>(code);
+    } else if (!putElsewhere(table[code])) {
+      return;
+    }
+    // Every code from here adds a string.
+    for (code = readCode();; code = readCode()) {
+      if (code < clearCode_) {
+        const auto pixel = static_cast<std::uint8_t>(code);
+        addCode(pixel);
+        previousCode = code;
+        if (at.x < at.writeEnd) {
+          row[at.x++] = pixel;
+          continue;
+        }
+      } else if (code == clearCode_ || code == endCode_ || code > nextCode) {
+        break;
+      } else {
+        // The code being defined by this very step is the previous string plus its own first
+        // pixel.
+        addCode(table[code == nextCode ? previousCode : code].first());
+        previousCode = code;
+        const TableEntry string = table[code];
+        if (at.x + string.length() <= at.writeEnd) {
+          writeString(string, row + at.x);
+          at.x += string.length();
+          continue;
+        }
       }
+      if (!putElsewhere(table[code])) return;
     }
-    const int length = previous.length();
-    if (rows_.skippable(at.x, length)) {
-      at.x += length;
-      continue;
-    }
-    rows_.setX(at.x);
-    putString(previous);
-    if (rows_.done()) return;
-    at = rows_.position();
+    if (code != clearCode_) break;
   }
   rows_.setX(at.x);
 }
@@ -314,7 +334,7 @@ void LzwDecoder::writeString(const TableEntry& string, std::uint8_t* out) const 
 }
 
 // Run by run over row ends, copying only the pixels that are kept.
-void LzwDecoder::putString(const TableEntry& string) {
+void LzwDecoder::putString(TableEntry string) {
   bool written = false;
   for (int done = 0; done < string.length() && !rows_.done();) {
     const RowWriter::Run run = rows_.nextRun(string.length() - done);
