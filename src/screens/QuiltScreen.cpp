@@ -193,6 +193,15 @@ class QuiltScreen {
   };
   std::optional<std::uint64_t> shownVersion_;
   std::array<ShownCell, kViewColumns * kViewRows> shownCells_;
+  // What the pictures in shownCells_ were taken from: while it holds, they are current.
+  struct PicturesSource {
+    std::uint64_t quiltRevision = 0;
+    int viewX = 0;
+    int viewY = 0;
+    bool wrapView = false;
+    bool operator==(const PicturesSource&) const = default;
+  };
+  std::optional<PicturesSource> picturesSource_;
   // The cells' pixels as shownCells_ has them: a cell is composed here when it changes, and a
   // row of cells goes onto the screen in one copy.
   std::vector<std::uint8_t> view_ = std::vector<std::uint8_t>(kViewWidth * kViewHeight);
@@ -333,6 +342,7 @@ void QuiltScreen::showRows(int first, int last, const CursorMarks& marks) {
 void QuiltScreen::forgetShown() {
   shownCells_.fill({});
   shownVersion_.reset();
+  picturesSource_.reset();
 }
 
 // Only the rows of cells that changed, and the status line when it did, while the screen shows
@@ -343,12 +353,16 @@ void QuiltScreen::draw() {
   if (tiles_.followEditorTile()) forgetShown();
   const bool whole = shownVersion_ != screen.version();
   const CursorMarks marks = cursorMarks();
+  const PicturesSource source{quilt().revision(), session_.viewX, session_.viewY,
+                              session_.wrapView};
+  const bool picturesCurrent = picturesSource_ == source;
   std::optional<int> changedFrom;  // the first of the changed rows of cells above this one
   for (int row = 0; row < kViewRows; ++row) {
     bool changed = whole;
     for (int column = 0; column < kViewColumns; ++column) {
       ShownCell& shown = shownCells_[static_cast<std::size_t>(row * kViewColumns + column)];
-      const ShownCell now{&pictureAt(column, row), marks.at(column, row)};
+      const CellRows* picture = picturesCurrent ? shown.picture : &pictureAt(column, row);
+      const ShownCell now{picture, marks.at(column, row)};
       if (now.picture != shown.picture) composeCell(column, row, *now.picture);
       changed = changed || !(now == shown);
       shown = now;
@@ -358,6 +372,7 @@ void QuiltScreen::draw() {
       showRows(*std::exchange(changedFrom, std::nullopt), row - 1, marks);
   }
   if (changedFrom) showRows(*changedFrom, kViewRows - 1, marks);
+  picturesSource_ = source;
   drawStatus(whole);
   shownVersion_ = screen.version();
 }
