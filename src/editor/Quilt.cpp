@@ -1,6 +1,7 @@
 #include "editor/Quilt.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace qw {
 namespace {
@@ -57,6 +58,13 @@ void Quilt::resize(int width, int height) {
       resized.cellToChange(x, y) = std::move(cellToChange(x, y));
   }
   *this = std::move(resized);
+}
+
+std::uint64_t Quilt::revision() {
+  // One counter for every quilt, safe on any thread.
+  static std::atomic<std::uint64_t> lastNumber{0};
+  if (revision_.number == 0) revision_.number = ++lastNumber;
+  return revision_.number;
 }
 
 }  // namespace qw

@@ -49,11 +49,22 @@ class Quilt {
   const QuiltCell& cell(int x, int y) const {
     return contains(x, y) ? cells_[index(x, y)] : emptyCell();
   }
-  QuiltCell& cellToChange(int x, int y) { return cells_[index(x, y)]; }
+  QuiltCell& cellToChange(int x, int y) {
+    revision_.number = 0;
+    return cells_[index(x, y)];
+  }
   // Cells that fall outside a smaller quilt are dropped; new ones are empty.
   void resize(int width, int height);
 
-  bool operator==(const Quilt&) const = default;
+  // A number for the cells as they are now that no other state of any quilt's cells has had, so
+  // that a picture of them can be known to be current without looking at them. A cell changed
+  // through a reference cellToChange gave before this call is not seen by it.
+  std::uint64_t revision();
+
+  // By the cells alone.
+  bool operator==(const Quilt& other) const {
+    return width_ == other.width_ && height_ == other.height_ && cells_ == other.cells_;
+  }
 
  private:
   static const QuiltCell& emptyCell();
@@ -62,6 +73,17 @@ class Quilt {
   int width_;
   int height_;
   std::vector<QuiltCell> cells_;
+  // 0 while the cells have no number yet; a copy's cells get one of their own.
+  struct Revision {
+    std::uint64_t number = 0;
+    Revision() = default;
+    Revision(const Revision&) {}
+    Revision& operator=(const Revision&) {
+      number = 0;
+      return *this;
+    }
+  };
+  Revision revision_;
 };
 
 }  // namespace qw

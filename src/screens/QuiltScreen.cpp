@@ -148,6 +148,9 @@ class QuiltScreen {
   void forgetShown();
   const CellRows& pictureAt(int column, int row);
   void drawStatus(bool whole);
+  std::array<std::string, 2> statusTexts() const;
+  bool statusStillShown(const std::array<std::string, 2>& texts, bool whole);
+  std::string_view secondStatusRow(std::string_view second) const;
   std::string currentTileText() const;
   void keepCursorInView();
 
@@ -193,10 +196,20 @@ class QuiltScreen {
   };
   std::optional<std::uint64_t> shownVersion_;
   std::array<ShownCell, kViewColumns * kViewRows> shownCells_;
+  // What the pictures in shownCells_ were taken from: while it holds, they are current.
+  struct PicturesSource {
+    std::uint64_t quiltRevision = 0;
+    int viewX = 0;
+    int viewY = 0;
+    bool wrapView = false;
+    bool operator==(const PicturesSource&) const = default;
+  };
+  std::optional<PicturesSource> picturesSource_;
   // The cells' pixels as shownCells_ has them: a cell is composed here when it changes, and a
   // row of cells goes onto the screen in one copy.
   std::vector<std::uint8_t> view_ = std::vector<std::uint8_t>(kViewWidth * kViewHeight);
   std::array<std::string, 2> shownStatus_;
+  std::vector<std::uint8_t> shownStatusPixels_;  // the status rows as drawn last
   const CellRows outsideRows_ = outsideRows();
   const CellRows missingRows_ = missingTileRows();
 };
@@ -245,6 +258,11 @@ const CellRows& QuiltScreen::pictureAt(int column, int row) {
   return shown.tile ? shown.tile->rows(cell.placement) : missingRows_;
 }
 
+// The screen's rows under the cells, where the status line is.
+std::span<const std::uint8_t> statusPixels(const Screen& screen) {
+  return screen.pixels().subspan(static_cast<std::size_t>(kViewHeight * Screen::kWidth));
+}
+
 std::string_view cut(std::string_view text) {
   return text.substr(0, kStatusColumns);
 }
@@ -261,17 +279,39 @@ std::string QuiltScreen::currentTileText() const {
   return "PUT " + editor_.state.FileName + ": SPACE SAVES IT";
 }
 
-void QuiltScreen::drawStatus(bool whole) {
-  Screen& screen = editor_.screen();
-  const Quilt& shown = quilt();
+// The status line's two rows as they read now ('!' before a message).
+std::array<std::string, 2> QuiltScreen::statusTexts() const {
+  const Quilt& shown = session_.quilt;
   std::string first = session_.fileName.empty() ? "UNTITLED" : session_.fileName;
   if (unsaved_) first += "*";
   first += " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height());
   first +=
       " AT " + std::to_string(session_.cursorX + 1) + "," + std::to_string(session_.cursorY + 1);
   if (session_.wrapView) first += " WRAP";
-  std::string second = message_.empty() ? currentTileText() : "!" + message_;
-  if (!whole && first == shownStatus_[0] && second == shownStatus_[1]) return;
+  return {std::move(first), message_.empty() ? currentTileText() : "!" + message_};
+}
+
+// The same texts still there: unchanged since the last draw, or only drawn over elsewhere. The
+// text cursor and colour are left as a draw would leave them.
+bool QuiltScreen::statusStillShown(const std::array<std::string, 2>& texts, bool whole) {
+  if (texts != shownStatus_) return false;
+  if (!whole) return true;
+  Screen& screen = editor_.screen();
+  if (!std::ranges::equal(statusPixels(screen), shownStatusPixels_)) return false;
+  screen.locateText(kStatusRow + 1, 1 + static_cast<int>(secondStatusRow(texts[1]).size()));
+  screen.setTextColour(15);
+  return true;
+}
+
+// The second row as printed: a message without its '!'.
+std::string_view QuiltScreen::secondStatusRow(std::string_view second) const {
+  return cut(message_.empty() ? second : message_);
+}
+
+void QuiltScreen::drawStatus(bool whole) {
+  std::array<std::string, 2> texts = statusTexts();
+  if (statusStillShown(texts, whole)) return;
+  Screen& screen = editor_.screen();
   // Cleared in one go: the rows under the cells are whole rows of the screen.
   const std::span<std::uint8_t> statusRows =
       screen.pixelRowsToChange(kViewHeight, Screen::kHeight - kViewHeight);
@@ -279,12 +319,14 @@ void QuiltScreen::drawStatus(bool whole) {
   screen.setTextColour(kStatusColour);
   screen.locateText(kStatusRow, 1);
   // On the cleared rows a text needs no blanks after it.
-  screen.printText(cut(first), false);
+  screen.printText(cut(texts[0]), false);
   screen.setTextColour(message_.empty() ? kStatusColour : kMessageColour);
   screen.locateText(kStatusRow + 1, 1);
-  screen.printText(cut(message_.empty() ? second : message_), false);
+  screen.printText(secondStatusRow(texts[1]), false);
   screen.setTextColour(15);
-  shownStatus_ = {std::move(first), std::move(second)};
+  const std::span<const std::uint8_t> drawn = statusPixels(screen);
+  shownStatusPixels_.assign(drawn.begin(), drawn.end());
+  shownStatus_ = std::move(texts);
 }
 
 QuiltScreen::CursorMarks QuiltScreen::cursorMarks() const {
@@ -333,6 +375,7 @@ void QuiltScreen::showRows(int first, int last, const CursorMarks& marks) {
 void QuiltScreen::forgetShown() {
   shownCells_.fill({});
   shownVersion_.reset();
+  picturesSource_.reset();
 }
 
 // Only the rows of cells that changed, and the status line when it did, while the screen shows
@@ -343,12 +386,16 @@ void QuiltScreen::draw() {
   if (tiles_.followEditorTile()) forgetShown();
   const bool whole = shownVersion_ != screen.version();
   const CursorMarks marks = cursorMarks();
+  const PicturesSource source{quilt().revision(), session_.viewX, session_.viewY,
+                              session_.wrapView};
+  const bool picturesCurrent = picturesSource_ == source;
   std::optional<int> changedFrom;  // the first of the changed rows of cells above this one
   for (int row = 0; row < kViewRows; ++row) {
     bool changed = whole;
     for (int column = 0; column < kViewColumns; ++column) {
       ShownCell& shown = shownCells_[static_cast<std::size_t>(row * kViewColumns + column)];
-      const ShownCell now{&pictureAt(column, row), marks.at(column, row)};
+      const CellRows* picture = picturesCurrent ? shown.picture : &pictureAt(column, row);
+      const ShownCell now{picture, marks.at(column, row)};
       if (now.picture != shown.picture) composeCell(column, row, *now.picture);
       changed = changed || !(now == shown);
       shown = now;
@@ -358,6 +405,7 @@ void QuiltScreen::draw() {
       showRows(*std::exchange(changedFrom, std::nullopt), row - 1, marks);
   }
   if (changedFrom) showRows(*changedFrom, kViewRows - 1, marks);
+  picturesSource_ = source;
   drawStatus(whole);
   shownVersion_ = screen.version();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/PlacedTile.h"
@@ -98,6 +100,41 @@ TEST(QuiltModel, SidesAreHeldToTheLimitAndAResizeKeepsTheCellsThatStillFit) {
   EXPECT_TRUE(quilt.cell(3, 2).empty());  // dropped, not hidden
   EXPECT_TRUE(quilt.cell(-1, 0).empty());
   EXPECT_TRUE(quilt.cell(4, 0).empty());
+}
+
+// The screen trusts its picture of the cells while the revision holds.
+TEST(QuiltModel, TheRevisionHoldsUntilTheCellsMayHaveChanged) {
+  Quilt quilt = quiltWith(3, 3, {{1, 1}});
+  const std::uint64_t first = quilt.revision();
+  EXPECT_EQ(quilt.revision(), first);
+  EXPECT_EQ(quilt.cell(1, 1).tile, "T1");  // looking changes nothing
+  EXPECT_EQ(quilt.revision(), first);
+
+  quilt.cellToChange(0, 0) = {"T0", {}};
+  const std::uint64_t changed = quilt.revision();
+  EXPECT_NE(changed, first);
+  quilt.resize(4, 4);
+  const std::uint64_t resized = quilt.revision();
+  EXPECT_NE(resized, changed);
+  EXPECT_NE(resized, first);
+}
+
+// A quilt put in place of another, whatever its cells, is never taken for the one it replaced.
+TEST(QuiltModel, ACopyHasARevisionOfItsOwn) {
+  Quilt original = quiltWith(2, 2, {{0, 1}});
+  Quilt copy = original;
+  EXPECT_EQ(copy, original);
+  EXPECT_NE(copy.revision(), original.revision());
+
+  Quilt replaced = quiltWith(2, 2, {});
+  const std::uint64_t before = replaced.revision();
+  replaced = original;
+  EXPECT_NE(replaced.revision(), before);
+  EXPECT_NE(replaced.revision(), original.revision());
+  Quilt moved(1, 1);
+  const std::uint64_t beforeMove = moved.revision();
+  moved = std::move(copy);
+  EXPECT_NE(moved.revision(), beforeMove);
 }
 
 TEST(QuiltHistory, UndoAndRedoWalkTheStepsAResizeIncluded) {
