@@ -29,9 +29,13 @@ void AnnouncingFrontend::keyGiven(std::string key) {
   key_ = editor_->pollingForCommand ? keys::upperCased(key) : std::string();
 }
 
+// The first screen is told once a poll has shown it: its words take longer to make than its
+// frame. Polling leaves the editor's state as it was, so the words are the same.
 std::string AnnouncingFrontend::pollKey() {
-  tellWhatTheLastKeyDid();
+  const bool first = startOfRun_;
+  if (!first) tellWhatTheLastKeyDid();
   std::string key = inside_->pollKey();
+  if (first) tellWhatTheLastKeyDid();
   if (!key.empty()) keyGiven(key);
   return key;
 }
@@ -42,8 +46,11 @@ bool AnnouncingFrontend::waitKey(std::optional<double> seconds) {
 }
 
 std::optional<PointerEvent> AnnouncingFrontend::takePointerEvent() {
-  tellWhatTheLastKeyDid();
+  // At the start, the poll that follows an empty take tells the first screen.
+  const bool first = startOfRun_;
+  if (!first) tellWhatTheLastKeyDid();
   std::optional<PointerEvent> event = inside_->takePointerEvent();
+  if (first && event) tellWhatTheLastKeyDid();
   if (!event) return event;
   // A stroke, press to release, is told as one.
   keyGiven("");

@@ -263,6 +263,7 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   // page's own keys are told in words.
   const auto makeFrontend = [&](const qw::Screen& screen) -> std::unique_ptr<qw::Frontend> {
     auto web = std::make_unique<qw::WebFrontend>(screen);
+    web->afterFirstFrame([] { qw::tellPageKeyTable(keyTableJson()); });
     frontend = web.get();
     auto page = std::make_unique<qw::AnnouncingFrontend>(std::move(web), qw::tellPageAnnouncement);
     announcer = page.get();
@@ -292,7 +293,6 @@ int runInPage(std::string_view scriptText, std::string tileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qw::tellPageKeyTable(keyTableJson());
   const std::string_view script = argc > 1 ? argv[1] : "";
   const std::string tileName = argc > 2 ? argv[2] : "";
   const int status = runInPage(script, tileName);

@@ -120,5 +120,40 @@ TEST(KeyAnnouncer, TellsTheLinesOfAFailureReport) {
   EXPECT_EQ(told, expected);
 }
 
+// A front end inside that notes each poll, which shows the screen, among the words told.
+struct PollNotingFrontend : QueuedFrontend {
+  std::vector<std::string>* events = nullptr;
+  std::string pollKey() override {
+    events->push_back("poll");
+    return QueuedFrontend::pollKey();
+  }
+};
+
+// The first screen's words take longer to make than its frame: they come once a poll has
+// shown it, and they are still its words.
+TEST(KeyAnnouncer, TellsTheFirstScreenOnceAPollHasShownIt) {
+  TempFolder folder;
+  std::vector<std::string> events;
+  Platform platform(folder.path(),
+                    [&events](const Screen&) {
+                      auto noting = std::make_unique<PollNotingFrontend>();
+                      noting->events = &events;
+                      noting->keys.push_back(" ");  // past the splash screen
+                      return std::make_unique<AnnouncingFrontend>(
+                          std::move(noting),
+                          [&events](const std::string& words) { events.push_back(words); });
+                    },
+                    {});
+  Editor editor(platform);
+  static_cast<AnnouncingFrontend&>(platform.frontend()).follow(editor);
+  startEditor(editor);
+  ASSERT_GE(events.size(), 2U);
+  EXPECT_EQ(events[0], "poll");
+  EXPECT_EQ(
+      events[1],
+      "Quiltworks, from, productions, Creates the tiles used with CAVE SIM, Press F1 for help "
+      "or F8 for Options");
+}
+
 }  // namespace
 }  // namespace qw

@@ -188,14 +188,19 @@ void WebFrontend::sleepUntil(double time, bool untilKey) {
     if (untilKey && !keyboard_.empty()) return;
     const double left = time - emscripten_get_now();
     if (left <= 0) return;
-    qwSleep(left);
+    sleep(left);
   }
+}
+
+void WebFrontend::sleep(double milliseconds) {
+  qwSleep(milliseconds);
+  if (presented_ && afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
 }
 
 void WebFrontend::sleepUntilKey() {
   presentIfChanged();
   qwSetWaitingForKey(1);
-  for (handlePageEvents(); keyboard_.empty(); handlePageEvents()) qwSleep(-1);
+  for (handlePageEvents(); keyboard_.empty(); handlePageEvents()) sleep(-1);
   qwSetWaitingForKey(0);
 }
 
@@ -240,6 +245,7 @@ void WebFrontend::present() {
   qwPresent(reinterpret_cast<const std::uint8_t*>(frame_.pixels.data()), frame_.width,
             frame_.height);
   changes_.presented();
+  presented_ = true;
 }
 
 void tellPageProgramEnded(int status) {

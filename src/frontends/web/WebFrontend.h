@@ -49,6 +49,9 @@ class WebFrontend : public Frontend {
   void setCrosshairAreas(const std::vector<ScreenArea>& areas) override;
 
   void setDownloadMaker(DownloadMaker maker) { downloadMaker_ = std::move(maker); }
+  // Work the first frame need not wait for: done once that frame has been on the page, at the
+  // first sleep after it.
+  void afterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
 
  private:
   // The page's clock in milliseconds.
@@ -57,6 +60,7 @@ class WebFrontend : public Frontend {
   // untilKey, until a key is buffered.
   void sleepUntil(double time, bool untilKey);
   void sleepUntilKey();
+  void sleep(double milliseconds);
   void handlePageEvents();
   void offerDownload(std::string_view kind);
   void presentIfChanged();
@@ -64,6 +68,8 @@ class WebFrontend : public Frontend {
 
   const Screen& screen_;
   DownloadMaker downloadMaker_;
+  std::function<void()> afterFirstFrame_;
+  bool presented_ = false;
   KeyboardBuffer keyboard_;
   std::vector<ScreenArea> crosshairAreas_;
   bool waitedSincePoll_ = false;
