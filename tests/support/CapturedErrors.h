@@ -17,7 +17,12 @@ class CapturedErrors {
   CapturedErrors(const CapturedErrors&) = delete;
   CapturedErrors& operator=(const CapturedErrors&) = delete;
 
+  // What reached standard error; the capture ends here, so a second call is the test's mistake.
   std::string take() {
+    if (taken_) {
+      ADD_FAILURE() << "standard error was taken once already";
+      return {};
+    }
     taken_ = true;
     return ::testing::internal::GetCapturedStderr();
   }
