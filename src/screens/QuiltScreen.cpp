@@ -297,7 +297,11 @@ bool QuiltScreen::statusStillShown(const std::array<std::string, 2>& texts, bool
   if (texts != shownStatus_) return false;
   if (!whole) return true;
   Screen& screen = editor_.screen();
-  if (!std::ranges::equal(statusPixels(screen), shownStatusPixels_)) return false;
+  // std::equal: Emscripten's library has no std::ranges::equal.
+  const std::span<const std::uint8_t> pixels = statusPixels(screen);
+  if (!std::equal(pixels.begin(), pixels.end(), shownStatusPixels_.begin(),
+                  shownStatusPixels_.end()))
+    return false;
   screen.locateText(kStatusRow + 1, 1 + static_cast<int>(secondStatusRow(texts[1]).size()));
   screen.setTextColour(15);
   return true;
