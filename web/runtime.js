@@ -338,8 +338,8 @@ Module.qw = (() => {
     return folder.keyPrefix + path.slice(folder.path.length + 1);
   }
 
-  // The time of every record of the folder, by its local path.
-  async function readStamps(files, folder) {
+  // The time of every record of the folder, by its local path; every other key goes to otherKey.
+  async function readStamps(files, folder, otherKey) {
     const stamps = new Map();
     const cursors = files.index('timestamp').openKeyCursor();
     await new Promise((resolve, reject) => {
@@ -352,6 +352,7 @@ Module.qw = (() => {
         }
         const path = pathOfKey(folder, cursor.primaryKey);
         if (path !== null) stamps.set(path, cursor.key.getTime());
+        else if (otherKey) otherKey(cursor.primaryKey);
         cursor.continue();
       };
     });
@@ -361,12 +362,12 @@ Module.qw = (() => {
   // The folder as the store has it: files another tab changed or added come in, files no longer
   // kept go; a file changed here since the store was read stays for its own write-back. A
   // store that cannot be read leaves the folder as it is.
-  async function refreshFromStore(folder) {
+  async function refreshFromStore(folder, otherKey) {
     let records;
     let stamps;
     try {
       records = await inTransaction(folder, 'readonly', async (files) => {
-        stamps = await readStamps(files, folder);
+        stamps = await readStamps(files, folder, otherKey);
         const changed = [...stamps].filter(([path, time]) => {
           const stat = localFile(path);
           return !stat || stat.mtime.getTime() !== time;
@@ -524,24 +525,33 @@ Module.qw = (() => {
 
   // Earlier builds kept the records of every tab in one set, straight in the folder; the first
   // tab to start takes them as its own, in one transaction, so no two tabs take one record.
-  async function adoptEarlierRecords(folder) {
-    const earlier = IDBKeyRange.bound(kRecoveryFolder + '/tile-', kRecoveryFolder + '/tile-\uffff');
+  // True when it took some.
+  async function adoptEarlierRecords(folder, earlier) {
     try {
-      // A write, slow to commit, only when there are some: a start seldom finds any.
-      const found = await inTransaction(folder, 'readonly',
-                                        (files) => requestDone(files.count(earlier)));
-      if (found === 0) return;
-      await inTransaction(folder, 'readwrite', async (files) => {
+      return await inTransaction(folder, 'readwrite', async (files) => {
         const keys = files.getAllKeys(earlier);
         const values = await requestDone(files.getAll(earlier));
         keys.result.forEach((key, i) => {
           files.put(values[i], folder.keyPrefix + key.slice(kRecoveryFolder.length + 1));
         });
         files.delete(earlier);
+        return values.length > 0;
       });
     } catch (error) {
-      // They stay where they are, for the next start.
+      return false; // they stay where they are, for the next start
     }
+  }
+
+  // The tab's records; the read that finds them also sees whether earlier builds left any, so a
+  // start that finds none (nearly every start) makes one request. The write that takes them,
+  // slow to commit, comes only when there are some.
+  async function readRecords(folder) {
+    const earlier = IDBKeyRange.bound(kRecoveryFolder + '/tile-', kRecoveryFolder + '/tile-\uffff');
+    let earlierFound = false;
+    await refreshFromStore(folder, (key) => {
+      if (earlier.includes(key)) earlierFound = true;
+    });
+    if (earlierFound && (await adoptEarlierRecords(folder, earlier))) await refreshFromStore(folder);
   }
 
   function folderOf(path) {
@@ -669,23 +679,21 @@ Module.qw = (() => {
   const examplesFetched = fetchExamples();
   examplesFetched.catch(() => {}); // told when they are placed
 
+  // The folders fill from the store while the program starts and draws its first picture; the
+  // program waits for them (qw.waitForFolder) before it touches a file or takes an event.
+  let foldersRead = null;
+  qw.waitForFolder = () => foldersRead;
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     FS.mkdir(kFolder);
     FS.mkdir(kRecoveryFolder);
-    addRunDependency('qw-folder');
     const tilesRead = qw.refreshFolder().then(() => placeExamples(examplesFetched));
     const recordsRead = tabNamed.then((tab) => {
       keepRecordsOfTab(tab);
-      return queueTask(records, async () => {
-        await adoptEarlierRecords(records);
-        await refreshFromStore(records);
-      });
+      return queueTask(records, () => readRecords(records));
     });
-    Promise.all([tilesRead, recordsRead]).then(() => {
-      watchFolderChanges();
-      removeRunDependency('qw-folder');
-    });
+    foldersRead = Promise.all([tilesRead, recordsRead]).then(() => watchFolderChanges());
   });
 
   return qw;

@@ -1,5 +1,5 @@
-// The start-up of the browser version. The page (web/runtime.js) has filled the folder from the
-// browser's storage before main runs, and passes its address's key script and tile name as the
+// The start-up of the browser version. The page (web/runtime.js) fills the folders from the
+// browser's storage while main starts, and passes its address's key script and tile name as the
 // two arguments.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,40 +49,10 @@ const std::filesystem::path kFolder = "/tiles";
 const std::filesystem::path kRecoveryFolder = "/recovery";
 // Where the build embeds the example tiles.
 const std::filesystem::path kExamples = "/examples";
-// A copied example keeps the permissions of its original, as copy_file's copies did.
-constexpr mode_t kPermissionBits = 0777;
-constexpr std::size_t kCopyChunk = 4096;
 // The tileset of the folder's tiles: the picture and its TSX file, which names it.
 const std::string kSheetName = "tiles";
 const std::string kSheetPicture = kSheetName + ".png";
 const std::string kSheetTileset = kSheetName + ".tsx";
-
-// One example into the folder, unless a file of its name is there; one it could not write whole
-// goes again. (The library's copy_file would bring its file streams into the program.)
-void copyExample(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const qw::Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat source {};
-  if (!in.isOpen() || ::fstat(in.get(), &source) != 0) return;
-  qw::Descriptor out(
-      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-  if (!out.isOpen()) return;
-  bool whole = ::fchmod(out.get(), source.st_mode & kPermissionBits) == 0;
-  std::array<char, kCopyChunk> chunk{};
-  ssize_t count = 0;
-  while (whole && (count = ::read(in.get(), chunk.data(), chunk.size())) > 0)
-    whole = ::write(out.get(), chunk.data(), static_cast<std::size_t>(count)) == count;
-  whole = out.close() == 0 && whole && count == 0;
-  if (!whole) ::unlink(to.c_str());
-}
-
-// The first time (an empty folder) the examples are copied in; a tile of the same name is never
-// overwritten.
-void fillWithExamplesWhenEmpty() {
-  std::error_code error;
-  if (!std::filesystem::is_empty(kFolder, error) || error) return;
-  for (const auto& example : std::filesystem::directory_iterator(kExamples, error))
-    copyExample(example.path(), kFolder / example.path().filename());
-}
 
 // A JSON string of UTF-8 text.
 std::string jsonString(std::string_view text) {
@@ -255,7 +225,10 @@ std::optional<qw::WebDownload> download(const qw::Editor& editor, std::string_vi
 }
 
 int runInPage(std::string_view scriptText, std::string tileName) {
-  fillWithExamplesWhenEmpty();
+  // The splash needs no file: without a script (checked against the folder) the first frame
+  // comes while the storage is read, and the first page event waits for it.
+  const bool settledFirst = !scriptText.empty();
+  if (settledFirst) qw::settleFolder(kFolder, kExamples);
   std::optional<qw::KeyScript> script = scriptOf(scriptText);
   qw::WebFrontend* frontend = nullptr;
   qw::AnnouncingFrontend* announcer = nullptr;
@@ -264,6 +237,7 @@ int runInPage(std::string_view scriptText, std::string tileName) {
   const auto makeFrontend = [&](const qw::Screen& screen) -> std::unique_ptr<qw::Frontend> {
     auto web = std::make_unique<qw::WebFrontend>(screen);
     web->afterFirstFrame([] { qw::tellPageKeyTable(keyTableJson()); });
+    if (!settledFirst) web->settleFolderAtFirstEvent(kFolder, kExamples);
     frontend = web.get();
     auto page = std::make_unique<qw::AnnouncingFrontend>(std::move(web), qw::tellPageAnnouncement);
     announcer = page.get();

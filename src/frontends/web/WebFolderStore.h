@@ -16,4 +16,9 @@ class WebFolderStore : public FolderStore {
   void keep(const std::filesystem::path& path) override;
 };
 
+// Yields to the browser until the page has filled the folders from its storage (it reads them
+// while the program starts), then copies the examples into the folder the first time (an empty
+// folder); a tile of the same name is never overwritten.
+void settleFolder(const std::filesystem::path& folder, const std::filesystem::path& examples);
+
 }  // namespace qw

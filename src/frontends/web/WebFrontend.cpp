@@ -10,6 +10,7 @@
 
 #include "frontends/WallClock.h"
 #include "frontends/WindowLayout.h"
+#include "frontends/web/WebFolderStore.h"
 #include "frontends/web/WebKeys.h"
 
 // The page's side of these calls is Module.qw in web/runtime.js.
@@ -108,6 +109,7 @@ std::string WebFrontend::pollKey() {
   // A loop that polls without ever waiting would never yield to the page: an empty poll that
   // no wait came before sleeps to the next frame.
   const bool waited = std::exchange(waitedSincePoll_, false);
+  awaitFolderOnce();
   handlePageEvents();
   if (keyboard_.empty()) {
     if (!waited) presentIfChanged();
@@ -183,6 +185,7 @@ void WebFrontend::showTileStatus(const std::string& name, bool unsaved) {
 }
 
 void WebFrontend::sleepUntil(double time, bool untilKey) {
+  awaitFolderOnce();
   for (;;) {
     handlePageEvents();
     if (untilKey && !keyboard_.empty()) return;
@@ -199,12 +202,21 @@ void WebFrontend::sleep(double milliseconds) {
 
 void WebFrontend::sleepUntilKey() {
   presentIfChanged();
+  awaitFolderOnce();
   qwSetWaitingForKey(1);
   for (handlePageEvents(); keyboard_.empty(); handlePageEvents()) sleep(-1);
   qwSetWaitingForKey(0);
 }
 
+void WebFrontend::awaitFolderOnce() {
+  if (!unsettled_) return;
+  presentIfChanged();
+  const auto [folder, examples] = *std::exchange(unsettled_, std::nullopt);
+  settleFolder(folder, examples);
+}
+
 void WebFrontend::handlePageEvents() {
+  if (unsettled_) return;  // they stay with the page until the folders are read
   std::array<char, kEventTextCapacity> code{};
   std::array<char, kEventTextCapacity> key{};
   int flags = 0;

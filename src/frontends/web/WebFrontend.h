@@ -1,9 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontends/FrameClock.h"
@@ -52,6 +54,12 @@ class WebFrontend : public Frontend {
   // Work the first frame need not wait for: done once that frame has been on the page, at the
   // first sleep after it.
   void afterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
+  // The first frame need not wait for the folders, but every page event does: at the first poll
+  // or sleep the frame drawn so far goes on the page, then settleFolder. (A direct call: one
+  // through a pointer would have Asyncify instrument every call of its type.)
+  void settleFolderAtFirstEvent(std::filesystem::path folder, std::filesystem::path examples) {
+    unsettled_ = {std::move(folder), std::move(examples)};
+  }
 
  private:
   // The page's clock in milliseconds.
@@ -62,6 +70,7 @@ class WebFrontend : public Frontend {
   void sleepUntilKey();
   void sleep(double milliseconds);
   void handlePageEvents();
+  void awaitFolderOnce();
   void offerDownload(std::string_view kind);
   void presentIfChanged();
   void present();
@@ -69,6 +78,8 @@ class WebFrontend : public Frontend {
   const Screen& screen_;
   DownloadMaker downloadMaker_;
   std::function<void()> afterFirstFrame_;
+  // The folder and the examples, until settled.
+  std::optional<std::pair<std::filesystem::path, std::filesystem::path>> unsettled_;
   bool presented_ = false;
   KeyboardBuffer keyboard_;
   std::vector<ScreenArea> crosshairAreas_;

@@ -1044,6 +1044,49 @@ class PageTest(unittest.TestCase):
         self.reload("x", "BRICK")
         self.assert_canvas_shows("question.png")
 
+    def test_the_first_picture_comes_before_the_storage_answers_and_nothing_is_missed(self):
+        records = tempfile.mkdtemp(prefix="quiltworks-web-test-records-")
+        self.addCleanup(shutil.rmtree, records, ignore_errors=True)
+        desktop_screens("x ", self.folder, "BRICK", records)
+        desktop_screens("x<shot:question.png>", self.folder, "BRICK", records)
+        self.open("x ", "BRICK")  # leaves a record of the unsaved tile; a reload offers it
+        # Every database the page opens answers only once the test lets it.
+        hold = self.browser.page("Page.addScriptToEvaluateOnNewDocument", source="""(() => {
+            const held = [];
+            window.storageOpens = 0;
+            window.releaseStorage = () => {
+              window.storageReleased = true;
+              held.splice(0).forEach((answer) => answer());
+            };
+            const open = IDBFactory.prototype.open;
+            IDBFactory.prototype.open = function (...names) {
+              const request = open.apply(this, names);
+              window.storageOpens += 1;
+              let handler = null;
+              Object.defineProperty(request, 'onsuccess', {
+                set(value) { handler = value; }, get() { return handler; }});
+              request.addEventListener('success', (event) => {
+                const answer = () => { if (handler) handler.call(request, event); };
+                if (window.storageReleased) answer(); else held.push(answer);
+              });
+              return request;
+            };
+        })()""")
+        self.addCleanup(self.browser.page, "Page.removeScriptToEvaluateOnNewDocument",
+                        identifier=hold["identifier"])
+        query = urllib.parse.urlencode({"keys": "", "tile": "BRICK"})
+        self.browser.navigate(self.server.origin + "/index.html?" + query)
+        self.browser.wait_for("typeof Module === 'object' && Module.qw && "
+                              "Module.qw.firstFrameAt !== null")
+        self.assertTrue(self.browser.evaluate("window.storageOpens > 0 && !window.storageReleased"))
+        self.assertTrue(self.browser.evaluate("Module.qw.syncing"))
+        # A key while the folders are still being read waits for them: the record is offered.
+        self.browser.press(**next(presses_of("x")))
+        self.browser.evaluate("window.releaseStorage()")
+        self.wait_for_key()
+        self.assert_canvas_shows("question.png")
+        self.assertEqual(self.folder_file("BRICK.tsv"), self.example("BRICK.tsv"))
+
     def test_a_storage_that_refuses_or_never_answers_fails_the_save_and_nothing_waits(self):
         # A full storage aborts a write only as it commits; a silent one never ends it.
         failing = {
