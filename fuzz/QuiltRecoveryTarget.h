@@ -7,7 +7,7 @@
 #include <span>
 
 #include "files/QuiltRecovery.h"
-#include "fuzz/RecoveryRecordTarget.h"
+#include "RecoveryRecordTarget.h"
 
 namespace qw::fuzz {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz/QuiltRecoveryTarget.h"
+#include "QuiltRecoveryTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!qw::fuzz::quiltRecordReadsCleanly({data, size})) std::abort();

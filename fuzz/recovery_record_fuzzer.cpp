@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz/RecoveryRecordTarget.h"
+#include "RecoveryRecordTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!qw::fuzz::tileRecordReadsCleanly({data, size})) std::abort();

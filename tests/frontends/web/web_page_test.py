@@ -1234,11 +1234,13 @@ class PageTest(unittest.TestCase):
         self.open()
         # A megabyte of keys, a blank after every seventh character, and one of marks alone,
         # against a short script in an address as long: a long address alone costs the browser
-        # time.
+        # time. As a ratio in the same run, so that a loaded machine slows both alike: about 2.5
+        # on a quiet machine, where a question that grew faster than the script would take
+        # hundreds of times as long.
         short = self.question_seconds("x", padding=1 << 20)
         for keys in (("<right> " * 131072), " " * (1 << 20)):
             with self.subTest(keys[:8]):
-                self.assertLess(self.question_seconds(keys, ends_shown=True) - short, 1.0)
+                self.assertLess(self.question_seconds(keys, ends_shown=True) / short, 8.0)
 
     def test_an_upload_name_the_folder_cannot_list_is_refused(self):
         downloads = tempfile.mkdtemp(prefix="quiltworks-downloads-")
