@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "files/QuiltRecovery.h"
 #include "RecoveryRecordTarget.h"
+#include "files/QuiltRecovery.h"
 
 namespace qw::fuzz {
 
