@@ -72,15 +72,22 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Openbox now and then fails to open a display that a loaded machine's Xvfb has only just
+# announced: a manager that ended without taking the screen is started again, up to three times.
 if [ "$window_manager" = openbox ]; then
-  HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-  manager_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+  for _ in 1 2 3; do
+    HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+    manager_pid=$!
+    for _ in $(seq 100); do
+      manager_running && break
+      kill -0 "$manager_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    manager_running && break
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
+  manager_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 fi
 
 # Starts the editor in the tiles folder with the given arguments and waits for its window.
