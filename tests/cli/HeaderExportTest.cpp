@@ -11,6 +11,7 @@
 #include "cli/PaletteExport.h"
 #include "files/PaletteFile.h"
 #include "files/TilesetOrder.h"
+#include "support/CountingTile.h"
 #include "support/LineCount.h"
 #include "support/OptionChecks.h"
 #include "support/ProgramRun.h"
@@ -23,15 +24,7 @@ namespace {
 using ::testing::HasSubstr;
 using testing::TempFolder;
 
-// A tile whose cell (x, y) is `first` + x + 2 y.
-std::string tileText(int first) {
-  std::string text;
-  for (int y = 0; y < 15; ++y) {
-    for (int x = 0; x < 15; ++x) text += (x ? "," : "") + std::to_string(first + x + 2 * y);
-    text += "\r\n";
-  }
-  return text;
-}
+using testing::tileText;
 
 struct Outcome {
   int status = -1;

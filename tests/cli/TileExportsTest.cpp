@@ -16,6 +16,7 @@
 #include "cli/SheetExport.h"
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
+#include "support/CountingTile.h"
 #include "support/LineCount.h"
 #include "support/OptionChecks.h"
 #include "support/PngReadBack.h"
@@ -33,15 +34,7 @@ using testing::readPng;
 using testing::Refusals;
 using testing::TempFolder;
 
-// A tile whose cell (x, y) is `first` + x + 2 y; CR LF line ends.
-std::string tileText(int first) {
-  std::string text;
-  for (int y = 0; y < 15; ++y) {
-    for (int x = 0; x < 15; ++x) text += (x ? "," : "") + std::to_string(first + x + 2 * y);
-    text += "\r\n";
-  }
-  return text;
-}
+using testing::tileText;
 
 struct Outcome {
   int status = -1;

@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "platform/ScreenImage.h"
 #include "support/CompiledC.h"
+#include "support/CountingTile.h"
 #include "support/FailureCodes.h"
 #include "support/PngReadBack.h"
 #include "support/TempFolder.h"
@@ -23,15 +24,7 @@ namespace {
 using ::testing::HasSubstr;
 using testing::TempFolder;
 
-// A tile whose cell (x, y) is `first` + x + 2 y.
-std::string tileText(int first) {
-  std::string text;
-  for (int y = 0; y < 15; ++y) {
-    for (int x = 0; x < 15; ++x) text += (x ? "," : "") + std::to_string(first + x + 2 * y);
-    text += "\r\n";
-  }
-  return text;
-}
+using testing::tileText;
 
 // Where Tiled draws the tile pixel (x, y) of a cell with these flips: the diagonal flip (x and
 // y swapped) first, then the horizontal, then the vertical one.

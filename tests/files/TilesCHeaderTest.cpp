@@ -9,6 +9,7 @@
 #include "files/TilesetOrder.h"
 #include "platform/Failure.h"
 #include "support/CompiledC.h"
+#include "support/CountingTile.h"
 #include "support/TempFolder.h"
 
 namespace qw {
@@ -17,15 +18,7 @@ namespace {
 using ::testing::HasSubstr;
 using testing::TempFolder;
 
-// A tile whose cell (x, y) is `first` + x + 2 y.
-std::string tileText(int first) {
-  std::string text;
-  for (int y = 0; y < 15; ++y) {
-    for (int x = 0; x < 15; ++x) text += (x ? "," : "") + std::to_string(first + x + 2 * y);
-    text += "\r\n";
-  }
-  return text;
-}
+using testing::tileText;
 
 std::vector<std::string> fileNamesOf(const std::vector<HeaderTile>& tiles) {
   std::vector<std::string> names;
